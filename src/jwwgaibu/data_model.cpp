@@ -1,0 +1,188 @@
+// The exchange data's life cycle, defaults and the small number mappings.
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "table_growth.h"
+
+namespace {
+
+constexpr int kLayerGroups = 16;
+constexpr int kLayers = 256;
+constexpr int kIndicatedPoints = 100;
+
+// The working font "<ＭＳ ゴシック>": full-width M and S, a half-width blank, katakana.
+constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+template <class T>
+void release(std::vector<T>& table) {
+    std::vector<T>().swap(table);
+}
+
+template <class T>
+void resetTable(int& count, std::vector<T>& table) {
+    count = 0;
+    release(table);
+}
+
+}  // namespace
+
+TJGdata::TJGdata() { DataInit(); }
+
+TJGdata::~TJGdata() { DataFree(); }
+
+void TJGdata::DataInit() {
+    MojiCode = false;
+    Jikukaku = 0.0;
+    ZumenFile.clear();
+    LGrpScale.fill(1.0);
+    ZumenXsize = 1189.0;
+    ZumenYsize = 841.0;
+    for (int n = 1; n <= 10; ++n) Mojisyu[n] = TJwwTextType{3.0, 3.0, 0.0, 2};
+
+    Zusun = false;
+    AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
+    CurLGrp = 0;
+    CurLay = 0;
+    CurCol = 1;
+    CurLtp = 1;
+    CurWid = 0;
+    CurMjs = 1;
+    CurMjsW = 2.0;
+    CurMjsH = 2.0;
+    CurMjsD = 0.0;
+    CurMjsC = 1;
+    CurFont.clear();
+
+    LGrpStat.assign(kLayerGroups, 0);
+    LGrpName.assign(kLayerGroups, std::u16string());
+    LayStat.assign(kLayers, 0);
+    LayName.assign(kLayers, std::u16string());
+    IPoints.assign(kIndicatedPoints, TJwwIndPoint{});
+    IPointN = 0;
+    WidF = false;
+
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_IPNo = 0;
+    w_LGrp = 0;
+    w_Lay = 0;
+    w_Col = 1;
+    w_Ltp = 1;
+    w_Wid = 0;
+    w_Mjs = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0.0;
+    w_MjsC = 1;
+    w_Mbs = 0;
+    w_Font = kDefaultFont;
+    w_Attr = 0;
+    w_CrvNo = 0;
+    w_CrvFl = false;
+    w_DimFl = false;
+    w_PtCol = 1;
+    w_SlCol = 0;
+
+    EntSunLine = TJwwEntLine{};
+    EntSunLine.att.Col = 1;
+    EntSunLine.att.Ltp = 1;
+    EntSunLine.x2 = 1.0;
+
+    resetTable(EntN, EntNo);
+    resetTable(EntLineN, EntLine);
+    resetTable(EntCircN, EntCirc);
+    resetTable(EntArcN, EntArc);
+    resetTable(EntTextN, EntText);
+    resetTable(EntPntN, EntPnt);
+    resetTable(EntMarkN, EntMark);
+    resetTable(EntDimN, EntDim);
+    resetTable(EntBlkN, EntBlk);
+    resetTable(EntSld2N, EntSld2);
+    resetTable(EntSld3N, EntSld3);
+    resetTable(EntSld4N, EntSld4);
+    resetTable(EntSldCN, EntSldC);
+    resetTable(EntSldEN, EntSldE);
+    resetTable(EntSldON, EntSldO);
+    resetTable(EntSldGN, EntSldG);
+    resetTable(t_MemN, t_Mem);
+    resetTable(t_PLineN, t_PLine);
+
+    aCol = 0;
+    aSCol = 0;
+}
+
+void TJGdata::DataFree() {
+    release(LGrpStat);
+    release(LGrpName);
+    release(LayStat);
+    release(LayName);
+    release(IPoints);
+    release(EntNo);
+    release(EntLine);
+    release(EntCirc);
+    release(EntArc);
+    release(EntText);
+    release(EntPnt);
+    release(EntMark);
+    release(EntDim);
+    release(EntBlk);
+    release(EntSld2);
+    release(EntSld3);
+    release(EntSld4);
+    release(EntSldC);
+    release(EntSldE);
+    release(EntSldO);
+    release(EntSldG);
+    release(t_Mem);
+    release(t_PLine);
+}
+
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+
+void TJGdata::AddEntNo(int kind, int index) {
+    TJwwEntNo& entry = jwwgaibu::growTable(EntNo, EntN);
+    entry.yn = kind;
+    entry.no = index;
+}
+
+void TJGdata::GetWorkAttr(TJwwEntAttr& att) {
+    att.IPNo = w_IPNo;
+    att.LGrp = w_LGrp;
+    att.Lay = w_Lay;
+    att.Col = w_Col;
+    att.Ltp = w_Ltp;
+    att.Wid = w_Wid;
+    att.Attr = w_Attr;
+}
+
+int TJGdata::ConvCol(int col) {
+    if (col <= 0) return CurCol;
+    if (col <= 9) return col;
+    return col + 91;  // 10 -> 101 ... 25 -> 116, unbounded above
+}
+
+int TJGdata::ConvLtp(int ltp) {
+    if (ltp <= 0) return CurLtp;
+    if (ltp <= 9) return ltp;
+    if (ltp <= 18) return ltp + 1;
+    return ltp + 12;
+}
+
+int TJGdata::ColToRGB(int col) {
+    struct Rgb {
+        int r, g, b;
+    };
+    // Colours 1..9: the host's screen pens; 101..116: its sixteen extended colours.
+    static constexpr Rgb kPens[] = {{0, 192, 192}, {0, 0, 0},   {0, 192, 0},
+                                    {192, 192, 0}, {192, 0, 192}, {0, 0, 255},
+                                    {0, 128, 128}, {255, 0, 128}, {255, 128, 255}};
+    static constexpr Rgb kExtended[] = {
+        {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+        {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {0, 0, 0},
+        {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
+        {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128}};
+    const Rgb* c = nullptr;
+    if (col >= 1 && col <= 9) c = &kPens[col - 1];
+    if (col >= 101 && col <= 116) c = &kExtended[col - 101];
+    return c ? RGBValue(c->r, c->g, c->b) : 0;
+}

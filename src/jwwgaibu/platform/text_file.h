@@ -1,0 +1,71 @@
+// Text files as the host and the window exchange them: the whole file decoded by its
+// byte-order mark (else the ANSI code page) and cut into lines; written as UTF-8 with mark
+// or in the ANSI code page, CR LF after every line, all or nothing.
+#pragma once
+
+#include <cstdio>       // FILE for the writer's stream
+#include <optional>     // loadTextFile's result
+#include <string>       // std::u16string, std::string
+#include <string_view>  // path and line arguments
+
+namespace jwwgaibu::platform {
+
+enum class TextEncoding { Ansi, Utf8Bom, Utf16LE, Utf16BE };
+
+struct LoadedText {
+    std::u16string text;  // decoded, without the byte-order mark, cut at the first NUL
+    TextEncoding encoding = TextEncoding::Ansi;
+};
+
+// The whole file decoded, or nothing when it is not a regular file or cannot be read.
+// Undecodable bytes become U+FFFD.
+std::optional<LoadedText> loadTextFile(std::u16string_view path);
+
+// Calls f(std::u16string_view line) for every line of text: a line ends at CR, LF or CR LF;
+// a line end at the very end makes no extra empty line.
+template <class F>
+void forEachLine(std::u16string_view text, F&& f) {
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            f(text.substr(start, i - start));
+            i += (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) f(text.substr(start));
+}
+
+// Writes a text file line by line into a temporary file beside the target and renames it
+// over the target on commit(), so the target is either the complete new file or untouched.
+// Characters the ANSI code page lacks are written as "?".
+class TextFileWriter {
+public:
+    TextFileWriter(std::u16string_view path, bool utf8WithBom);
+    ~TextFileWriter();  // discards the temporary file unless committed
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    bool ok() const { return ok_; }  // false once anything failed
+    void writeLine(std::u16string_view line);  // the line and CR LF
+    bool commit();  // flush, close and rename; true when the target now holds the file
+
+private:
+    void writeBytes(std::string_view bytes);
+    void discard();
+
+    std::u16string target_;
+    std::u16string temp_;
+    bool utf8_ = false;
+    bool ok_ = false;
+    bool committed_ = false;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;  // encoded bytes waiting to be written
+};
+
+}  // namespace jwwgaibu::platform
