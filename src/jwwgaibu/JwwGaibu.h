@@ -412,6 +412,8 @@ private:
     void SendEntSldE(int i, int a1, int a2, int a3, int a8, int a5);
     void SendEntSldO(int i, int a1, int a2, int a3, int a8);
     void SendEntSldG(int i, int a1, int a2, int a3, int a8);
+    void SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                       int a8);  // the emitter of one index entry
 
     // Reused between lines so that reading allocates per field only when a value is kept.
     std::u16string fieldText_;

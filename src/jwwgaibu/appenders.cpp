@@ -1,1 +1,385 @@
+// Working-attribute setters and entity appenders: the A_ operations that change the working
+// attributes and add entities straight to the in-memory tables, without the exchange file.
+// Every appender tests its geometry first, so a rejected entity changes nothing at all.
+
+#include <cmath>  // std::fabs, std::trunc for the tolerance tests and the dimension length
+
 #include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "table_growth.h"
+
+namespace {
+
+// Geometry tolerance of the appenders, compared in double precision.
+constexpr double kTolerance = 1e-10;
+
+// Strictly below the tolerance in both directions.
+bool coincide(double xa, double ya, double xb, double yb) {
+    return std::fabs(xa - xb) < kTolerance && std::fabs(ya - yb) < kTolerance;
+}
+
+bool nearZero(double v) {
+    return std::fabs(v) <= kTolerance;
+}
+
+bool radiusTooSmall(double r) {
+    return r <= kTolerance;
+}
+
+bool nullVector(double x, double y) {
+    return nearZero(x) && nearZero(y);
+}
+
+// A ring needs a positive inner radius clearly below the outer one and a non-zero flatness.
+bool ringRejected(double r, double ri, double h) {
+    return radiusTooSmall(r) || radiusTooSmall(ri) || !(ri < r - kTolerance) || nearZero(h);
+}
+
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+}  // namespace
+
+// ---- Shared steps of every append ---------------------------------------------------------
+// Each append runs AddEntNo(kind, count) first, so the index entry names the new record's
+// position, then takes a fresh zero-filled record from freshRecord and fills its att with
+// GetWorkAttr before its own fields.
+
+namespace {
+
+template <class Record>
+Record& freshRecord(std::vector<Record>& table, int& count) {
+    Record& rec = jwwgaibu::growTable(table, count);
+    rec = Record{};  // zero-filled even if the slot held something before
+    return rec;
+}
+
+}  // namespace
+
+// ---- Setters ------------------------------------------------------------------------------
+
+void TJGdata::A_LGrp(int lgrp) {
+    w_LGrp = lgrp;
+}
+
+void TJGdata::A_Lay(int lay) {
+    w_Lay = lay;
+}
+
+void TJGdata::A_Col(int col, int mode) {
+    if (mode == 1) col = ConvCol(col);
+    w_Col = col;
+    aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Ltp(int ltp, int mode) {
+    if (mode == 1) ltp = ConvLtp(ltp);
+    w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int wid) {
+    if (wid == -1) wid = CurWid;
+    w_Wid = inRange(wid, 0, 30000) ? wid : 0;
+}
+
+void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
+    if (mode == 1) col = ConvCol(col);
+    if (!inRange(mjs, 0, 10)) {
+        mjs = CurMjs;
+        if (CurMjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+    w_Mjs = mjs;
+    aCol = ColToRGB(col);
+}
+
+void TJGdata::A_Mbs(int mbs) {
+    w_Mbs = inRange(mbs, 0, 8) ? mbs : 0;
+}
+
+void TJGdata::A_Font(const std::u16string& fnt) {
+    w_Font = (fnt.empty() || fnt == u"<>") ? CurFont : fnt;
+}
+
+void TJGdata::A_PCol(int col, int mode) {
+    if (mode == 1) col = ConvCol(col);
+    w_PtCol = col;
+    aCol = ColToRGB(col);
+}
+
+void TJGdata::A_SCol(int col) {
+    const int v = inRange(col, 0, 0xFFFFFF) ? col : 0;
+    w_SlCol = v;
+    aSCol = v;
+}
+
+void TJGdata::A_SColRGB(int r, int g, int b) {
+    auto component = [](int c) { return inRange(c, 0, 255) ? c : 0; };
+    const int v = RGBValue(component(r), component(g), component(b));
+    w_SlCol = v;
+    aSCol = v;
+}
+
+void TJGdata::A_Attr(int att) {
+    int bits = att & (1 | 2 | 4);
+    if ((att & 8) && !(att & 16)) bits |= 8;  // bit 8 only survives without bit 16
+    if (att & 16) bits |= 16;
+    w_Attr = bits;
+}
+
+// ---- Appenders ----------------------------------------------------------------------------
+
+namespace {
+
+// Sizes and colour of a text: from the text type when it names one, else the free size.
+void fillTextStyle(const TJGdata& d, TJwwEntText& rec) {
+    rec.cc = d.w_Mbs;
+    rec.cn = d.w_Mjs;
+    if (inRange(rec.cn, 1, 10)) {
+        const TJwwTextType& type = d.Mojisyu[static_cast<std::size_t>(rec.cn)];
+        rec.mw = type.MjsW;
+        rec.mh = type.MjsH;
+        rec.md = type.MjsD;
+        rec.att.Col = type.MjsC;
+    } else {
+        rec.mw = d.w_MjsW;
+        rec.mh = d.w_MjsH;
+        rec.md = d.w_MjsD;
+        rec.att.Col = d.w_MjsC;
+    }
+    rec.fo = d.w_Font;
+}
+
+}  // namespace
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+    if (coincide(ax1, ay1, ax2, ay2)) return;
+    AddEntNo(1, EntLineN);
+    TJwwEntLine& rec = freshRecord(EntLine, EntLineN);
+    GetWorkAttr(rec.att);
+    rec.x1 = ax1;
+    rec.y1 = ay1;
+    rec.x2 = ax2;
+    rec.y2 = ay2;
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+    AddEntNo(5, EntPntN);
+    TJwwEntPnt& rec = freshRecord(EntPnt, EntPntN);
+    GetWorkAttr(rec.att);
+    rec.att.Col = w_PtCol;
+    rec.px = ax;
+    rec.py = ay;
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
+    AddEntNo(6, EntMarkN);
+    TJwwEntMark& rec = freshRecord(EntMark, EntMarkN);
+    GetWorkAttr(rec.att);
+    rec.att.Col = w_PtCol;
+    rec.px = ax;
+    rec.py = ay;
+    rec.bai = nearZero(abai) ? 1.0 : abai;
+    rec.ang = aang;
+    rec.cod = inRange(acod, -7, 11) ? acod : -3;
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+    if (radiusTooSmall(ar)) return;
+    AddEntNo(2, EntCircN);
+    TJwwEntCircle& rec = freshRecord(EntCirc, EntCircN);
+    GetWorkAttr(rec.att);
+    rec.cx = ax;
+    rec.cy = ay;
+    rec.cr = ar;
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
+    if (radiusTooSmall(ar)) return;
+    AddEntNo(3, EntArcN);
+    TJwwEntArc& rec = freshRecord(EntArc, EntArcN);
+    GetWorkAttr(rec.att);
+    rec.cx = ax;
+    rec.cy = ay;
+    rec.cr = ar;
+    rec.sa = asa;
+    rec.ea = aea;
+    rec.he = nearZero(ah) ? 1.0 : ah;  // a vanishing flatness means a circular arc
+    rec.ka = aka;
+}
+
+void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
+                     const std::u16string& am) {
+    if (!inRange(ano, 0, 9)) ano = 0;
+    if (nullVector(ax2, ay2)) return;
+    if (StripSpaces(am).empty()) return;
+    AddEntNo(4, EntTextN);
+    TJwwEntText& rec = freshRecord(EntText, EntTextN);
+    GetWorkAttr(rec.att);
+    rec.no = ano;
+    fillTextStyle(*this, rec);
+    rec.x1 = ax1;
+    rec.y1 = ay1;
+    rec.x2 = ax2;
+    rec.y2 = ay2;
+    rec.st = am;
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, const std::u16string& m) {
+    if (coincide(lx1, ly1, lx2, ly2)) return;
+    if (nullVector(tx2, ty2)) return;
+    std::u16string text = m;
+    if (StripSpaces(m).empty()) {
+        // The line's length rounded half up to ten decimal places.
+        const double d = PointDistance(lx1, ly1, lx2, ly2);
+        text = DblToText(std::trunc(d / kTolerance + 0.5) * kTolerance);
+    }
+    AddEntNo(7, EntDimN);
+    TJwwEntDim& rec = freshRecord(EntDim, EntDimN);
+    GetWorkAttr(rec.att);
+    GetWorkAttr(rec.lin.att);
+    rec.lin.CrvNo = 0;
+    rec.lin.x1 = lx1;
+    rec.lin.y1 = ly1;
+    rec.lin.x2 = lx2;
+    rec.lin.y2 = ly2;
+    GetWorkAttr(rec.txt.att);
+    rec.txt.no = 2;
+    fillTextStyle(*this, rec.txt);
+    rec.txt.x1 = tx1;
+    rec.txt.y1 = ty1;
+    rec.txt.x2 = tx2;
+    rec.txt.y2 = ty2;
+    rec.txt.st = std::move(text);
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+    if (coincide(ax1, ay1, ax2, ay2)) return;
+    AddEntNo(9, EntSld2N);
+    TJwwEntSld2& rec = freshRecord(EntSld2, EntSld2N);
+    GetWorkAttr(rec.att);
+    rec.Color = w_SlCol;
+    rec.x1 = ax1;
+    rec.y1 = ay1;
+    rec.x2 = ax2;
+    rec.y2 = ay2;
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+    if (coincide(ax1, ay1, ax2, ay2) || coincide(ax2, ay2, ax3, ay3) ||
+        coincide(ax3, ay3, ax1, ay1))
+        return;
+    AddEntNo(10, EntSld3N);
+    TJwwEntSld3& rec = freshRecord(EntSld3, EntSld3N);
+    GetWorkAttr(rec.att);
+    rec.Color = w_SlCol;
+    rec.x1 = ax1;
+    rec.y1 = ay1;
+    rec.x2 = ax2;
+    rec.y2 = ay2;
+    rec.x3 = ax3;
+    rec.y3 = ay3;
+}
+
+// A degenerate quadrangle becomes the triangle that is left of it, or nothing. These
+// hand-overs are the appenders' own; the reader folds solids by other rules.
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
+    if (coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    if (coincide(ax3, ay3, ax1, ay1)) return;
+    if (coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    if (coincide(ax4, ay4, ax2, ay2)) return;
+    if (coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    AddEntNo(11, EntSld4N);
+    TJwwEntSld4& rec = freshRecord(EntSld4, EntSld4N);
+    GetWorkAttr(rec.att);
+    rec.Color = w_SlCol;
+    rec.x1 = ax1;
+    rec.y1 = ay1;
+    rec.x2 = ax2;
+    rec.y2 = ay2;
+    rec.x3 = ax3;
+    rec.y3 = ay3;
+    rec.x4 = ax4;
+    rec.y4 = ay4;
+}
+
+namespace {
+
+void fillCircleSolid(TJwwEntSldC& rec, int color, double ax, double ay, double ar, double ah,
+                     double aka, double asa, double ada, int acod) {
+    rec.Color = color;
+    rec.cx = ax;
+    rec.cy = ay;
+    rec.cr = ar;
+    rec.he = ah;
+    rec.ka = aka;
+    rec.sa = asa;
+    rec.da = ada;
+    rec.fl = acod;
+}
+
+void fillRingSolid(TJwwEntSldD& rec, int color, double ax, double ay, double ar, double ah,
+                   double aka, double asa, double ada, double ari) {
+    rec.Color = color;
+    rec.cx = ax;
+    rec.cy = ay;
+    rec.cr = ar;
+    rec.he = ah;
+    rec.ka = aka;
+    rec.sa = asa;
+    rec.da = ada;
+    rec.ri = ari;
+}
+
+}  // namespace
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int acod) {
+    if (radiusTooSmall(ar) || nearZero(ah)) return;
+    if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
+    AddEntNo(12, EntSldCN);
+    TJwwEntSldC& rec = freshRecord(EntSldC, EntSldCN);
+    GetWorkAttr(rec.att);
+    fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int acod) {
+    if (radiusTooSmall(ar) || nearZero(ah)) return;
+    if (acod != 0 && acod != 100) return;
+    AddEntNo(13, EntSldEN);
+    TJwwEntSldC& rec = freshRecord(EntSldE, EntSldEN);
+    GetWorkAttr(rec.att);
+    fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (ringRejected(ar, ari, ah)) return;
+    AddEntNo(14, EntSldON);
+    TJwwEntSldD& rec = freshRecord(EntSldO, EntSldON);
+    GetWorkAttr(rec.att);
+    fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    if (ringRejected(ar, ari, ah)) return;
+    AddEntNo(15, EntSldGN);
+    TJwwEntSldD& rec = freshRecord(EntSldG, EntSldGN);
+    GetWorkAttr(rec.att);
+    fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
+}

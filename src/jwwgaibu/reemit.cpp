@@ -1,1 +1,393 @@
+// Re-emission: S_EntAll and S_EntAllp queue every stored entity again as attribute and entity
+// commands, in the order of the entity index EntNo, optionally replacing attributes for all
+// entities at once. S_EntAllp holds back the lines of curves and writes each curve as one
+// polyline block after everything else.
+
+#include <algorithm>  // std::min, std::sort
+#include <cstddef>    // std::size_t
+#include <cstdint>    // std::int64_t for positions past the index
+#include <utility>    // std::pair
+#include <vector>     // the held-back curve lines
+
 #include "JwwGaibu.h"
+#include "MyFunc.h"
+
+namespace {
+
+// The Escape key is polled before every hundredth index position.
+constexpr int kEscapePollInterval = 100;
+
+// A replacement layer group or layer applies only when it names one; -1 keeps the stored
+// value of every other attribute.
+int layerOr(int replacement, int stored) {
+    return replacement >= 0 && replacement <= 15 ? replacement : stored;
+}
+
+int valueOr(int replacement, int stored) {
+    return replacement != -1 ? replacement : stored;
+}
+
+// Index positions that really exist, also when EntN and EntNo disagree.
+int usableEntries(const TJGdata& d) {
+    if (d.EntN <= 0) return 0;
+    return static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(d.EntN), d.EntNo.size()));
+}
+
+// The record at index i of a table, or null when i is outside the stored part.
+template <class Record>
+const Record* recordAt(const std::vector<Record>& table, int count, int i) {
+    if (i < 0 || i >= count || static_cast<std::size_t>(i) >= table.size()) return nullptr;
+    return &table[static_cast<std::size_t>(i)];
+}
+
+void sendLayer(TJGdata& d, const TJwwEntAttr& att, int a1, int a2) {
+    d.S_LGrp(layerOr(a1, att.LGrp));
+    d.S_Lay(layerOr(a2, att.Lay));
+}
+
+// Line colour, line type and width of lines, circles, arcs and dimensions.
+void sendPen(TJGdata& d, const TJwwEntAttr& att, int a3, int a4, int a5) {
+    d.S_Col(valueOr(a3, att.Col), 0);
+    d.S_Ltp(valueOr(a4, att.Ltp), 0);
+    d.S_Wid(valueOr(a5, att.Wid));
+}
+
+// A solid's colour: its own RGB colour when stored with colour 10, the replacement RGB a8
+// when a3 selects colour 10, otherwise a plain colour number.
+void sendSolidColour(TJGdata& d, const TJwwEntAttr& att, int color, int a3, int a8) {
+    if (a3 == -1) {
+        if (att.Col == 10) {
+            d.S_SCol(color);
+        } else {
+            d.S_Col(att.Col, 0);
+        }
+    } else if (a3 == 10) {
+        d.S_SCol(a8);
+    } else {
+        d.S_Col(a3, 0);
+    }
+}
+
+// Text type, base code and font of a text or a dimension's text. A replacing text colour
+// can only be written with free sizes, so it turns the text type into 0.
+void sendTextStyle(TJGdata& d, const TJwwEntText& txt, int a6, int a7) {
+    if (a6 == -1) {
+        d.S_Mjs(txt.cn, txt.mw, txt.mh, txt.md, txt.att.Col, 0);
+    } else {
+        d.S_Mjs(0, txt.mw, txt.mh, txt.md, a6, 0);
+    }
+    d.S_Mbs(valueOr(a7, txt.cc));
+    d.S_Font(txt.fo);
+}
+
+}  // namespace
+
+// ---- Per-kind emitters --------------------------------------------------------------------
+
+void TJGdata::SendEntLine(int i, int a1, int a2, int a3, int a4, int a5) {
+    const TJwwEntLine* rec = recordAt(EntLine, EntLineN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendPen(*this, rec->att, a3, a4, a5);
+    S_Attr(rec->att.Attr);
+    S_Line(rec->x1, rec->y1, rec->x2, rec->y2);
+}
+
+bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a4, int a5) {
+    const TJwwEntLine* rec = recordAt(EntLine, EntLineN, i);
+    if (!rec) return false;
+    sendLayer(*this, rec->att, a1, a2);
+    sendPen(*this, rec->att, a3, a4, a5);
+    if (rec->CrvNo > 0 && rec->CrvNo != cur) {
+        S_PLineStart();
+        cur = rec->CrvNo;
+    }
+    S_Attr(rec->att.Attr);
+    S_Line(rec->x1, rec->y1, rec->x2, rec->y2);
+
+    // The block goes on when the index entry right after p is a line of the open curve.
+    bool continues = false;
+    const std::int64_t next = static_cast<std::int64_t>(p) + 1;
+    if (cur > 0 && next >= 0 && next < usableEntries(*this)) {
+        const TJwwEntNo& entry = EntNo[static_cast<std::size_t>(next)];
+        const TJwwEntLine* nextLine =
+            entry.yn == 1 ? recordAt(EntLine, EntLineN, entry.no) : nullptr;
+        continues = nextLine && nextLine->CrvNo == cur;
+    }
+    if (!continues) {
+        if (cur > 0) S_PLineEnd();
+        cur = 0;
+    }
+    return continues;
+}
+
+void TJGdata::SendEntCirc(int i, int a1, int a2, int a3, int a4, int a5) {
+    const TJwwEntCircle* rec = recordAt(EntCirc, EntCircN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendPen(*this, rec->att, a3, a4, a5);
+    S_Attr(rec->att.Attr);
+    S_Circle(rec->cx, rec->cy, rec->cr);
+}
+
+void TJGdata::SendEntArc(int i, int a1, int a2, int a3, int a4, int a5) {
+    const TJwwEntArc* rec = recordAt(EntArc, EntArcN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendPen(*this, rec->att, a3, a4, a5);
+    S_Attr(rec->att.Attr);
+    S_Arc(rec->cx, rec->cy, rec->cr, rec->sa, rec->ea, rec->he, rec->ka);
+}
+
+void TJGdata::SendEntText(int i, int a1, int a2, int a6, int a7) {
+    const TJwwEntText* rec = recordAt(EntText, EntTextN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendTextStyle(*this, *rec, a6, a7);
+    S_Attr(rec->att.Attr);
+    S_Text(rec->no, rec->x1, rec->y1, rec->x2, rec->y2, rec->st);
+}
+
+void TJGdata::SendEntPnt(int i, int a1, int a2, int a3, int a5) {
+    const TJwwEntPnt* rec = recordAt(EntPnt, EntPntN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    S_PCol(valueOr(a3, rec->att.Col), 0);
+    S_Wid(valueOr(a5, rec->att.Wid));
+    S_Attr(rec->att.Attr);
+    S_Ten(rec->px, rec->py);
+}
+
+void TJGdata::SendEntMark(int i, int a1, int a2, int a3, int a5) {
+    const TJwwEntMark* rec = recordAt(EntMark, EntMarkN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    S_PCol(valueOr(a3, rec->att.Col), 0);
+    S_Wid(valueOr(a5, rec->att.Wid));
+    S_Attr(rec->att.Attr);
+    S_Mark(rec->px, rec->py, rec->bai, rec->ang, rec->cod);
+}
+
+// A dimension draws on three attribute sets: its own for layer and flags, its line's for the
+// pen, its text's for the text style.
+void TJGdata::SendEntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7) {
+    const TJwwEntDim* rec = recordAt(EntDim, EntDimN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendPen(*this, rec->lin.att, a3, a4, a5);
+    sendTextStyle(*this, rec->txt, a6, a7);
+    S_Attr(rec->att.Attr);
+    S_Dim(rec->lin.x1, rec->lin.y1, rec->lin.x2, rec->lin.y2, rec->txt.x1, rec->txt.y1, rec->txt.x2,
+          rec->txt.y2, rec->txt.st);
+}
+
+// Of the solids only the linear (kind 9) and the circumference solid (kind 13) carry a width.
+void TJGdata::SendEntSld2(int i, int a1, int a2, int a3, int a8, int a5) {
+    const TJwwEntSld2* rec = recordAt(EntSld2, EntSld2N, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Wid(valueOr(a5, rec->att.Wid));
+    S_Attr(rec->att.Attr);
+    S_Solid2(rec->x1, rec->y1, rec->x2, rec->y2);
+}
+
+void TJGdata::SendEntSld3(int i, int a1, int a2, int a3, int a8) {
+    const TJwwEntSld3* rec = recordAt(EntSld3, EntSld3N, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Attr(rec->att.Attr);
+    S_Solid3(rec->x1, rec->y1, rec->x2, rec->y2, rec->x3, rec->y3);
+}
+
+void TJGdata::SendEntSld4(int i, int a1, int a2, int a3, int a8) {
+    const TJwwEntSld4* rec = recordAt(EntSld4, EntSld4N, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Attr(rec->att.Attr);
+    S_Solid4(rec->x1, rec->y1, rec->x2, rec->y2, rec->x3, rec->y3, rec->x4, rec->y4);
+}
+
+void TJGdata::SendEntSldC(int i, int a1, int a2, int a3, int a8) {
+    const TJwwEntSldC* rec = recordAt(EntSldC, EntSldCN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Attr(rec->att.Attr);
+    S_SolidC(rec->cx, rec->cy, rec->cr, rec->he, rec->ka, rec->sa, rec->da, rec->fl);
+}
+
+void TJGdata::SendEntSldE(int i, int a1, int a2, int a3, int a8, int a5) {
+    const TJwwEntSldC* rec = recordAt(EntSldE, EntSldEN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Wid(valueOr(a5, rec->att.Wid));
+    S_Attr(rec->att.Attr);
+    S_SolidD(rec->cx, rec->cy, rec->cr, rec->he, rec->ka, rec->sa, rec->da, rec->fl);
+}
+
+void TJGdata::SendEntSldO(int i, int a1, int a2, int a3, int a8) {
+    const TJwwEntSldD* rec = recordAt(EntSldO, EntSldON, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Attr(rec->att.Attr);
+    S_SolidO(rec->cx, rec->cy, rec->cr, rec->he, rec->ka, rec->sa, rec->da, rec->ri);
+}
+
+void TJGdata::SendEntSldG(int i, int a1, int a2, int a3, int a8) {
+    const TJwwEntSldD* rec = recordAt(EntSldG, EntSldGN, i);
+    if (!rec) return;
+    sendLayer(*this, rec->att, a1, a2);
+    sendSolidColour(*this, rec->att, rec->Color, a3, a8);
+    S_Attr(rec->att.Attr);
+    S_SolidG(rec->cx, rec->cy, rec->cr, rec->he, rec->ka, rec->sa, rec->da, rec->ri);
+}
+
+// ---- Whole-table re-emission --------------------------------------------------------------
+
+namespace {
+
+bool escapeDueAt(int position) {
+    return position % kEscapePollInterval == 0 && EscapePressed();
+}
+
+}  // namespace
+
+// The emitter of one index entry with the replacement values it takes. Blocks (kind 8) and
+// unknown kinds are not re-emitted.
+void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                            int a8) {
+    switch (yn) {
+        case 1:
+            SendEntLine(no, a1, a2, a3, a4, a5);
+            break;
+        case 2:
+            SendEntCirc(no, a1, a2, a3, a4, a5);
+            break;
+        case 3:
+            SendEntArc(no, a1, a2, a3, a4, a5);
+            break;
+        case 4:
+            SendEntText(no, a1, a2, a6, a7);
+            break;
+        case 5:
+            SendEntPnt(no, a1, a2, a3, a5);
+            break;
+        case 6:
+            SendEntMark(no, a1, a2, a3, a5);
+            break;
+        case 7:
+            SendEntDim(no, a1, a2, a3, a4, a5, a6, a7);
+            break;
+        case 9:
+            SendEntSld2(no, a1, a2, a3, a8, a5);
+            break;
+        case 10:
+            SendEntSld3(no, a1, a2, a3, a8);
+            break;
+        case 11:
+            SendEntSld4(no, a1, a2, a3, a8);
+            break;
+        case 12:
+            SendEntSldC(no, a1, a2, a3, a8);
+            break;
+        case 13:
+            SendEntSldE(no, a1, a2, a3, a8, a5);
+            break;
+        case 14:
+            SendEntSldO(no, a1, a2, a3, a8);
+            break;
+        case 15:
+            SendEntSldG(no, a1, a2, a3, a8);
+            break;
+        default:
+            break;
+    }
+}
+
+void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    if (Zusun) SendMem(u"bz");
+    const int n = usableEntries(*this);
+    for (int i = 0; i < n; ++i) {
+        if (escapeDueAt(i)) {
+            StopJwwGaibu();
+            break;
+        }
+        const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
+        SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}
+
+// The second pass writes the curves in curve-number order, each curve's lines in index
+// order. Instead of scanning the whole index once per curve number, the curve lines are
+// collected in the first pass and sorted by curve number, so the cost stays near linear.
+// Each line is handed the position just before the next line of its curve (or one past the
+// end of the index for the last), which is what the block continuation test looks at.
+void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    if (Zusun) SendMem(u"bz");
+    const int n = usableEntries(*this);
+    bool stopped = false;
+    int highest = 0;
+    std::vector<std::pair<int, int>> curveLines;  // (curve number, index position)
+    int open = 0;
+
+    for (int i = 0; i < n; ++i) {
+        if (escapeDueAt(i)) {
+            stopped = true;
+            break;
+        }
+        const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
+        if (entry.yn == 1) {
+            const TJwwEntLine* line = recordAt(EntLine, EntLineN, entry.no);
+            if (line && line->CrvNo > 0) {
+                curveLines.emplace_back(line->CrvNo, i);
+                highest = std::max(highest, line->CrvNo);
+            } else {
+                SendEntLineP(entry.no, i, open, a1, a2, a3, a4, a5);
+            }
+        } else {
+            SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        }
+    }
+
+    if (!stopped && highest > 0) {
+        std::sort(curveLines.begin(), curveLines.end());
+        // Curve numbers without lines are polled too, but never more of them than the index
+        // has entries: a stray huge curve number must not stall the loop for billions of
+        // empty numbers.
+        int emptyPollsLeft = n;
+        std::size_t k = 0;
+        for (std::int64_t c = 1; c <= highest; ++c) {
+            const bool hasLines = curveLines[k].first == c;  // k stays valid up to highest
+            if (!hasLines) {
+                if (emptyPollsLeft == 0) {
+                    c = curveLines[k].first - 1;  // on to the next curve that has lines
+                    continue;
+                }
+                --emptyPollsLeft;
+            }
+            if (EscapePressed()) {
+                stopped = true;
+                break;
+            }
+            open = 0;
+            for (; k < curveLines.size() && curveLines[k].first == c; ++k) {
+                const bool last = k + 1 == curveLines.size() || curveLines[k + 1].first != c;
+                const int p = last ? n + 1 : curveLines[k + 1].second - 1;
+                const int i = curveLines[k].second;
+                SendEntLineP(EntNo[static_cast<std::size_t>(i)].no, p, open, a1, a2, a3, a4, a5);
+            }
+        }
+    }
+
+    if (stopped) StopJwwGaibu();
+    S_LGrp(CurLGrp);
+    S_Lay(CurLay);
+}
