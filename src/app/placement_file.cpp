@@ -1,0 +1,70 @@
+// Reading and writing the window placement file, and the names derived from the program file.
+
+#include "placement_file.h"
+
+#include <array>  // the items in file order
+
+#include "MyFunc.h"              // TextToInt, IntToText, FileExistsSafe, DeleteFileSafe
+#include "platform/text_file.h"  // loadTextFile, forEachLine, TextFileWriter
+
+namespace tovrek {
+
+namespace {
+
+// Where a file name starts: after the last path delimiter ("\" too on Windows).
+std::size_t fileNameStart(std::u16string_view path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of(u"\\/:");
+#else
+    const std::size_t slash = path.find_last_of(u'/');
+#endif
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
+PlacementItems parsePlacementText(std::u16string_view text) {
+    PlacementItems items;
+    const std::array<std::optional<int>*, 5> order{&items.left, &items.top, &items.width,
+                                                   &items.height, &items.memoHeight};
+    std::size_t lineNo = 0;
+    jwwgaibu::platform::forEachLine(text, [&](std::u16string_view line) {
+        if (lineNo < order.size()) *order[lineNo] = TextToInt(line);
+        ++lineNo;
+    });
+    return items;
+}
+
+std::optional<PlacementItems> readPlacementFile(std::u16string_view path) {
+    if (!FileExistsSafe(path)) return std::nullopt;
+    const auto loaded = jwwgaibu::platform::loadTextFile(path);
+    if (!loaded) return std::nullopt;
+    return parsePlacementText(loaded->text);
+}
+
+bool writePlacementFile(std::u16string_view path, const Placement& placement) {
+    bool written = false;
+    {
+        jwwgaibu::platform::TextFileWriter writer(path, /*utf8WithBom=*/true);
+        for (int value : {placement.left, placement.top, placement.width, placement.height,
+                          placement.memoHeight}) {
+            writer.writeLine(IntToText(value));
+        }
+        written = writer.ok() && writer.commit();
+    }
+    if (!written && FileExistsSafe(path)) DeleteFileSafe(path);
+    return written;
+}
+
+std::u16string programFolder(std::u16string_view programFile) {
+    return std::u16string(programFile.substr(0, fileNameStart(programFile)));
+}
+
+std::u16string placementFileName(std::u16string_view programFile) {
+    const std::size_t nameStart = fileNameStart(programFile);
+    const std::size_t dot = programFile.find_last_of(u'.');
+    const bool hasExtension = dot != std::u16string_view::npos && dot >= nameStart;
+    return std::u16string(programFile.substr(0, hasExtension ? dot : programFile.size())) + u".dat";
+}
+
+}  // namespace tovrek
