@@ -19,4 +19,4 @@ tovrek_require_packages() {
 
 # What building and testing the library needs on a fresh Debian machine.
 TOVREK_BUILD_PACKAGES=(cmake ninja-build g++ libc6-dev pkg-config)
-TOVREK_TEST_PACKAGES=(libgtest-dev)
+TOVREK_TEST_PACKAGES=(libgtest-dev locales)

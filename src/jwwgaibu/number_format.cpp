@@ -1,1 +1,326 @@
-#include "JwwGaibu.h"
+// Conversions between text and numbers: the integer and real-number syntax the exchange file
+// is read with, and the general number format every number is written in.
+
+#include <array>     // stack buffers
+#include <charconv>  // std::from_chars, std::to_chars
+#include <cmath>     // std::isnan, std::isinf
+#include <cstdint>   // fixed-width integers for the 32-bit patterns
+#include <limits>    // the largest finite double
+#include <string>
+#include <string_view>
+#include <system_error>  // std::errc
+
+#include "MyFunc.h"
+#include "platform/user_locale.h"
+
+namespace {
+
+constexpr bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Value of a hexadecimal digit, or -1.
+constexpr int hexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+std::size_t skipBlanks(std::u16string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    return i;
+}
+
+// ---------------------------------------------------------------------------------------
+// TextToInt
+// ---------------------------------------------------------------------------------------
+
+// The hexadecimal digits from i to the end as a 32-bit pattern; nothing when a character is
+// not a hexadecimal digit, when there is none, or when the value needs more than 32 bits.
+bool parseHex(std::u16string_view text, std::size_t i, std::uint32_t& out) {
+    if (i >= text.size()) return false;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFu) return false;
+    }
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// The decimal digits from i to the end; magnitudes up to 2^31 fit (the negative limit).
+bool parseDecimal(std::u16string_view text, std::size_t i, std::uint32_t& out) {
+    if (i >= text.size()) return false;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) return false;
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - u'0');
+        if (value > 0x80000000u) return false;
+    }
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// TextToDbl
+// ---------------------------------------------------------------------------------------
+
+// Significant digits handed to from_chars. Deciding the rounding of any decimal numeral to a
+// double needs at most 767 of them plus whether anything non-zero follows, which one extra
+// "1" digit stands for.
+constexpr std::size_t kMaxSignificant = 780;
+
+// Written exponents are clamped here: far beyond the range of a double even after shifting
+// by the digit count of any text that fits in memory, and far from overflowing long long.
+constexpr long long kExponentClamp = 1'000'000'000'000'000;
+
+// Where the parts of a syntactically valid real numeral lie in the text.
+struct RealParts {
+    bool negative = false;
+    std::u16string_view intDigits;
+    std::u16string_view fracDigits;
+    long long exponent = 0;  // clamped to +-kExponentClamp
+};
+
+bool splitReal(std::u16string_view text, RealParts& parts) {
+    std::size_t i = skipBlanks(text);
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        parts.negative = text[i] == u'-';
+        ++i;
+        if (i == n) return false;  // a sign with nothing behind it
+    }
+    std::size_t start = i;
+    while (i < n && isDigit(text[i])) ++i;
+    parts.intDigits = text.substr(start, i - start);
+    if (i < n && text[i] == u'.') {
+        start = ++i;
+        while (i < n && isDigit(text[i])) ++i;
+        parts.fracDigits = text.substr(start, i - start);
+    }
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negativeExponent = text[i] == u'-';
+            ++i;
+        }
+        if (i == n || !isDigit(text[i])) return false;
+        long long exponent = 0;
+        for (; i < n && isDigit(text[i]); ++i) {
+            if (exponent < kExponentClamp) exponent = exponent * 10 + (text[i] - u'0');
+        }
+        if (exponent > kExponentClamp) exponent = kExponentClamp;
+        parts.exponent = negativeExponent ? -exponent : exponent;
+    }
+    return i == n;
+}
+
+// ---------------------------------------------------------------------------------------
+// DblToText
+// ---------------------------------------------------------------------------------------
+
+constexpr int kSignificantDigits = 15;
+
+// A finite non-zero magnitude as at most 15 significant digits without trailing zeros:
+// value = 0.d1d2...dn x 10^exponent.
+struct Rounded {
+    std::array<char, kSignificantDigits> digits{};
+    int count = 0;
+    int exponent = 0;
+};
+
+Rounded roundTo15Digits(double magnitude) {
+    // Shortest round-trip digits, "d.ddddde+XX", at most 17 digits.
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::scientific);
+    const char* p = buffer.data();
+    const char* end = result.ptr;
+
+    std::array<char, 20> all{};
+    int allCount = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') all[static_cast<std::size_t>(allCount++)] = *p;
+    }
+    int exponent10 = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent10);
+
+    Rounded r;
+    r.exponent = exponent10 + 1;
+    r.count = allCount < kSignificantDigits ? allCount : kSignificantDigits;
+    for (int k = 0; k < r.count; ++k)
+        r.digits[static_cast<std::size_t>(k)] = all[static_cast<std::size_t>(k)];
+
+    if (allCount > kSignificantDigits && all[kSignificantDigits] >= '5') {
+        int k = r.count - 1;
+        while (k >= 0 && r.digits[static_cast<std::size_t>(k)] == '9') {
+            r.digits[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0) {
+            ++r.digits[static_cast<std::size_t>(k)];
+        } else {
+            // 99...9 carried over: one digit "1" and a higher exponent.
+            r.digits[0] = '1';
+            r.count = 1;
+            ++r.exponent;
+        }
+    }
+    while (r.count > 1 && r.digits[static_cast<std::size_t>(r.count - 1)] == '0') --r.count;
+
+    // Rounding the largest doubles up would give a numeral beyond the range of a double,
+    // which no reader takes back; those few values are written rounded down instead.
+    constexpr std::string_view kLargest = "179769313486231";
+    if (r.exponent == 309) {
+        const std::string_view got(r.digits.data(), static_cast<std::size_t>(r.count));
+        if (got > kLargest) {
+            for (std::size_t k = 0; k < kLargest.size(); ++k) r.digits[k] = kLargest[k];
+            r.count = static_cast<int>(kLargest.size());
+        }
+    }
+    return r;
+}
+
+void appendDigits(std::u16string& out, const char* digits, int count) {
+    for (int k = 0; k < count; ++k) out.push_back(static_cast<char16_t>(digits[k]));
+}
+
+void appendExponent(std::u16string& out, int exponent) {
+    std::array<char, 8> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), exponent);
+    appendDigits(out, buffer.data(), static_cast<int>(result.ptr - buffer.data()));
+}
+
+}  // namespace
+
+int TextToInt(std::u16string_view text) {
+    std::size_t i = skipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    std::uint32_t magnitude = 0;
+    if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
+        if (!parseHex(text, i + 1, magnitude)) return 0;
+    } else if (i + 1 < text.size() && text[i] == u'0' &&
+               (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        if (!parseHex(text, i + 2, magnitude)) return 0;
+    } else {
+        if (!parseDecimal(text, i, magnitude)) return 0;
+        if (!negative && magnitude > 0x7FFFFFFFu) return 0;
+    }
+    // Unsigned arithmetic wraps, so "-$80000000" stays -2147483648 instead of overflowing.
+    const std::uint32_t bits = negative ? 0u - magnitude : magnitude;
+    return static_cast<int>(static_cast<std::int32_t>(bits));
+}
+
+std::u16string IntToText(int value) {
+    std::array<char, 16> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    std::u16string out;
+    appendDigits(out, buffer.data(), static_cast<int>(result.ptr - buffer.data()));
+    return out;
+}
+
+double TextToDbl(std::u16string_view text) {
+    RealParts parts;
+    if (!splitReal(text, parts)) return 0.0;
+
+    // All digits as one integer D with value = D x 10^exponent, without leading zeros.
+    std::size_t skip = 0;
+    const std::size_t total = parts.intDigits.size() + parts.fracDigits.size();
+    const auto digitAt = [&](std::size_t k) {
+        return k < parts.intDigits.size() ? parts.intDigits[k]
+                                          : parts.fracDigits[k - parts.intDigits.size()];
+    };
+    while (skip < total && digitAt(skip) == u'0') ++skip;
+    std::size_t last = total;
+    while (last > skip && digitAt(last - 1) == u'0') --last;
+    if (skip == last) return parts.negative ? -0.0 : 0.0;
+
+    // Position of the last kept digit relative to the decimal point, as a power of ten.
+    long long exponent = parts.exponent - static_cast<long long>(parts.fracDigits.size()) +
+                         static_cast<long long>(total - last);
+    std::array<char, kMaxSignificant + 32> buffer{};
+    std::size_t len = 0;
+    const std::size_t significant = last - skip;
+    if (significant <= kMaxSignificant) {
+        for (std::size_t k = skip; k < last; ++k) buffer[len++] = static_cast<char>(digitAt(k));
+    } else {
+        // The dropped tail ends in a non-zero digit, so "1" in its place rounds the same.
+        for (std::size_t k = skip; k < skip + kMaxSignificant; ++k)
+            buffer[len++] = static_cast<char>(digitAt(k));
+        buffer[len++] = '1';
+        exponent += static_cast<long long>(significant - kMaxSignificant) - 1;
+    }
+    // Far outside the range of a double: no need to ask from_chars.
+    const long long magnitudeExponent = exponent + static_cast<long long>(len);
+    if (magnitudeExponent > 400 || magnitudeExponent < -400) return 0.0;
+
+    buffer[len++] = 'e';
+    const auto written =
+        std::to_chars(buffer.data() + len, buffer.data() + buffer.size(), exponent);
+    double value = 0.0;
+    const auto parsed = std::from_chars(buffer.data(), written.ptr, value);
+    // Beyond the largest double, or so small that it rounds to zero.
+    if (parsed.ec != std::errc()) return 0.0;
+    return parts.negative ? -value : value;
+}
+
+std::u16string DblToText(double value, char16_t decimalSeparator) {
+    if (std::isnan(value) || value == 0.0) return u"0";
+    if (std::isinf(value)) {
+        // Infinities never come from the host; they are written as the largest finite value
+        // so the text still reads back as a number.
+        value =
+            value < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    }
+    const Rounded r = roundTo15Digits(value < 0 ? -value : value);
+
+    std::u16string out;
+    out.reserve(24);
+    if (value < 0) out.push_back(u'-');
+    const int e = r.exponent;
+    if (e >= -3 && e <= kSignificantDigits) {
+        if (e >= 1) {
+            if (r.count <= e) {
+                appendDigits(out, r.digits.data(), r.count);
+                out.append(static_cast<std::size_t>(e - r.count), u'0');
+            } else {
+                appendDigits(out, r.digits.data(), e);
+                out.push_back(decimalSeparator);
+                appendDigits(out, r.digits.data() + e, r.count - e);
+            }
+        } else {
+            out.push_back(u'0');
+            out.push_back(decimalSeparator);
+            out.append(static_cast<std::size_t>(-e), u'0');
+            appendDigits(out, r.digits.data(), r.count);
+        }
+    } else {
+        out.push_back(static_cast<char16_t>(r.digits[0]));
+        if (r.count > 1) {
+            out.push_back(decimalSeparator);
+            appendDigits(out, r.digits.data() + 1, r.count - 1);
+        }
+        out.push_back(u'E');
+        appendExponent(out, e - 1);  // to_chars writes "-" for negatives, never "+"
+    }
+    return out;
+}
+
+std::u16string DblToText(double value) {
+    return DblToText(value, u'.');
+}
+
+char16_t UserDecimalSeparator() {
+    // Read once: the regional settings are taken as they were when first needed.
+    static const char16_t separator = jwwgaibu::platform::userDecimalSeparator();
+    return separator;
+}

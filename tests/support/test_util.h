@@ -107,7 +107,5 @@ inline std::u16string fromUtf8(std::string_view s) {
 
 }  // namespace testutil
 
-// Lets GoogleTest print UTF-16 strings readably in failure messages.
-namespace std {
-inline void PrintTo(const u16string& s, ostream* os) { *os << '"' << testutil::toUtf8(s) << '"'; }
-}  // namespace std
+// GoogleTest prints std::u16string itself (u"..." with escapes); a PrintTo overload here would
+// make every EXPECT_EQ on UTF-16 strings ambiguous.
