@@ -327,6 +327,11 @@ TEST(DblToText, OtherDecimalSeparatorChangesOnlyTheSeparator) {
 void expectRoundTrip(double v) {
     const std::u16string text = DblToText(v);
     const double back = TextToDbl(text);
+    // The same numeral made long with leading zeros takes the general path and agrees.
+    const std::size_t signLength = text[0] == u'-' ? 1 : 0;
+    const std::u16string padded =
+        text.substr(0, signLength) + repeat(u'0', 100) + text.substr(signLength);
+    ASSERT_EQ(TextToDbl(padded), back) << toUtf8(text);
     ASSERT_EQ(DblToText(back), text)
         << "value bits " << std::hex << std::bit_cast<std::uint64_t>(v) << ": " << toUtf8(text);
     if (v != 0.0) {
@@ -386,7 +391,9 @@ TEST(NumberRoundTrip, BoundariesOfTheFormat) {
 #if defined(__SANITIZE_ADDRESS__)
 // glibc's newlocale keeps the LOCPATH search list it splits (54 bytes, once per process);
 // that is the C library's own allocation, not one of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
 #endif
 
 namespace {

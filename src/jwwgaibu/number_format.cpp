@@ -83,7 +83,9 @@ struct RealParts {
     bool negative = false;
     std::u16string_view intDigits;
     std::u16string_view fracDigits;
-    long long exponent = 0;  // clamped to +-kExponentClamp
+    long long exponent = 0;          // clamped to +-kExponentClamp
+    std::u16string_view numeral;     // everything behind the sign
+    std::size_t exponentDigits = 0;  // digits written in the exponent
 };
 
 bool splitReal(std::u16string_view text, RealParts& parts) {
@@ -94,6 +96,7 @@ bool splitReal(std::u16string_view text, RealParts& parts) {
         ++i;
         if (i == n) return false;  // a sign with nothing behind it
     }
+    parts.numeral = text.substr(i);
     std::size_t start = i;
     while (i < n && isDigit(text[i])) ++i;
     parts.intDigits = text.substr(start, i - start);
@@ -111,10 +114,12 @@ bool splitReal(std::u16string_view text, RealParts& parts) {
         }
         if (i == n || !isDigit(text[i])) return false;
         long long exponent = 0;
+        const std::size_t exponentStart = i;
         for (; i < n && isDigit(text[i]); ++i) {
             if (exponent < kExponentClamp) exponent = exponent * 10 + (text[i] - u'0');
         }
         if (exponent > kExponentClamp) exponent = kExponentClamp;
+        parts.exponentDigits = i - exponentStart;
         parts.exponent = negativeExponent ? -exponent : exponent;
     }
     return i == n;
@@ -231,6 +236,22 @@ std::u16string IntToText(int value) {
 double TextToDbl(std::u16string_view text) {
     RealParts parts;
     if (!splitReal(text, parts)) return 0.0;
+    if (parts.intDigits.empty() && parts.fracDigits.empty()) {
+        return parts.negative ? -0.0 : 0.0;  // "." and the like
+    }
+
+    // The common case, a short numeral: its ASCII copy goes to from_chars as it is.
+    constexpr std::size_t kShortNumeral = 64;
+    if (parts.numeral.size() <= kShortNumeral && parts.exponentDigits <= 4) {
+        std::array<char, kShortNumeral> ascii;
+        const std::size_t n = parts.numeral.size();
+        for (std::size_t k = 0; k < n; ++k) ascii[k] = static_cast<char>(parts.numeral[k]);
+        double value = 0.0;
+        const auto parsed = std::from_chars(ascii.data(), ascii.data() + n, value);
+        // Beyond the largest double, or so small that it rounds to zero.
+        if (parsed.ec != std::errc() || parsed.ptr != ascii.data() + n) return 0.0;
+        return parts.negative ? -value : value;
+    }
 
     // All digits as one integer D with value = D x 10^exponent, without leading zeros.
     std::size_t skip = 0;
