@@ -1,0 +1,326 @@
+// The preview's geometry: colours, arc sampling, text layout, the shapes of every entity
+// kind, the extent and the fit into the picture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "JwwGaibu.h"
+#include "preview_scene.h"
+
+using namespace tovrek::preview;
+
+namespace {
+
+// Stores a record in its table and in the order index, as the reader does.
+template <class T>
+void store(TJGdata& jg, int kind, std::vector<T>& table, int& count, const T& record) {
+    jg.EntNo.push_back({kind, count});
+    ++jg.EntN;
+    table.push_back(record);
+    ++count;
+}
+
+TJwwEntAttr colour(int col) {
+    TJwwEntAttr a;
+    a.Col = col;
+    return a;
+}
+
+TJwwEntLine line(double x1, double y1, double x2, double y2, int crv = 0, int col = 2) {
+    TJwwEntLine l;
+    l.att = colour(col);
+    l.CrvNo = crv;
+    l.x1 = x1;
+    l.y1 = y1;
+    l.x2 = x2;
+    l.y2 = y2;
+    return l;
+}
+
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+}  // namespace
+
+TEST(PreviewColours, NumbersFollowTheHostsTable) {
+    const struct {
+        int number;
+        Rgb rgb;
+    } cases[] = {
+        {1, {0, 192, 192}}, {2, {0, 0, 0}},         {9, {255, 128, 255}}, {101, {0, 0, 0}},
+        {102, {255, 0, 0}}, {116, {128, 128, 128}}, {10, {0, 0, 0}},      {117, {0, 0, 0}},
+        {0, {0, 0, 0}},     {-1, {0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(colourOfNumber(c.number), c.rgb) << c.number;
+}
+
+TEST(PreviewColours, RgbValueHasRedInTheLowByte) {
+    EXPECT_EQ(colourOfRgbValue(255), (Rgb{255, 0, 0}));
+    EXPECT_EQ(colourOfRgbValue(255 + 256 * 128 + 65536 * 7), (Rgb{255, 128, 7}));
+    EXPECT_EQ(colourOfRgbValue(-1), (Rgb{255, 255, 255}));  // only the three low bytes count
+}
+
+TEST(PreviewArcs, SweepRunsCounterClockwiseFromStartToEnd) {
+    const struct {
+        double start, end, sweep;
+    } cases[] = {
+        {0, 90, 90},    {90, 0, 270},  {350, 10, 20},
+        {-90, 90, 180}, {30, 30, 360},  // equal angles: the whole ellipse
+        {0, 360, 360},  {0, 720, 360},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(sweepBetween(c.start, c.end), c.sweep) << c.start << " " << c.end;
+}
+
+TEST(PreviewArcs, CircleSamplesLieOnTheCircleWithShortSegments) {
+    const auto pts = sampleArc(10, 20, 5, 1.0, 0.0, 0.0, 360.0);
+    ASSERT_GE(pts.size(), 121u);  // at most 3 degrees per segment
+    for (Point p : pts) EXPECT_NEAR(distance(p, {10, 20}), 5.0, 1e-12);
+    EXPECT_NEAR(pts.front().x, 15.0, 1e-12);
+    EXPECT_NEAR(pts.back().x, 15.0, 1e-12);
+    EXPECT_NEAR(pts.back().y, 20.0, 1e-12);
+}
+
+TEST(PreviewArcs, SmallArcsStillGetFourSegmentsAndExactEnds) {
+    const auto pts = sampleArc(0, 0, 1, 1.0, 0.0, 10.0, 1.0);
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_NEAR(pts.front().x, std::cos(10.0 * std::numbers::pi / 180.0), 1e-15);
+    EXPECT_NEAR(pts.back().y, std::sin(11.0 * std::numbers::pi / 180.0), 1e-15);
+}
+
+TEST(PreviewArcs, FlatnessShortensTheMinorAxisAndTiltTurnsIt) {
+    // Radius 10 along the ellipse's own x axis, 5 along its y axis, turned by 90 degrees.
+    const auto pts = sampleArc(0, 0, 10, 0.5, 90.0, 0.0, 90.0);
+    EXPECT_NEAR(pts.front().x, 0.0, 1e-12);
+    EXPECT_NEAR(pts.front().y, 10.0, 1e-12);
+    EXPECT_NEAR(pts.back().x, -5.0, 1e-12);
+    EXPECT_NEAR(pts.back().y, 0.0, 1e-12);
+}
+
+TEST(PreviewArcs, NonFiniteAnglesGiveNoPoints) {
+    EXPECT_TRUE(sampleArc(0, 0, 1, 1, 0, std::numeric_limits<double>::quiet_NaN(), 90).empty());
+    EXPECT_TRUE(sampleArc(0, 0, 1, 1, 0, 0, std::numeric_limits<double>::infinity()).empty());
+}
+
+TEST(PreviewText, LengthCountsHalfWidthCharactersAsHalf) {
+    const struct {
+        std::u16string text;
+        double length;
+    } cases[] = {
+        {u"", 0.0},
+        {u"A", 1.0},
+        {u"ABC", 3.0 + 2 * 0.5},
+        {u"図面", 4.0 + 0.5},
+        {u"\uFF71\uFF72", 2.0 + 0.5},  // half-width katakana
+        {u"\U0001F600", 2.0},          // a surrogate pair is one character
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(textLineLength(c.text, 2.0, 0.5), c.length);
+}
+
+TEST(PreviewScene, EveryKindBecomesItsShapeInItsColour) {
+    TJGdata jg;
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 10, 0));
+    TJwwEntCircle circle;
+    circle.att = colour(3);
+    circle.cx = 50;
+    circle.cr = 10;
+    store(jg, 2, jg.EntCirc, jg.EntCircN, circle);
+    TJwwEntArc arc;
+    arc.att = colour(102);
+    arc.cr = 5;
+    arc.sa = 0;
+    arc.ea = 90;
+    arc.he = 1;
+    store(jg, 3, jg.EntArc, jg.EntArcN, arc);
+    TJwwEntText text;
+    text.att = colour(5);
+    text.x1 = 0;
+    text.y1 = 20;
+    text.x2 = 0;
+    text.y2 = 1;
+    text.mw = 2;
+    text.mh = 3;
+    text.st = u"図面";
+    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    TJwwEntPnt pnt;
+    pnt.att = colour(6);
+    store(jg, 5, jg.EntPnt, jg.EntPntN, pnt);
+    TJwwEntMark mark;
+    mark.att = colour(7);
+    mark.cod = 3;
+    mark.ang = 45;
+    store(jg, 6, jg.EntMark, jg.EntMarkN, mark);
+    TJwwEntDim dim;
+    dim.lin = line(0, -5, 10, -5, 0, 8);
+    dim.txt.att = colour(9);
+    dim.txt.mh = 2;
+    dim.txt.st = u"10";
+    store(jg, 7, jg.EntDim, jg.EntDimN, dim);
+    TJwwEntBlk blk;
+    store(jg, 8, jg.EntBlk, jg.EntBlkN, blk);
+    TJwwEntSld2 s2;
+    s2.att = colour(10);
+    s2.Color = 255;
+    s2.x2 = 5;
+    store(jg, 9, jg.EntSld2, jg.EntSld2N, s2);
+    TJwwEntSld3 s3;
+    s3.att = colour(4);
+    s3.x2 = 5;
+    s3.y3 = 5;
+    store(jg, 10, jg.EntSld3, jg.EntSld3N, s3);
+    TJwwEntSld4 s4;
+    s4.att = colour(10);
+    s4.Color = 65536 * 255;
+    s4.x2 = s4.x3 = 5;
+    s4.y3 = s4.y4 = 5;
+    store(jg, 11, jg.EntSld4, jg.EntSld4N, s4);
+    TJwwEntSldC sc;
+    sc.att = colour(2);
+    sc.cr = 4;
+    sc.he = 1;
+    store(jg, 12, jg.EntSldC, jg.EntSldCN, sc);
+    TJwwEntSldC se = sc;
+    se.da = 90;
+    store(jg, 13, jg.EntSldE, jg.EntSldEN, se);
+    TJwwEntSldD so;
+    so.att = colour(2);
+    so.cr = 4;
+    so.ri = 2;
+    so.he = 1;
+    store(jg, 14, jg.EntSldO, jg.EntSldON, so);
+    store(jg, 15, jg.EntSldG, jg.EntSldGN, so);
+
+    const Scene scene = buildScene(jg);
+    const struct {
+        Role role;
+        Geometry geometry;
+        Rgb colour;
+        int entity;
+    } expected[] = {
+        {Role::Line, Geometry::Polyline, {0, 0, 0}, 0},
+        {Role::Circle, Geometry::Polyline, {0, 192, 0}, 1},
+        {Role::Arc, Geometry::Polyline, {255, 0, 0}, 2},
+        {Role::Text, Geometry::Text, {192, 0, 192}, 3},
+        {Role::Point, Geometry::Mark, {0, 0, 255}, 4},
+        {Role::Marker, Geometry::Mark, {0, 128, 128}, 5},
+        {Role::Dimension, Geometry::Polyline, {255, 0, 128}, 6},
+        {Role::Dimension, Geometry::Text, {255, 128, 255}, 6},
+        {Role::Block, Geometry::Mark, {0, 0, 0}, 7},
+        {Role::LinearSolid, Geometry::Polyline, {255, 0, 0}, 8},
+        {Role::TriangleSolid, Geometry::Polygon, {192, 192, 0}, 9},
+        {Role::QuadrangleSolid, Geometry::Polygon, {0, 0, 255}, 10},
+        {Role::CircleSolid, Geometry::Polygon, {0, 0, 0}, 11},
+        {Role::CircumferenceSolid, Geometry::Polyline, {0, 0, 0}, 12},
+        {Role::RingSolid, Geometry::Polygon, {0, 0, 0}, 13},
+        {Role::RingSolid, Geometry::Polygon, {0, 0, 0}, 14},
+    };
+    ASSERT_EQ(scene.shapes.size(), std::size(expected));
+    for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
+        const Shape& s = scene.shapes[i];
+        SCOPED_TRACE(roleName(expected[i].role));
+        EXPECT_EQ(s.role, expected[i].role);
+        EXPECT_EQ(s.geometry, expected[i].geometry);
+        EXPECT_EQ(s.colour, expected[i].colour);
+        EXPECT_EQ(s.entityIndex, expected[i].entity);
+    }
+    EXPECT_TRUE(scene.shapes[9].bold);                   // a linear solid is drawn thick
+    EXPECT_DOUBLE_EQ(scene.shapes[3].angleDegrees, 90);  // text direction (0, 1)
+    EXPECT_DOUBLE_EQ(scene.shapes[3].textLength, 4.0);
+    EXPECT_EQ(scene.shapes[5].markerCode, 3);
+    // The circle solid is the whole disc; the circumference solid a quarter arc.
+    EXPECT_NEAR(distance(scene.shapes[12].points.front(), scene.shapes[12].points.back()), 0,
+                1e-12);
+    EXPECT_NEAR(scene.shapes[13].points.back().y, 4.0, 1e-12);
+    // The ring runs along the outer circle and back along the inner one.
+    const auto& ring = scene.shapes[14].points;
+    EXPECT_NEAR(distance(ring.front(), {0, 0}), 4.0, 1e-12);
+    EXPECT_NEAR(distance(ring.back(), {0, 0}), 2.0, 1e-12);
+}
+
+TEST(PreviewScene, ConnectedSegmentsOfOnePolylineBecomeOneShape) {
+    TJGdata jg;
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 0, 1));
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(1, 0, 1, 1, 1));
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(1, 1, 0, 0, 1));
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 0, 2));     // next polyline
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(5, 5, 6, 6, 2));     // a gap in it
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(6, 6, 7, 7, 2, 3));  // another colour
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(7, 7, 8, 8));        // free lines never join
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(8, 8, 9, 9));
+    const Scene scene = buildScene(jg);
+    ASSERT_EQ(scene.shapes.size(), 6u);
+    EXPECT_EQ(scene.shapes[0].points.size(), 4u);
+    for (std::size_t i = 1; i < scene.shapes.size(); ++i)
+        EXPECT_EQ(scene.shapes[i].points.size(), 2u) << i;
+}
+
+TEST(PreviewScene, ExtentCoversCirclesAndTextBoxes) {
+    TJGdata jg;
+    TJwwEntCircle circle;
+    circle.cx = 100;
+    circle.cy = 50;
+    circle.cr = 10;
+    store(jg, 2, jg.EntCirc, jg.EntCircN, circle);
+    TJwwEntText text;
+    text.x1 = 0;
+    text.y1 = 0;
+    text.x2 = 1;
+    text.mw = 4;
+    text.mh = 5;
+    text.st = u"AB";  // two half-width characters: 4 long
+    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    const Extent e = buildScene(jg).extent;
+    EXPECT_NEAR(e.minX, 0, 1e-12);
+    EXPECT_NEAR(e.minY, 0, 1e-12);
+    EXPECT_NEAR(e.maxX, 110, 1e-12);
+    EXPECT_NEAR(e.maxY, 60, 1e-12);
+}
+
+TEST(PreviewScene, BadIndexEntriesAndNonFiniteGeometryAreLeftOut) {
+    TJGdata jg;
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 1));
+    jg.EntNo.push_back({1, 7});  // names no stored line
+    jg.EntNo.push_back({0, 0});  // no such kind
+    jg.EntNo.push_back({99, 0});
+    jg.EntN += 3;
+    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, std::numeric_limits<double>::infinity(), 1));
+    jg.EntN += 5;  // more entries counted than the index holds
+    const Scene scene = buildScene(jg);
+    ASSERT_EQ(scene.shapes.size(), 1u);
+    EXPECT_DOUBLE_EQ(scene.extent.maxX, 1);
+}
+
+TEST(PreviewViewport, FitsTheExtentWithItsMarginAndYUp) {
+    const Extent e{0, 0, 100, 50, false};
+    const Viewport v = fitViewport(e, 1000, 10);
+    EXPECT_EQ(v.width, 1000);
+    EXPECT_EQ(v.height, 510);
+    const Point topLeft = v.toPicture({0, 50});
+    const Point bottomRight = v.toPicture({100, 0});
+    EXPECT_NEAR(topLeft.x, 10, 1e-9);
+    EXPECT_NEAR(topLeft.y, 10, 1e-9);
+    EXPECT_NEAR(bottomRight.x, 990, 1e-9);
+    EXPECT_NEAR(bottomRight.y, 500, 1e-9);
+}
+
+TEST(PreviewViewport, DegenerateExtentsStillGiveAPicture) {
+    const double inf = std::numeric_limits<double>::max();
+    const Extent cases[] = {
+        Extent{},                             // nothing drawn
+        Extent{5, 5, 5, 5, false},            // a single point
+        Extent{0, 3, 100, 3, false},          // a horizontal line
+        Extent{-inf, -inf, inf, inf, false},  // too wide to measure
+    };
+    for (const Extent& e : cases) {
+        const Viewport v = fitViewport(e, 400, 20);
+        EXPECT_GE(v.width, 40);
+        EXPECT_LE(v.width, 400);
+        EXPECT_GE(v.height, 40);
+        EXPECT_LE(v.height, 400);
+        EXPECT_TRUE(std::isfinite(v.scale) && v.scale > 0);
+    }
+}

@@ -1,0 +1,388 @@
+// Builds the preview scene from the exchange data: one or more shapes per stored entity, in
+// the host's colours, and the extent of all of them.
+
+#include "preview_scene.h"
+
+#include <algorithm>  // std::max, std::min
+#include <array>      // the colour table
+#include <cmath>      // trigonometry, std::isfinite
+#include <numbers>    // pi
+#include <utility>    // std::move
+
+#include "JwwGaibu.h"
+
+namespace tovrek::preview {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kMaxDegreesPerSegment = 3.0;
+constexpr int kMinSegments = 4;
+
+double radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+
+struct NumberedColour {
+    int number;
+    Rgb rgb;
+};
+
+// The host's screen colours: 1..9 the basic colours, 101..116 the extra ones.
+constexpr std::array<NumberedColour, 25> kColourTable{{
+    {1, {0, 192, 192}},     {2, {0, 0, 0}},       {3, {0, 192, 0}},      {4, {192, 192, 0}},
+    {5, {192, 0, 192}},     {6, {0, 0, 255}},     {7, {0, 128, 128}},    {8, {255, 0, 128}},
+    {9, {255, 128, 255}},   {101, {0, 0, 0}},     {102, {255, 0, 0}},    {103, {0, 255, 0}},
+    {104, {0, 0, 255}},     {105, {255, 255, 0}}, {106, {255, 0, 255}},  {107, {0, 255, 255}},
+    {108, {0, 0, 0}},       {109, {192, 0, 128}}, {110, {192, 128, 64}}, {111, {255, 128, 0}},
+    {112, {128, 192, 128}}, {113, {0, 128, 255}}, {114, {128, 64, 255}}, {115, {192, 192, 192}},
+    {116, {128, 128, 128}},
+}};
+
+bool finite(const std::vector<Point>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+bool samePoint(Point a, Point b) {
+    return std::abs(a.x - b.x) <= 1e-9 && std::abs(a.y - b.y) <= 1e-9;
+}
+
+// Colour of a solid: colour number 10 means the RGB value stored with it.
+Rgb solidColour(const TJwwEntAttr& att, int rgbValue) {
+    return att.Col == 10 ? colourOfRgbValue(rgbValue) : colourOfNumber(att.Col);
+}
+
+// The sweep of a circular solid: the host gives the start angle and the swept angle; no
+// sweep (or a whole turn or more) is the whole ellipse.
+double solidSweep(double da) {
+    return (da == 0.0 || std::abs(da) >= 360.0) ? 360.0 : da;
+}
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(const TJGdata& jg) : jg_(jg) {}
+
+    Scene build() {
+        const int n = std::min(jg_.EntN, static_cast<int>(jg_.EntNo.size()));
+        for (int i = 0; i < n; ++i) addEntity(i, jg_.EntNo[i]);
+        return std::move(scene_);
+    }
+
+private:
+    template <class T>
+    const T* record(const std::vector<T>& table, int count, int no) const {
+        if (no < 0 || no >= count || no >= static_cast<int>(table.size())) return nullptr;
+        return &table[no];
+    }
+
+    void addEntity(int index, const TJwwEntNo& e) {
+        index_ = index;
+        switch (e.yn) {
+            case 1:
+                if (auto* r = record(jg_.EntLine, jg_.EntLineN, e.no)) addLine(*r);
+                break;
+            case 2:
+                if (auto* r = record(jg_.EntCirc, jg_.EntCircN, e.no))
+                    addPolyline(Role::Circle, colourOfNumber(r->att.Col), false,
+                                sampleArc(r->cx, r->cy, r->cr, 1.0, 0.0, 0.0, 360.0));
+                break;
+            case 3:
+                if (auto* r = record(jg_.EntArc, jg_.EntArcN, e.no))
+                    addPolyline(Role::Arc, colourOfNumber(r->att.Col), false,
+                                sampleArc(r->cx, r->cy, r->cr, r->he, r->ka, r->sa,
+                                          sweepBetween(r->sa, r->ea)));
+                break;
+            case 4:
+                if (auto* r = record(jg_.EntText, jg_.EntTextN, e.no)) addText(Role::Text, *r);
+                break;
+            case 5:
+                if (auto* r = record(jg_.EntPnt, jg_.EntPntN, e.no))
+                    addMark(Role::Point, colourOfNumber(r->att.Col), {r->px, r->py}, 0, 0.0);
+                break;
+            case 6:
+                if (auto* r = record(jg_.EntMark, jg_.EntMarkN, e.no))
+                    addMark(Role::Marker, colourOfNumber(r->att.Col), {r->px, r->py}, r->cod,
+                            r->ang);
+                break;
+            case 7:
+                if (auto* r = record(jg_.EntDim, jg_.EntDimN, e.no)) {
+                    addPolyline(Role::Dimension, colourOfNumber(r->lin.att.Col), false,
+                                {{r->lin.x1, r->lin.y1}, {r->lin.x2, r->lin.y2}});
+                    addText(Role::Dimension, r->txt);
+                }
+                break;
+            case 8:
+                if (auto* r = record(jg_.EntBlk, jg_.EntBlkN, e.no))
+                    addMark(Role::Block, colourOfNumber(r->att.Col), {r->px, r->py}, 0, 0.0);
+                break;
+            case 9:
+                if (auto* r = record(jg_.EntSld2, jg_.EntSld2N, e.no))
+                    addPolyline(Role::LinearSolid, solidColour(r->att, r->Color), true,
+                                {{r->x1, r->y1}, {r->x2, r->y2}});
+                break;
+            case 10:
+                if (auto* r = record(jg_.EntSld3, jg_.EntSld3N, e.no))
+                    addPolygon(Role::TriangleSolid, solidColour(r->att, r->Color),
+                               {{r->x1, r->y1}, {r->x2, r->y2}, {r->x3, r->y3}});
+                break;
+            case 11:
+                if (auto* r = record(jg_.EntSld4, jg_.EntSld4N, e.no))
+                    addPolygon(Role::QuadrangleSolid, solidColour(r->att, r->Color),
+                               {{r->x1, r->y1}, {r->x2, r->y2}, {r->x3, r->y3}, {r->x4, r->y4}});
+                break;
+            case 12:
+                if (auto* r = record(jg_.EntSldC, jg_.EntSldCN, e.no)) addCircleSolid(*r);
+                break;
+            case 13:
+                if (auto* r = record(jg_.EntSldE, jg_.EntSldEN, e.no))
+                    addPolyline(
+                        Role::CircumferenceSolid, solidColour(r->att, r->Color), true,
+                        sampleArc(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, solidSweep(r->da)));
+                break;
+            case 14:
+                if (auto* r = record(jg_.EntSldO, jg_.EntSldON, e.no)) addRingSolid(*r);
+                break;
+            case 15:
+                if (auto* r = record(jg_.EntSldG, jg_.EntSldGN, e.no)) addRingSolid(*r);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Segments of one polyline follow each other in the order index; they join into one
+    // shape while each starts where the previous one ended.
+    void addLine(const TJwwEntLine& r) {
+        const Point a{r.x1, r.y1}, b{r.x2, r.y2};
+        const Rgb colour = colourOfNumber(r.att.Col);
+        if (r.CrvNo > 0 && r.CrvNo == lastCrvNo_ && lastShapeIsOpenLine_ &&
+            !scene_.shapes.empty()) {
+            Shape& last = scene_.shapes.back();
+            if (last.colour == colour && samePoint(last.points.back(), a) && finite({b})) {
+                last.points.push_back(b);
+                scene_.extent.add(b);
+                return;
+            }
+        }
+        addPolyline(Role::Line, colour, false, {a, b});
+        lastShapeIsOpenLine_ = true;
+        lastCrvNo_ = r.CrvNo;
+    }
+
+    void addText(Role role, const TJwwEntText& r) {
+        Shape s = base(role, Geometry::Text, colourOfNumber(r.att.Col));
+        const Point origin{r.x1, r.y1};
+        s.points = {origin};
+        s.text = r.st;
+        s.textHeight = r.mh;
+        s.textLength = textLineLength(r.st, r.mw, r.md);
+        s.angleDegrees = (r.x2 == 0.0 && r.y2 == 0.0) ? 0.0 : std::atan2(r.y2, r.x2) * 180.0 / kPi;
+        // The text's box: along the direction for its length, across it for its height.
+        const double a = radians(s.angleDegrees);
+        const Point along{std::cos(a) * s.textLength, std::sin(a) * s.textLength};
+        const Point across{-std::sin(a) * s.textHeight, std::cos(a) * s.textHeight};
+        const std::vector<Point> box{origin,
+                                     {origin.x + along.x, origin.y + along.y},
+                                     {origin.x + along.x + across.x, origin.y + along.y + across.y},
+                                     {origin.x + across.x, origin.y + across.y}};
+        if (!finite(box) || !std::isfinite(s.textHeight) || !std::isfinite(s.textLength)) return;
+        for (Point p : box) scene_.extent.add(p);
+        push(std::move(s));
+    }
+
+    void addMark(Role role, Rgb colour, Point at, int code, double angle) {
+        Shape s = base(role, Geometry::Mark, colour);
+        s.points = {at};
+        s.markerCode = code;
+        s.angleDegrees = std::isfinite(angle) ? angle : 0.0;
+        if (!finite(s.points)) return;
+        scene_.extent.add(at);
+        push(std::move(s));
+    }
+
+    void addPolyline(Role role, Rgb colour, bool bold, std::vector<Point> points) {
+        Shape s = base(role, Geometry::Polyline, colour);
+        s.bold = bold;
+        s.points = std::move(points);
+        addPoints(std::move(s));
+    }
+
+    void addPolygon(Role role, Rgb colour, std::vector<Point> points) {
+        Shape s = base(role, Geometry::Polygon, colour);
+        s.points = std::move(points);
+        addPoints(std::move(s));
+    }
+
+    // A filled sector of the ellipse (the whole ellipse when the sweep is a whole turn).
+    void addCircleSolid(const TJwwEntSldC& r) {
+        const double sweep = solidSweep(r.da);
+        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
+        if (sweep != 360.0) points.insert(points.begin(), Point{r.cx, r.cy});
+        addPolygon(Role::CircleSolid, solidColour(r.att, r.Color), std::move(points));
+    }
+
+    // The band between the outer and the inner ellipse: the outer arc forward, the inner
+    // arc back. For a whole ring the two meet along one seam, and the opposite windings
+    // leave the inside unfilled.
+    void addRingSolid(const TJwwEntSldD& r) {
+        const double sweep = solidSweep(r.da);
+        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
+        std::vector<Point> inner = sampleArc(r.cx, r.cy, r.ri, r.he, r.ka, r.sa, sweep);
+        points.insert(points.end(), inner.rbegin(), inner.rend());
+        addPolygon(Role::RingSolid, solidColour(r.att, r.Color), std::move(points));
+    }
+
+    void addPoints(Shape s) {
+        if (s.points.empty() || !finite(s.points)) return;
+        for (Point p : s.points) scene_.extent.add(p);
+        push(std::move(s));
+    }
+
+    Shape base(Role role, Geometry geometry, Rgb colour) const {
+        Shape s;
+        s.role = role;
+        s.geometry = geometry;
+        s.colour = colour;
+        s.entityIndex = index_;
+        return s;
+    }
+
+    void push(Shape s) {
+        scene_.shapes.push_back(std::move(s));
+        lastShapeIsOpenLine_ = false;
+    }
+
+    const TJGdata& jg_;
+    Scene scene_;
+    int index_ = -1;
+    int lastCrvNo_ = 0;
+    bool lastShapeIsOpenLine_ = false;
+};
+
+}  // namespace
+
+Rgb colourOfNumber(int colourNumber) {
+    for (const auto& c : kColourTable)
+        if (c.number == colourNumber) return c.rgb;
+    return {};
+}
+
+Rgb colourOfRgbValue(int value) {
+    const auto v = static_cast<unsigned>(value);
+    return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
+            static_cast<std::uint8_t>((v >> 16) & 0xFF)};
+}
+
+const char* roleName(Role role) {
+    switch (role) {
+        case Role::Line:
+            return "line";
+        case Role::Circle:
+            return "circle";
+        case Role::Arc:
+            return "arc";
+        case Role::Text:
+            return "text";
+        case Role::Point:
+            return "point";
+        case Role::Marker:
+            return "marker";
+        case Role::Dimension:
+            return "dimension";
+        case Role::Block:
+            return "block";
+        case Role::LinearSolid:
+            return "linear-solid";
+        case Role::TriangleSolid:
+            return "triangle-solid";
+        case Role::QuadrangleSolid:
+            return "quadrangle-solid";
+        case Role::CircleSolid:
+            return "circle-solid";
+        case Role::CircumferenceSolid:
+            return "circumference-solid";
+        case Role::RingSolid:
+            return "ring-solid";
+    }
+    return "entity";
+}
+
+void Extent::add(Point p) {
+    if (empty) {
+        minX = maxX = p.x;
+        minY = maxY = p.y;
+        empty = false;
+        return;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+}
+
+double sweepBetween(double startDegrees, double endDegrees) {
+    if (!std::isfinite(startDegrees) || !std::isfinite(endDegrees)) return 360.0;
+    double sweep = std::fmod(endDegrees - startDegrees, 360.0);
+    if (sweep <= 0.0) sweep += 360.0;
+    return sweep;
+}
+
+std::vector<Point> sampleArc(double cx, double cy, double r, double flatness, double tilt,
+                             double startDegrees, double sweepDegrees) {
+    if (!std::isfinite(sweepDegrees) || !std::isfinite(startDegrees)) return {};
+    sweepDegrees = std::clamp(sweepDegrees, -360.0, 360.0);
+    const int segments = std::max(
+        kMinSegments, static_cast<int>(std::ceil(std::abs(sweepDegrees) / kMaxDegreesPerSegment)));
+    const double k = radians(tilt), cosK = std::cos(k), sinK = std::sin(k);
+    std::vector<Point> points;
+    points.reserve(static_cast<std::size_t>(segments) + 1);
+    for (int i = 0; i <= segments; ++i) {
+        const double t = radians(i == segments ? startDegrees + sweepDegrees
+                                               : startDegrees + sweepDegrees * i / segments);
+        const double u = r * std::cos(t), v = r * flatness * std::sin(t);
+        points.push_back({cx + u * cosK - v * sinK, cy + u * sinK + v * cosK});
+    }
+    return points;
+}
+
+double textLineLength(std::u16string_view text, double charWidth, double spacing) {
+    double length = 0.0;
+    int characters = 0;
+    for (char16_t c : text) {
+        if (c >= 0xDC00 && c <= 0xDFFF) continue;  // second half of a pair: counted already
+        const bool half = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
+        length += half ? charWidth / 2.0 : charWidth;
+        ++characters;
+    }
+    if (characters > 1) length += spacing * (characters - 1);
+    return length;
+}
+
+Scene buildScene(const TJGdata& jg) {
+    return SceneBuilder(jg).build();
+}
+
+Viewport fitViewport(const Extent& extent, int longestSide, int margin) {
+    Extent e = extent;
+    if (e.empty) e = Extent{0.0, 0.0, 1.0, 1.0, false};
+    if (!std::isfinite(e.width()) || !std::isfinite(e.height()))
+        e = Extent{0.0, 0.0, 1.0, 1.0, false};
+    if (e.width() == 0.0 && e.height() == 0.0) {
+        e.minX -= 0.5;
+        e.maxX += 0.5;
+        e.minY -= 0.5;
+        e.maxY += 0.5;
+    }
+    margin = std::max(0, margin);
+    const double available = std::max(1, longestSide - 2 * margin);
+    Viewport v;
+    v.scale = available / std::max(e.width(), e.height());
+    v.width = static_cast<int>(std::lround(e.width() * v.scale)) + 2 * margin;
+    v.height = static_cast<int>(std::lround(e.height() * v.scale)) + 2 * margin;
+    v.offsetX = margin - e.minX * v.scale;
+    v.offsetY = margin + e.maxY * v.scale;
+    return v;
+}
+
+}  // namespace tovrek::preview

@@ -1,0 +1,124 @@
+// preview_scene.h - the picture of a selection, as plain geometry.
+//
+// Turns the entities stored in the exchange data into shapes in drawing coordinates
+// (millimetres, y up): polylines, filled polygons, texts and pixel-sized marks, each in the
+// colour the host shows it in. A writer (SVG, or PNG through Qt) then only maps the points
+// into the picture with a Viewport and draws. Nothing here depends on a toolkit.
+#pragma once
+
+#include <cstdint>      // colour channels
+#include <string>       // texts
+#include <string_view>  // text arguments
+#include <vector>       // shapes and points
+
+class TJGdata;
+
+namespace tovrek::preview {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The colour of a stored colour number, by the host's screen colour table (1..9 and
+// 101..116); any other number is black.
+Rgb colourOfNumber(int colourNumber);
+
+// An RGB value as the host writes it: r + 256 * g + 65536 * b.
+Rgb colourOfRgbValue(int value);
+
+// What a shape stands for; writers use it to label elements ("line", "arc", ...).
+enum class Role {
+    Line,
+    Circle,
+    Arc,
+    Text,
+    Point,
+    Marker,
+    Dimension,
+    Block,
+    LinearSolid,
+    TriangleSolid,
+    QuadrangleSolid,
+    CircleSolid,
+    CircumferenceSolid,
+    RingSolid,
+};
+const char* roleName(Role role);
+
+enum class Geometry {
+    Polyline,  // points joined in order, not filled
+    Polygon,   // closed and filled
+    Text,      // text at origin along angle
+    Mark,      // a mark of fixed pixel size at points[0] (points and markers)
+};
+
+struct Shape {
+    Role role = Role::Line;
+    Geometry geometry = Geometry::Polyline;
+    Rgb colour;
+    bool bold = false;          // solid lines and arcs are drawn thicker
+    std::vector<Point> points;  // polyline, polygon, or the mark's position
+    std::u16string text;        // Geometry::Text
+    double textHeight = 0.0;    // character height in drawing units
+    double textLength = 0.0;    // length of the whole text line in drawing units
+    double angleDegrees = 0.0;  // direction of a text line or a marker
+    int markerCode = 0;         // Geometry::Mark of a marker; 0 for a plain point
+    int entityIndex = -1;       // position in the order index
+};
+
+// Bounding box of everything drawn; empty until the first point is added.
+struct Extent {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+    bool empty = true;
+    void add(Point p);
+    double width() const { return empty ? 0.0 : maxX - minX; }
+    double height() const { return empty ? 0.0 : maxY - minY; }
+};
+
+struct Scene {
+    std::vector<Shape> shapes;  // in order-index order, so later entities draw on top
+    Extent extent;
+};
+
+// Points along an elliptical arc: centre (cx, cy), radius r along its own x axis, flatness
+// (radius along its own y axis divided by r, 1 for a circle), tilt in degrees, from the
+// start angle over the sweep (degrees, counter-clockwise; parametric angles of the
+// unflattened circle). At most 3 degrees per segment and at least 4 segments, so that
+// small and large arcs alike look round. First and last point lie exactly on the ends.
+std::vector<Point> sampleArc(double cx, double cy, double r, double flatness, double tilt,
+                             double startDegrees, double sweepDegrees);
+
+// The sweep from start to end angle counter-clockwise, in (0, 360]: equal angles mean a
+// whole turn, as the host writes a closed ellipse.
+double sweepBetween(double startDegrees, double endDegrees);
+
+// Length of a text line as the host lays it out: full-width characters take the character
+// width, half-width ones (ASCII and half-width katakana) half of it, with the spacing
+// between characters.
+double textLineLength(std::u16string_view text, double charWidth, double spacing);
+
+// Every selected entity (kinds 1 to 15) as shapes, with their extent. Consecutive lines of
+// one polyline that meet end to start become one shape. Entries of the order index that
+// name no stored record are passed over.
+Scene buildScene(const TJGdata& jg);
+
+// Maps drawing coordinates into a picture of width x height pixels: the extent fitted with
+// the margin on every side, aspect ratio kept, y pointing down in the picture.
+struct Viewport {
+    double scale = 1.0;  // pixels per drawing unit
+    double offsetX = 0.0, offsetY = 0.0;
+    int width = 0, height = 0;
+    Point toPicture(Point p) const { return {offsetX + p.x * scale, offsetY - p.y * scale}; }
+};
+
+// The picture size for an extent: the longer side gets longestSide pixels (margins
+// included), the other side follows the extent's aspect ratio.
+Viewport fitViewport(const Extent& extent, int longestSide, int margin);
+
+}  // namespace tovrek::preview
