@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>        // fixed tables LGrpScale, Mojisyu, RGB
+#include <cstddef>      // std::size_t
 #include <string>       // std::u16string
 #include <string_view>  // std::u16string_view parameters
 #include <vector>       // the growing tables
@@ -389,6 +390,7 @@ public:
 
 private:
     friend class TJGdataTestAccess;  // lets the test suites drive the private operations
+    friend class TJGdataReader;      // the record rules of ReadTempLine
 
     void ReadTempLine(std::u16string_view line);
     void AddEntNo(int kind, int index);
@@ -415,7 +417,8 @@ private:
     void SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                        int a8);  // the emitter of one index entry
 
-    // Reused between lines so that reading allocates per field only when a value is kept.
+    // Reused between lines so that reading allocates per field only when a value is kept:
+    // the characters of a line's fields one after the other, and where each field ends.
     std::u16string fieldText_;
-    std::vector<std::pair<int, int>> fieldSpans_;
+    std::vector<std::size_t> fieldEnds_;
 };

@@ -1,1 +1,407 @@
+// The exchange file reader: ReadTempLine splits each line the host wrote into fields and
+// hands it to the first record rule that fits. This file holds the ordered rule table and
+// the header, attribute, marker and indicated-point records; reader_entities.cpp the
+// records that store entities.
+
+#include <climits>  // INT_MAX
+#include <cstddef>  // std::size_t
+#include <string>
+#include <string_view>
+
 #include "JwwGaibu.h"
+#include "MyFunc.h"  // TextPos, TextToInt
+#include "reader_rules.h"
+
+namespace {
+
+using Fields = jwwgaibu::RecordFields;
+using Handler = void (*)(TJGdata&, const Fields&, int);
+
+// How field 0 is compared with a rule's keyword (exactly, case-sensitive).
+enum class Match { equals, startsWith, contains, anything };
+
+// What the field count n must be for the rule to take the line.
+enum class Count { any, atLeast, exactly };
+
+struct RecordRule {
+    std::u16string_view keyword;
+    Match match;
+    Count count;
+    int fields;
+    Handler handler;
+    int arg;  // passed to the handler: the text kind or the attribute bit
+};
+
+using R = TJGdataReader;
+constexpr Match EQ = Match::equals;
+constexpr Match SW = Match::startsWith;
+constexpr Count ANY = Count::any;
+constexpr Count GE = Count::atLeast;
+constexpr Count IS = Count::exactly;
+
+// Tried from top to bottom; the first rule whose keyword and field count both fit takes the
+// line. A keyword that fits with the wrong count goes on to the rules below it.
+constexpr RecordRule kRecordRules[] = {
+    {u"file=", Match::contains, ANY, 0, R::fileName, 0},
+    {u"hk", EQ, GE, 2, R::axisAngle, 0},
+    {u"hs", EQ, GE, 17, R::groupScales, 0},
+    {u"hzs", EQ, GE, 3, R::drawingSize, 0},
+    {u"hcw", EQ, GE, 11, R::textWidths, 0},
+    {u"hch", EQ, GE, 11, R::textHeights, 0},
+    {u"hcd", EQ, GE, 11, R::textSpacings, 0},
+    {u"hcc", EQ, GE, 11, R::textColours, 0},
+    {u"bz", EQ, ANY, 0, R::paperSizes, 0},
+    {u"hn", EQ, GE, 5, R::selectionRange, 0},
+    {u"hrgb", EQ, GE, 9, R::colourValues, 0},
+    {u"lgn", SW, ANY, 0, R::groupName, 0},
+    {u"lyn", SW, ANY, 0, R::layerName, 0},
+    {u"lg", SW, ANY, 0, R::layerGroup, 0},
+    {u"ly", SW, ANY, 0, R::layer, 0},
+    {u"lc", SW, ANY, 0, R::colour, 0},
+    {u"lt", SW, ANY, 0, R::lineType, 0},
+    {u"lw", SW, ANY, 0, R::lineWidth, 0},
+    {u"cn$", SW, ANY, 0, R::font, 0},
+    {u"cn", SW, ANY, 0, R::textType, 0},
+    {u"cc", SW, ANY, 0, R::textBase, 0},
+    {u"z1", EQ, ANY, 0, R::attributeBit, 1},
+    {u"z2", EQ, ANY, 0, R::attributeBit, 2},
+    {u"z3", EQ, ANY, 0, R::attributeBit, 4},
+    {u"z4", EQ, ANY, 0, R::attributeBit, 8},
+    {u"z5", EQ, ANY, 0, R::attributeBit, 16},
+    {u"pn", SW, ANY, 0, R::pointColour, 0},
+    {u"pl", EQ, ANY, 0, R::openCurve, 0},
+    {u"msg", EQ, ANY, 0, R::openDimension, 0},
+    {u"#", EQ, ANY, 0, R::closeCurveAndDimension, 0},
+    {u"hp", SW, GE, 3, R::indicatedPoint, 0},
+    {u"hhp", SW, ANY, 0, R::entityPointNumber, 0},
+    {u"ci", EQ, IS, 4, R::circle, 0},
+    {u"ci", EQ, GE, 8, R::arc, 0},
+    {u"ch", EQ, GE, 6, R::textOrDimension, 0},
+    {u"cv", EQ, GE, 6, R::textOrDimension, 1},
+    {u"cs", EQ, GE, 6, R::textOrDimension, 2},
+    {u"cr", EQ, GE, 6, R::textOrDimension, 3},
+    {u"co", EQ, GE, 6, R::textOrDimension, 4},
+    {u"cp", EQ, GE, 6, R::textOrDimension, 5},
+    {u"ct", EQ, GE, 6, R::textOrDimension, 6},
+    {u"ck", EQ, GE, 6, R::textOrDimension, 7},
+    {u"cz", EQ, GE, 6, R::textOrDimension, 8},
+    {u"c2", EQ, GE, 6, R::textOrDimension, 9},
+    {u"pt", EQ, IS, 3, R::point, 0},
+    {u"pt", EQ, GE, 6, R::pointMarker, 0},
+    {u"BL", EQ, GE, 4, R::block, 0},
+    {u"sl", EQ, IS, 5, R::solidOfTwoPoints, 0},
+    {u"sl", EQ, IS, 7, R::solidOfThreePoints, 0},
+    {u"sl", EQ, GE, 9, R::solidOfFourPoints, 0},
+    {u"sc", EQ, GE, 9, R::circleSolid, 0},
+    {u"se", EQ, GE, 9, R::circumferenceSolid, 0},
+    {u"so", EQ, GE, 9, R::ringSolid1, 0},
+    {u"sg", EQ, GE, 9, R::ringSolid2, 0},
+    {u"", Match::anything, IS, 4, R::lineOrDimensionLine, 0},
+};
+
+bool countFits(const RecordRule& rule, int n) {
+    switch (rule.count) {
+        case Count::any:
+            return true;
+        case Count::atLeast:
+            return n >= rule.fields;
+        case Count::exactly:
+            return n == rule.fields;
+    }
+    return false;
+}
+
+bool keywordFits(const RecordRule& rule, std::u16string_view field0) {
+    switch (rule.match) {
+        case Match::equals:
+            return field0 == rule.keyword;
+        // The same as the keyword's TextPos being 0, without searching the whole field.
+        case Match::startsWith:
+            return field0.starts_with(rule.keyword);
+        case Match::contains:
+            return TextPos(rule.keyword, field0) >= 0;
+        case Match::anything:
+            return true;
+    }
+    return false;
+}
+
+// A scratch buffer that grew for an exceptionally long line is given back afterwards
+// rather than held for the rest of the run.
+constexpr std::size_t kKeptScratchUnits = std::size_t{1} << 20;
+
+// The text of field 0 from position pos to its end (TextFrom without the copy).
+std::u16string_view from(std::u16string_view field, std::size_t pos) {
+    return pos < field.size() ? field.substr(pos) : std::u16string_view();
+}
+
+// TextToInt of field 0 from position 2: the value of "lc", "lt", "lw", "cn" and "pn".
+int valueAfterKeyword(const Fields& f) {
+    return TextToInt(from(f[0], 2));
+}
+
+// The one hexadecimal digit at position 2 of "lg" and "ly", read as "$" and the digit:
+// 0 to 15, 0 when missing or not a hexadecimal digit.
+int hexDigitAfterKeyword(const Fields& f) {
+    const std::u16string_view field0 = f[0];
+    if (field0.size() <= 2) return 0;
+    const char16_t text[2] = {u'$', field0[2]};
+    return TextToInt(std::u16string_view(text, 2));
+}
+
+bool isGroupOrLayer(int v) {
+    return v >= 0 && v <= 15;
+}
+
+// The name of "lgn" and "lyn": field 0 from position 3, then every further field after a
+// single blank.
+void joinName(const Fields& f, std::u16string& name) {
+    name.assign(from(f[0], 3));
+    for (int k = 1; k < f.count(); ++k) {
+        name.push_back(u' ');
+        name.append(f[k]);
+    }
+}
+
+// Sets `current` from the first record of a kind only; later records leave it alone.
+template <class T>
+void firstOccurrence(bool& notSeenYet, T& current, const T& value) {
+    if (!notSeenYet) return;
+    current = value;
+    notSeenYet = false;
+}
+
+}  // namespace
+
+void TJGdata::ReadTempLine(std::u16string_view line) {
+    const int n = jwwgaibu::splitRecordFields(line, fieldText_, fieldEnds_);
+    if (n > 0) {
+        const Fields fields(fieldText_, fieldEnds_);
+        const std::u16string_view field0 = fields[0];
+        for (const RecordRule& rule : kRecordRules) {
+            if (countFits(rule, n) && keywordFits(rule, field0)) {
+                rule.handler(*this, fields, rule.arg);
+                break;
+            }
+        }
+    }
+    if (fieldText_.capacity() > kKeptScratchUnits) std::u16string().swap(fieldText_);
+}
+
+// ---- Header records -----------------------------------------------------------------------
+
+void TJGdataReader::fileName(TJGdata& d, const Fields& f, int) {
+    // The value starts after "file=" (at position 5 when the record starts with it, as the
+    // host writes it); the equals sign stopped the splitting, so blanks are kept.
+    const std::u16string_view field0 = f[0];
+    d.ZumenFile.assign(from(field0, static_cast<std::size_t>(TextPos(u"file=", field0)) + 5));
+}
+
+void TJGdataReader::axisAngle(TJGdata& d, const Fields& f, int) {
+    d.Jikukaku = f.dbl(1);
+}
+
+void TJGdataReader::groupScales(TJGdata& d, const Fields& f, int) {
+    for (int k = 0; k < 16; ++k) d.LGrpScale[static_cast<std::size_t>(k)] = f.dbl(k + 1);
+}
+
+void TJGdataReader::drawingSize(TJGdata& d, const Fields& f, int) {
+    d.ZumenXsize = f.dbl(1);
+    d.ZumenYsize = f.dbl(2);
+}
+
+void TJGdataReader::textWidths(TJGdata& d, const Fields& f, int) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsW = f.dbl(k);
+}
+
+void TJGdataReader::textHeights(TJGdata& d, const Fields& f, int) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsH = f.dbl(k);
+}
+
+void TJGdataReader::textSpacings(TJGdata& d, const Fields& f, int) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsD = f.dbl(k);
+}
+
+void TJGdataReader::textColours(TJGdata& d, const Fields& f, int) {
+    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsC = f.integer(k);
+}
+
+void TJGdataReader::paperSizes(TJGdata& d, const Fields&, int) {
+    d.Zusun = true;
+}
+
+void TJGdataReader::selectionRange(TJGdata& d, const Fields& f, int) {
+    d.AreaX1 = f.dbl(1);
+    d.AreaY1 = f.dbl(2);
+    d.AreaX2 = f.dbl(3);
+    d.AreaY2 = f.dbl(4);
+}
+
+void TJGdataReader::colourValues(TJGdata& d, const Fields& f, int) {
+    // RGB holds entries 1 to 356; values beyond the 356th have no place and are dropped.
+    const int last = static_cast<int>(d.RGB.size()) - 1;
+    for (int k = 1; k < f.count() && k <= last; ++k) {
+        d.RGB[static_cast<std::size_t>(k)] = f.integer(k);
+    }
+}
+
+void TJGdataReader::groupName(TJGdata& d, const Fields& f, int) {
+    if (!isGroupOrLayer(d.w_LGrp) || d.LGrpName.size() != 16) return;
+    joinName(f, d.LGrpName[static_cast<std::size_t>(d.w_LGrp)]);
+}
+
+void TJGdataReader::layerName(TJGdata& d, const Fields& f, int) {
+    if (!isGroupOrLayer(d.w_LGrp) || !isGroupOrLayer(d.w_Lay) || d.LayName.size() != 256) {
+        return;
+    }
+    joinName(f, d.LayName[static_cast<std::size_t>(d.w_LGrp * 16 + d.w_Lay)]);
+}
+
+// ---- Working attributes -------------------------------------------------------------------
+
+void TJGdataReader::layerGroup(TJGdata& d, const Fields& f, int) {
+    const int v = hexDigitAfterKeyword(f);
+    firstOccurrence(d.w_FlgLGrp, d.CurLGrp, v);
+    d.w_LGrp = v;
+    if (f.count() >= 2 && d.LGrpStat.size() == 16) {
+        d.LGrpStat[static_cast<std::size_t>(v)] = f.integer(1);
+    }
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::layer(TJGdata& d, const Fields& f, int) {
+    const int v = hexDigitAfterKeyword(f);
+    firstOccurrence(d.w_FlgLay, d.CurLay, v);
+    d.w_Lay = v;
+    // The state belongs to the layer of the working group: a layer follows its group.
+    if (f.count() >= 2 && isGroupOrLayer(d.w_LGrp) && d.LayStat.size() == 256) {
+        d.LayStat[static_cast<std::size_t>(d.w_LGrp * 16 + v)] = f.integer(1);
+    }
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::colour(TJGdata& d, const Fields& f, int) {
+    const int v = valueAfterKeyword(f);
+    firstOccurrence(d.w_FlgCol, d.CurCol, v);
+    d.w_Col = v;
+    if (v == 10 && f.count() >= 2) d.w_SlCol = f.integer(1);  // solid colour as RGB
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::lineType(TJGdata& d, const Fields& f, int) {
+    const int v = valueAfterKeyword(f);
+    firstOccurrence(d.w_FlgLtp, d.CurLtp, v);
+    d.w_Ltp = v;
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::lineWidth(TJGdata& d, const Fields& f, int) {
+    const int v = valueAfterKeyword(f);
+    firstOccurrence(d.w_FlgWid, d.CurWid, v);
+    d.w_Wid = v;
+    d.w_CrvFl = false;
+    d.WidF = true;
+}
+
+void TJGdataReader::font(TJGdata& d, const Fields& f, int) {
+    // The font command is written as cn"$name: the dropped double quote ended the
+    // splitting, so a name with blanks is whole.
+    const std::u16string_view name = from(f[0], 3);
+    if (d.CurFont.empty()) d.CurFont.assign(name);
+    d.w_Font.assign(name);
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::textType(TJGdata& d, const Fields& f, int) {
+    const int v = valueAfterKeyword(f);
+    const bool freeSize = v == 0 && f.count() >= 5;  // text type 0 carries its own size
+    if (d.w_FlgMjs) {
+        d.CurMjs = v;
+        if (freeSize) {
+            d.CurMjsW = f.dbl(1);
+            d.CurMjsH = f.dbl(2);
+            d.CurMjsD = f.dbl(3);
+            d.CurMjsC = f.integer(4);
+        }
+        d.w_FlgMjs = false;
+    }
+    d.w_Mjs = v;
+    if (freeSize) {
+        d.w_MjsW = f.dbl(1);
+        d.w_MjsH = f.dbl(2);
+        d.w_MjsD = f.dbl(3);
+        d.w_MjsC = f.integer(4);
+    }
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::textBase(TJGdata& d, const Fields& f, int) {
+    const std::u16string_view field0 = f[0];
+    const int v = field0.size() > 2 ? TextToInt(field0.substr(2, 1)) : 0;
+    d.w_Mbs = v >= 0 && v <= 8 ? v : 0;
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::attributeBit(TJGdata& d, const Fields&, int bit) {
+    d.w_Attr |= bit;
+}
+
+void TJGdataReader::pointColour(TJGdata& d, const Fields& f, int) {
+    d.w_PtCol = valueAfterKeyword(f);
+    d.w_CrvFl = false;
+}
+
+// ---- Curve and dimension markers, indicated points ----------------------------------------
+
+void TJGdataReader::openCurve(TJGdata& d, const Fields&, int) {
+    if (d.w_CrvNo < INT_MAX) ++d.w_CrvNo;  // curve numbers count 1, 2, 3 ... over the file
+    d.w_CrvFl = true;
+    d.w_DimFl = false;
+}
+
+void TJGdataReader::openDimension(TJGdata& d, const Fields&, int) {
+    d.w_DimFl = true;
+    d.w_CrvFl = false;
+}
+
+void TJGdataReader::closeCurveAndDimension(TJGdata& d, const Fields&, int) {
+    d.w_CrvFl = false;
+    d.w_DimFl = false;
+}
+
+void TJGdataReader::indicatedPoint(TJGdata& d, const Fields& f, int) {
+    // "hp" and the point number, then an optional suffix naming how it was indicated; a
+    // later suffix in this list overrides an earlier one.
+    struct Suffix {
+        std::u16string_view text;
+        int status;
+    };
+    static constexpr Suffix kSuffixes[] = {{u"-", 1}, {u"ln", 2}, {u"ci", 3}, {u"ch", 4}};
+
+    const std::u16string_view field0 = f[0];
+    std::u16string_view number = from(field0, 2);
+    int status = 0;
+    for (const Suffix& suffix : kSuffixes) {
+        const int p = TextPos(suffix.text, field0);
+        if (p >= 2) {  // field 0 starts with "hp", so a suffix is never found before 2
+            number = field0.substr(2, static_cast<std::size_t>(p) - 2);
+            status = suffix.status;
+        }
+    }
+    const int k = TextToInt(number);
+    if (k < 1 || k > 99 || static_cast<std::size_t>(k) >= d.IPoints.size()) return;
+    d.IPoints[static_cast<std::size_t>(k)] = TJwwIndPoint{true, f.dbl(1), f.dbl(2), status};
+    if (d.IPointN < INT_MAX) ++d.IPointN;  // counts records, not distinct points
+}
+
+void TJGdataReader::entityPointNumber(TJGdata& d, const Fields& f, int) {
+    // "hhp", the number, optionally "ln", "ci" or "ch"; the last of these found wins.
+    static constexpr std::u16string_view kSuffixes[] = {u"ln", u"ci", u"ch"};
+    const std::u16string_view field0 = f[0];
+    std::size_t length = field0.size();
+    for (const std::u16string_view suffix : kSuffixes) {
+        const int p = TextPos(suffix, field0);
+        if (p >= 3) length = static_cast<std::size_t>(p) - 3;
+    }
+    d.w_IPNo = TextToInt(from(field0, 3).substr(0, length));
+}

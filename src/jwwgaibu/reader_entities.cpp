@@ -1,0 +1,319 @@
+// The exchange file reader's entity records: each stores one entity in the table of its
+// kind, under the working attributes, and lists it in the order index.
+
+#include <cmath>    // std::abs
+#include <cstddef>  // std::size_t
+#include <initializer_list>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "reader_rules.h"
+#include "table_growth.h"  // jwwgaibu::growTable
+
+namespace {
+
+using Fields = jwwgaibu::RecordFields;
+
+// Entity kind codes of the order index.
+enum Kind : int {
+    kLine = 1,
+    kCircle = 2,
+    kArc = 3,
+    kText = 4,
+    kPoint = 5,
+    kMarker = 6,
+    kDimension = 7,
+    kBlock = 8,
+    kSolid2 = 9,
+    kSolid3 = 10,
+    kSolid4 = 11,
+    kSolidC = 12,
+    kSolidE = 13,
+    kSolidO = 14,
+    kSolidG = 15,
+};
+
+// The reader folds degenerate solids with a tighter tolerance than the appenders.
+constexpr double kSamePointTolerance = 1e-12;
+
+struct Point {
+    double x, y;
+};
+
+bool samePoint(Point p, Point q) {
+    return std::abs(p.x - q.x) <= kSamePointTolerance && std::abs(p.y - q.y) <= kSamePointTolerance;
+}
+
+// The k-th point of a solid record: fields 2k-1 and 2k.
+Point solidPoint(const Fields& f, int k) {
+    return {f.dbl(2 * k - 1), f.dbl(2 * k)};
+}
+
+constexpr int kTextTypes = 10;  // Mojisyu entries 1..10
+
+template <class Solid>
+void setCircular(Solid& s, const Fields& f) {
+    s.cx = f.dbl(1);
+    s.cy = f.dbl(2);
+    s.cr = f.dbl(3);
+    s.he = f.dbl(4);
+    s.ka = f.dbl(5);
+    s.sa = f.dbl(6);
+    s.da = f.dbl(7);
+}
+
+}  // namespace
+
+// Storing one entity, the same for every kind: its order-index entry (naming the position
+// the record is about to take), the new record at the end of its table with the working
+// attributes, its own fields, then the one-shot values are used up.
+template <class Record, class Fill>
+void TJGdataReader::storeEntity(TJGdata& d, int kind, std::vector<Record>& table, int& count,
+                                OneShot used, Fill fill) {
+    d.AddEntNo(kind, count);
+    Record& record = jwwgaibu::growTable(table, count);
+    d.GetWorkAttr(record.att);
+    fill(record);
+    d.w_Attr = 0;
+    d.w_IPNo = 0;
+    if (used == OneShot::all) {
+        d.w_CrvFl = false;
+        d.w_DimFl = false;
+    }
+}
+
+// A text's own fields; its att already holds the working attributes. The colour and the
+// character size come from the working text type.
+void TJGdataReader::fillText(const TJGdata& d, TJwwEntText& t, int textKind, const Fields& f) {
+    t.no = textKind;
+    t.cc = d.w_Mbs;
+    t.cn = d.w_Mjs;
+    if (t.cn >= 1 && t.cn <= kTextTypes) {
+        const TJwwTextType& type = d.Mojisyu[static_cast<std::size_t>(t.cn)];
+        t.mw = type.MjsW;
+        t.mh = type.MjsH;
+        t.md = type.MjsD;
+        t.att.Col = type.MjsC;
+    } else {  // text type 0 (or any other number): the free size
+        t.mw = d.w_MjsW;
+        t.mh = d.w_MjsH;
+        t.md = d.w_MjsD;
+        t.att.Col = d.w_MjsC;
+    }
+    t.x1 = f.dbl(1);
+    t.y1 = f.dbl(2);
+    t.x2 = f.dbl(3);
+    t.y2 = f.dbl(4);
+    t.fo = d.w_Font;
+    t.st.assign(f[5]);  // the string after the double quote, blanks included
+}
+
+void TJGdataReader::circle(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kCircle, d.EntCirc, d.EntCircN, OneShot::all, [&](TJwwEntCircle& c) {
+        c.cx = f.dbl(1);
+        c.cy = f.dbl(2);
+        c.cr = f.dbl(3);
+    });
+}
+
+void TJGdataReader::arc(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kArc, d.EntArc, d.EntArcN, OneShot::all, [&](TJwwEntArc& a) {
+        a.cx = f.dbl(1);
+        a.cy = f.dbl(2);
+        a.cr = f.dbl(3);
+        a.sa = f.dbl(4);
+        a.ea = f.dbl(5);
+        a.he = f.dbl(6);
+        a.ka = f.dbl(7);
+    });
+}
+
+void TJGdataReader::textOrDimension(TJGdata& d, const Fields& f, int textKind) {
+    constexpr int kDimensionTextKind = 2;  // "cs"
+    if (textKind != kDimensionTextKind || !d.w_DimFl) {
+        storeEntity(d, kText, d.EntText, d.EntTextN, OneShot::all,
+                    [&](TJwwEntText& t) { fillText(d, t, textKind, f); });
+        return;
+    }
+    // "cs" after "msg": a dimension made of the pending dimension line and this text. The
+    // line was never an entity of its own.
+    storeEntity(d, kDimension, d.EntDim, d.EntDimN, OneShot::all, [&](TJwwEntDim& dim) {
+        dim.lin = d.EntSunLine;
+        dim.lin.CrvNo = 0;
+        d.GetWorkAttr(dim.txt.att);
+        fillText(d, dim.txt, kDimensionTextKind, f);
+    });
+}
+
+void TJGdataReader::point(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kPoint, d.EntPnt, d.EntPntN, OneShot::all, [&](TJwwEntPnt& p) {
+        p.att.Col = d.w_PtCol;
+        p.px = f.dbl(1);
+        p.py = f.dbl(2);
+    });
+}
+
+void TJGdataReader::pointMarker(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kMarker, d.EntMark, d.EntMarkN, OneShot::all, [&](TJwwEntMark& m) {
+        m.att.Col = d.w_PtCol;
+        m.px = f.dbl(1);
+        m.py = f.dbl(2);
+        m.bai = f.dbl(3);
+        m.ang = f.dbl(4);
+        m.cod = f.integer(5);
+    });
+}
+
+void TJGdataReader::block(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kBlock, d.EntBlk, d.EntBlkN, OneShot::all, [&](TJwwEntBlk& b) {
+        b.px = f.dbl(1);
+        b.py = f.dbl(2);
+        b.nam.assign(f[3]);
+    });
+}
+
+// ---- Solids -------------------------------------------------------------------------------
+// A solid record makes exactly one solid, in the table of the shape it folds to; every solid
+// takes the working solid colour as its RGB Color, and att.Col stays the working colour.
+
+namespace {
+
+// The corners a solid record ends up with after folding coinciding points, as x1, y1, x2,
+// y2 ... for 2, 3 or 4 corners.
+struct SolidShape {
+    int corners = 0;
+    double xy[8] = {};
+};
+
+SolidShape shapeOf(std::initializer_list<Point> corners) {
+    SolidShape shape;
+    for (const Point& p : corners) {
+        shape.xy[2 * shape.corners] = p.x;
+        shape.xy[2 * shape.corners + 1] = p.y;
+        ++shape.corners;
+    }
+    return shape;
+}
+
+// "sl" with three points; the first test that holds decides. P3 coinciding with P1 is not
+// folded: it stays a triangle.
+SolidShape foldThreePoints(Point p1, Point p2, Point p3) {
+    if (samePoint(p1, p2)) return shapeOf({p1, p3});
+    if (samePoint(p2, p3)) return shapeOf({p1, p2});
+    return shapeOf({p1, p2, p3});
+}
+
+// "sl" with four points; the first test that holds decides.
+SolidShape foldFourPoints(Point p1, Point p2, Point p3, Point p4) {
+    if (samePoint(p1, p2) && samePoint(p1, p3)) return shapeOf({p1, p4});
+    if (samePoint(p2, p3) && samePoint(p2, p4)) return shapeOf({p1, p2});
+    if (samePoint(p1, p2) && samePoint(p3, p4)) return shapeOf({p1, p3});
+    if (samePoint(p4, p1) || samePoint(p4, p2) || samePoint(p4, p3)) {
+        return shapeOf({p1, p2, p3});
+    }
+    if (samePoint(p3, p1) || samePoint(p3, p2)) return shapeOf({p1, p2, p4});
+    if (samePoint(p2, p1)) return shapeOf({p1, p3, p4});
+    return shapeOf({p1, p2, p3, p4});
+}
+
+}  // namespace
+
+void TJGdataReader::storePolygonSolid(TJGdata& d, int corners, const double* xy) {
+    switch (corners) {
+        case 2:
+            storeEntity(d, kSolid2, d.EntSld2, d.EntSld2N, OneShot::all, [&](TJwwEntSld2& s) {
+                s.Color = d.w_SlCol;
+                s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
+            });
+            break;
+        case 3:
+            storeEntity(d, kSolid3, d.EntSld3, d.EntSld3N, OneShot::all, [&](TJwwEntSld3& s) {
+                s.Color = d.w_SlCol;
+                s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
+                s.x3 = xy[4], s.y3 = xy[5];
+            });
+            break;
+        default:
+            storeEntity(d, kSolid4, d.EntSld4, d.EntSld4N, OneShot::all, [&](TJwwEntSld4& s) {
+                s.Color = d.w_SlCol;
+                s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
+                s.x3 = xy[4], s.y3 = xy[5], s.x4 = xy[6], s.y4 = xy[7];
+            });
+            break;
+    }
+}
+
+void TJGdataReader::solidOfTwoPoints(TJGdata& d, const Fields& f, int) {
+    const SolidShape s = shapeOf({solidPoint(f, 1), solidPoint(f, 2)});
+    storePolygonSolid(d, s.corners, s.xy);
+}
+
+void TJGdataReader::solidOfThreePoints(TJGdata& d, const Fields& f, int) {
+    const SolidShape s = foldThreePoints(solidPoint(f, 1), solidPoint(f, 2), solidPoint(f, 3));
+    storePolygonSolid(d, s.corners, s.xy);
+}
+
+void TJGdataReader::solidOfFourPoints(TJGdata& d, const Fields& f, int) {
+    const SolidShape s =
+        foldFourPoints(solidPoint(f, 1), solidPoint(f, 2), solidPoint(f, 3), solidPoint(f, 4));
+    storePolygonSolid(d, s.corners, s.xy);
+}
+
+void TJGdataReader::circleSolid(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kSolidC, d.EntSldC, d.EntSldCN, OneShot::all, [&](TJwwEntSldC& s) {
+        s.Color = d.w_SlCol;
+        setCircular(s, f);
+        s.fl = f.integer(8);
+    });
+}
+
+void TJGdataReader::circumferenceSolid(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kSolidE, d.EntSldE, d.EntSldEN, OneShot::all, [&](TJwwEntSldC& s) {
+        s.Color = d.w_SlCol;
+        setCircular(s, f);
+        s.fl = f.integer(8);
+    });
+}
+
+void TJGdataReader::ringSolid1(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kSolidO, d.EntSldO, d.EntSldON, OneShot::all, [&](TJwwEntSldD& s) {
+        s.Color = d.w_SlCol;
+        setCircular(s, f);
+        s.ri = f.dbl(8);
+    });
+}
+
+void TJGdataReader::ringSolid2(TJGdata& d, const Fields& f, int) {
+    storeEntity(d, kSolidG, d.EntSldG, d.EntSldGN, OneShot::all, [&](TJwwEntSldD& s) {
+        s.Color = d.w_SlCol;
+        setCircular(s, f);
+        s.ri = f.dbl(8);
+    });
+}
+
+// ---- Lines --------------------------------------------------------------------------------
+
+// Any record of exactly four fields that no other rule took: normally four numbers.
+void TJGdataReader::lineOrDimensionLine(TJGdata& d, const Fields& f, int) {
+    if (d.w_DimFl) {
+        // The line of the open dimension: kept aside for the "cs" record that completes it;
+        // a later four-field line before that replaces it.
+        d.GetWorkAttr(d.EntSunLine.att);
+        d.EntSunLine.CrvNo = 0;
+        d.EntSunLine.x1 = f.dbl(0);
+        d.EntSunLine.y1 = f.dbl(1);
+        d.EntSunLine.x2 = f.dbl(2);
+        d.EntSunLine.y2 = f.dbl(3);
+        d.w_Attr = 0;
+        d.w_IPNo = 0;
+        return;
+    }
+    // A line keeps the open curve: every segment of a polyline carries its number.
+    storeEntity(d, kLine, d.EntLine, d.EntLineN, OneShot::bitsAndPointNo, [&](TJwwEntLine& l) {
+        l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
+        l.x1 = f.dbl(0);
+        l.y1 = f.dbl(1);
+        l.x2 = f.dbl(2);
+        l.y2 = f.dbl(3);
+    });
+}
