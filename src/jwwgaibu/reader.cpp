@@ -3,8 +3,11 @@
 // the header, attribute, marker and indicated-point records; reader_entities.cpp the
 // records that store entities.
 
-#include <climits>  // INT_MAX
-#include <cstddef>  // std::size_t
+#include <climits>   // INT_MAX
+#include <cstddef>   // std::size_t
+#include <cstdint>   // std::uint8_t rule numbers
+#include <iterator>  // std::size
+#include <optional>  // the first character of field 0, if any
 #include <string>
 #include <string_view>
 
@@ -99,6 +102,58 @@ constexpr RecordRule kRecordRules[] = {
     {u"", Match::anything, IS, 4, R::lineOrDimensionLine, 0},
 };
 
+// For each first character of field 0, the rules that can take such a line, in table order:
+// those whose keyword begins with that character and those that look at the whole field.
+// Trying only these gives the same result as trying the whole table, without comparing
+// every line with every keyword.
+constexpr std::size_t kRuleCount = std::size(kRecordRules);
+static_assert(kRuleCount < 256);
+
+struct RuleShortlist {
+    std::uint8_t count = 0;
+    std::uint8_t rules[kRuleCount] = {};
+};
+
+struct RuleIndex {
+    RuleShortlist byAsciiFirst[128];
+    RuleShortlist otherFirst;  // field 0 begins outside ASCII: no keyword begins so
+};
+
+constexpr bool mayTake(const RecordRule& rule, std::optional<char16_t> first) {
+    if (rule.match == Match::contains || rule.match == Match::anything) return true;
+    return first && rule.keyword.front() == *first;
+}
+
+constexpr RuleIndex buildRuleIndex() {
+    RuleIndex index;
+    const auto fill = [](RuleShortlist& list, std::optional<char16_t> first) {
+        for (std::size_t k = 0; k < kRuleCount; ++k) {
+            if (mayTake(kRecordRules[k], first)) list.rules[list.count++] = std::uint8_t(k);
+        }
+    };
+    for (char16_t c = 0; c < 128; ++c) fill(index.byAsciiFirst[c], c);
+    fill(index.otherFirst, std::nullopt);
+    return index;
+}
+
+constexpr bool keywordsAreAscii() {
+    for (const RecordRule& rule : kRecordRules) {
+        for (char16_t c : rule.keyword) {
+            if (c >= 128) return false;
+        }
+        if (rule.keyword.empty() && rule.match != Match::anything) return false;
+    }
+    return true;
+}
+static_assert(keywordsAreAscii());
+
+constexpr RuleIndex kRuleIndex = buildRuleIndex();
+
+const RuleShortlist& rulesFor(std::u16string_view field0) {
+    if (!field0.empty() && field0.front() < 128) return kRuleIndex.byAsciiFirst[field0.front()];
+    return kRuleIndex.otherFirst;
+}
+
 bool countFits(const RecordRule& rule, int n) {
     switch (rule.count) {
         case Count::any:
@@ -178,7 +233,9 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
     if (n > 0) {
         const Fields fields(fieldText_, fieldEnds_);
         const std::u16string_view field0 = fields[0];
-        for (const RecordRule& rule : kRecordRules) {
+        const RuleShortlist& candidates = rulesFor(field0);
+        for (std::uint8_t k = 0; k < candidates.count; ++k) {
+            const RecordRule& rule = kRecordRules[candidates.rules[k]];
             if (countFits(rule, n) && keywordFits(rule, field0)) {
                 rule.handler(*this, fields, rule.arg);
                 break;
