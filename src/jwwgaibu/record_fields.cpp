@@ -36,36 +36,37 @@ constexpr bool goesIntoField(char16_t c, bool separating) {
 
 int splitRecordFields(std::u16string_view line, std::u16string& text,
                       std::vector<std::size_t>& ends) {
-    text.clear();
     ends.clear();
-    text.reserve(line.size());
+    // Every character of the line at most is kept: write them straight into the buffer and
+    // cut it to the length used at the end.
+    text.resize(line.size());
+    char16_t* const out = text.data();
+    std::size_t used = 0;
 
     bool separating = true;  // blanks and tabs still separate fields
     std::size_t fieldStart = 0;
-    const std::size_t size = line.size();
-    std::size_t pos = 0;
-    while (pos < size) {
-        std::size_t run = pos;
-        while (run < size && goesIntoField(line[run], separating)) ++run;
-        text.append(line.data() + pos, run - pos);
-        if (run == size) break;
-
-        const char16_t c = line[run];
-        pos = run + 1;
+    for (const char16_t c : line) {
+        if (goesIntoField(c, separating)) {
+            out[used++] = c;
+            continue;
+        }
         if (!separating || (c < 0x20 && c != u'\t')) continue;  // controls are dropped
         if (c == u'"') {  // dropped; the rest of the line is one string
             separating = false;
         } else if (c == u'=') {  // kept; the rest of the line is the value
-            text.push_back(c);
+            out[used++] = c;
             separating = false;
-        } else if (text.size() > fieldStart) {  // a blank or a tab ends a non-empty field
-            ends.push_back(text.size());
+        } else if (used > fieldStart) {  // a blank or a tab ends a non-empty field
+            ends.push_back(used);
+            fieldStart = used;
             // The list is full: whatever follows on the line is ignored.
-            if (ends.size() == static_cast<std::size_t>(kMaxRecordFields)) return kMaxRecordFields;
-            fieldStart = text.size();
+            if (ends.size() == static_cast<std::size_t>(kMaxRecordFields)) break;
         }
     }
-    ends.push_back(text.size());  // the last field, empty when the line ended in separators
+    text.resize(used);
+    if (ends.size() < static_cast<std::size_t>(kMaxRecordFields)) {
+        ends.push_back(used);  // the last field, empty when the line ended in separators
+    }
     if (ends.size() == 1 && ends.front() == 0) {
         ends.clear();
         return 0;
