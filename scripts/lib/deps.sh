@@ -20,3 +20,20 @@ tovrek_require_packages() {
 # What building and testing the library needs on a fresh Debian machine.
 TOVREK_BUILD_PACKAGES=(cmake ninja-build g++ libc6-dev pkg-config)
 TOVREK_TEST_PACKAGES=(libgtest-dev locales)
+
+# The Windows build: MinGW-w64 cross compiler, GoogleTest sources, Wine to run the results,
+# and an X server with xdotool and ImageMagick for the window tests.
+TOVREK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 locales
+    xvfb xauth xdotool imagemagick)
+
+# Generates a glibc locale such as ja_JP.UTF-8 when the machine does not have it yet.
+tovrek_require_locale() {
+    local name=$1 lang=${1%%.*} charset=${1#*.}
+    local normalised
+    normalised="$lang.$(echo "$charset" | tr 'A-Z' 'a-z' | tr -d '-')"
+    locale -a 2>/dev/null | grep -qx "$normalised" && return 0
+    echo "Generating locale $name"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" localedef -i "$lang" -f "$charset" "$name"
+}

@@ -1,0 +1,150 @@
+// The system's ANSI code page on Windows: MultiByteToWideChar and WideCharToMultiByte with
+// CP_ACP. Bytes the code page cannot decode become U+FFFD and characters it lacks become
+// "?", as on the other platforms. Large texts go through in big pieces; only a piece that
+// holds an error is redone character by character.
+
+#include "platform/ansi_codepage.h"
+
+#include <windows.h>  // MultiByteToWideChar, WideCharToMultiByte, GetCPInfo, GetACP
+
+#include <algorithm>  // std::min
+#include <climits>    // INT_MAX, the longest piece the API takes
+
+namespace jwwgaibu::platform {
+
+namespace {
+
+// Pieces of about this many bytes or code units.
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+bool isUtf8CodePage() {
+    return GetACP() == CP_UTF8;
+}
+
+bool isSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+bool isHigh(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLow(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Bytes below 0x30 (controls, blank, most punctuation) are one character in every ANSI code
+// page and never part of another: a piece may end after such a byte.
+std::size_t pieceEnd(std::string_view bytes, std::size_t start) {
+    std::size_t end = std::min(bytes.size(), start + kPieceSize);
+    const std::size_t limit = std::min(bytes.size(), start + std::size_t{INT_MAX});
+    while (end < limit && static_cast<unsigned char>(bytes[end - 1]) >= 0x30) ++end;
+    return end;
+}
+
+// Decodes the whole range and appends it; false (out unchanged) when a byte sequence is
+// invalid and the flags ask to be told. Without MB_ERR_INVALID_CHARS the UTF-8 code page
+// itself puts U+FFFD for bad bytes.
+bool decode(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& out) {
+    if (bytes.empty()) return true;
+    const int inLength = static_cast<int>(bytes.size());
+    const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), inLength, nullptr, 0);
+    if (needed <= 0) return false;
+    const std::size_t oldSize = out.size();
+    out.resize(oldSize + static_cast<std::size_t>(needed));
+    const int written =
+        MultiByteToWideChar(codePage, flags, bytes.data(), inLength,
+                            reinterpret_cast<wchar_t*>(out.data() + oldSize), needed);
+    if (written != needed) {
+        out.resize(oldSize);
+        return false;
+    }
+    return true;
+}
+
+// Decodes character by character: a sequence that does not decode gives U+FFFD for its first
+// byte, and decoding goes on with the next byte (so a broken lead byte never swallows the
+// line end after it).
+void decodeLenient(std::string_view bytes, std::u16string& out) {
+    CPINFO info{};
+    const UINT maxCharSize = GetCPInfo(CP_ACP, &info) ? info.MaxCharSize : 2;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = (b >= 0x80 && maxCharSize > 1 && IsDBCSLeadByteEx(CP_ACP, b)) ? 2 : 1;
+        length = std::min(length, bytes.size() - i);
+        if (!decode(CP_ACP, MB_ERR_INVALID_CHARS, bytes.substr(i, length), out)) {
+            out += u'\uFFFD';
+            length = 1;
+        }
+        i += length;
+    }
+}
+
+// Encodes a run and appends it, in pieces that never split a surrogate pair.
+void encode(UINT codePage, DWORD flags, const char* defaultChar, std::u16string_view run,
+            std::string& out) {
+    while (!run.empty()) {
+        std::size_t count = std::min(run.size(), kPieceSize);
+        if (count < run.size() && isHigh(run[count - 1])) --count;
+        const auto* wide = reinterpret_cast<const wchar_t*>(run.data());
+        const int inLength = static_cast<int>(count);
+        const int needed =
+            WideCharToMultiByte(codePage, flags, wide, inLength, nullptr, 0, defaultChar, nullptr);
+        if (needed > 0) {
+            const std::size_t oldSize = out.size();
+            out.resize(oldSize + static_cast<std::size_t>(needed));
+            const int written =
+                WideCharToMultiByte(codePage, flags, wide, inLength, out.data() + oldSize, needed,
+                                    defaultChar, nullptr);
+            out.resize(oldSize + static_cast<std::size_t>(written > 0 ? written : 0));
+        }
+        run.remove_prefix(count);
+    }
+}
+
+}  // namespace
+
+std::u16string decodeAnsi(std::string_view bytes) {
+    const bool utf8 = isUtf8CodePage();
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = pieceEnd(bytes, start);
+        const std::string_view piece = bytes.substr(start, end - start);
+        if (utf8) {
+            decode(CP_UTF8, 0, piece, out);
+        } else if (!decode(CP_ACP, MB_ERR_INVALID_CHARS, piece, out)) {
+            decodeLenient(piece, out);
+        }
+        start = end;
+    }
+    return out;
+}
+
+void encodeAnsi(std::u16string_view text, std::string& out) {
+    if (isUtf8CodePage()) {
+        // Every character exists in UTF-8; a lone surrogate becomes U+FFFD.
+        encode(CP_UTF8, 0, nullptr, text, out);
+        return;
+    }
+    out.reserve(out.size() + text.size());
+    // The ANSI code pages hold no character beyond the Basic Multilingual Plane: a surrogate
+    // pair is one missing character, one "?"; so is a lone surrogate. Runs between them go
+    // without best-fit mapping, so a character the code page lacks becomes "?", not a
+    // look-alike.
+    std::size_t runStart = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isSurrogate(text[i])) {
+            ++i;
+            continue;
+        }
+        encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart, i - runStart), out);
+        out += '?';
+        i += (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) ? 2 : 1;
+        runStart = i;
+    }
+    encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart), out);
+}
+
+}  // namespace jwwgaibu::platform
