@@ -183,6 +183,22 @@ TEST(ReaderHeader, KeywordsAreExactAndCaseSensitive) {
     EXPECT_TRUE(d.Zusun);
 }
 
+TEST(ReaderHeader, EarlierRulesWin) {
+    TJGdata d;
+    // "file=" anywhere in field 0 is taken by the first rule, before the name records.
+    readLines(d, {u"lgnfile=x"});
+    EXPECT_EQ(d.ZumenFile, u"x");
+    EXPECT_TRUE(d.LGrpName[0].empty());
+    // "lgn", "lyn" and "cn$" are tried before "lg", "ly" and "cn"; "hhp" is no "hp" record.
+    readLines(d, {u"lgnA", u"lynB", u"cn$C", u"hhp3"});
+    EXPECT_EQ(d.LGrpName[0], u"A");
+    EXPECT_EQ(d.LayName[0], u"B");
+    EXPECT_EQ(d.w_Font, u"C");
+    EXPECT_EQ(d.w_Mjs, 1);
+    EXPECT_EQ(d.w_IPNo, 3);
+    EXPECT_EQ(A::flags(d), (A::Flags{true, true, true, true, true, true, true, true, true, true}));
+}
+
 TEST(ReaderHeader, FileNameValue) {
     const struct {
         std::u16string_view line;

@@ -116,7 +116,7 @@ struct RuleShortlist {
 
 struct RuleIndex {
     RuleShortlist byAsciiFirst[128];
-    RuleShortlist otherFirst;  // field 0 begins outside ASCII: no keyword begins so
+    RuleShortlist otherFirst;  // field 0 begins beyond ASCII, where no keyword begins
 };
 
 constexpr bool mayTake(const RecordRule& rule, std::optional<char16_t> first) {
