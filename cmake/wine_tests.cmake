@@ -1,4 +1,6 @@
-# Running Windows test programs under Wine, in a prefix of the build's own.
+# Running Windows test programs under Wine, in a prefix of the build's own. Include after
+# GoogleTest: gtest_discover_tests then registers every test program as one Wine run, so
+# the suites of the whole tree run unchanged in the cross build.
 #
 # LANG=ja_JP.UTF-8 makes Wine's ANSI code page 932, the code page of the host's exchange
 # files; the locale must exist on the machine (localedef -i ja_JP -f UTF-8 ja_JP.UTF-8).
@@ -39,4 +41,9 @@ function(tovrek_add_wine_test target)
     ENVIRONMENT_MODIFICATION "LC_ALL=unset:"
     FIXTURES_REQUIRED wine
     TIMEOUT 300)
+endfunction()
+
+# Discovering the cases of a program would start Wine once for the list and once per case.
+function(gtest_discover_tests target)
+  tovrek_add_wine_test(${target})
 endfunction()
