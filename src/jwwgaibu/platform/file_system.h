@@ -1,6 +1,9 @@
-// The few file-system queries the system needs, with UTF-16 path names.
+// The few file-system operations the system needs, with UTF-16 path names. A name holding a
+// NUL character names no file: every operation fails on it.
 #pragma once
 
+#include <cstdint>      // std::intptr_t for the native handle
+#include <optional>     // readRegularFile's result
 #include <string>       // results
 #include <string_view>  // arguments
 
@@ -9,5 +12,35 @@ namespace jwwgaibu::platform {
 bool isRegularFile(std::u16string_view path);  // follows symbolic links; folders do not count
 bool removeFile(std::u16string_view path);     // true when the file was deleted
 std::u16string programFilePath();              // full name of the running program file
+
+// The whole content of a regular file; nothing when the name is not a regular file (a folder,
+// a FIFO or a device is never opened in a way that could block) or reading fails.
+std::optional<std::string> readRegularFile(std::u16string_view path);
+
+// Renames from over to, replacing a file of that name in one step.
+bool renameReplacing(std::u16string_view from, std::u16string_view to);
+
+// A file created for writing under a name that must not exist yet, so a temporary name can
+// never clobber another file. Closed (not removed) by the destructor if still open.
+class NewFile {
+public:
+    NewFile() = default;
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates the file; false when the name exists or cannot be created. When permissionsOf
+    // names an existing file, the new file takes its access permissions where the platform
+    // has them, so replacing a file keeps them.
+    bool create(std::u16string_view path, std::u16string_view permissionsOf);
+    bool write(std::string_view bytes);  // all of them, or false
+    bool syncAndClose();                 // on the disk and closed; false on any failure
+    void close();
+    bool isOpen() const { return handle_ != kClosed; }
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t handle_ = kClosed;  // a file descriptor, or a HANDLE on Windows
+};
 
 }  // namespace jwwgaibu::platform

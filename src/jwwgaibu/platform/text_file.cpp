@@ -1,1 +1,169 @@
-#include "JwwGaibu.h"
+// Text file load and save: encoding by byte-order mark on load, UTF-8 with mark or the ANSI
+// code page on save, and saves that replace the target in one step.
+
+#include "platform/text_file.h"
+
+#include <new>     // std::bad_alloc from a file too large to decode
+#include <random>  // std::random_device for temporary file names
+
+#include "platform/ansi_codepage.h"
+#include "platform/unicode.h"
+
+namespace jwwgaibu::platform {
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Lines are encoded and written once this many code units are waiting.
+constexpr std::size_t kChunkUnits = std::size_t{1} << 18;
+
+std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string out;
+    out.resize(bytes.size() / 2 + bytes.size() % 2);
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t pairs = bytes.size() / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const unsigned first = s[2 * i];
+        const unsigned second = s[2 * i + 1];
+        out[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    if (bytes.size() % 2 != 0) out[pairs] = kReplacement;  // half a code unit at the end
+    return out;
+}
+
+LoadedText decode(std::string_view bytes) {
+    LoadedText loaded;
+    if (bytes.starts_with(kUtf8Bom)) {
+        loaded.encoding = TextEncoding::Utf8Bom;
+        loaded.text = utf8ToUtf16(bytes.substr(kUtf8Bom.size()));
+    } else if (bytes.starts_with("\xFF\xFE")) {
+        loaded.encoding = TextEncoding::Utf16LE;
+        loaded.text = decodeUtf16(bytes.substr(2), false);
+    } else if (bytes.starts_with("\xFE\xFF")) {
+        loaded.encoding = TextEncoding::Utf16BE;
+        loaded.text = decodeUtf16(bytes.substr(2), true);
+    } else {
+        loaded.encoding = TextEncoding::Ansi;
+        loaded.text = decodeAnsi(bytes);
+    }
+    // The text ends at a NUL character, looked for only after decoding: in multi-byte code
+    // pages and UTF-16 a zero byte can be part of another character.
+    const std::size_t nul = loaded.text.find(u'\0');
+    if (nul != std::u16string::npos) loaded.text.resize(nul);
+    return loaded;
+}
+
+// A name beside the target that no other file is likely to have; creation refuses an
+// existing name, so a clash only costs another try.
+std::u16string temporaryName(std::u16string_view target, std::random_device& random) {
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    std::u16string name(target);
+    name += u".tmp-";
+    for (int part = 0; part < 2; ++part) {
+        unsigned value = random();
+        for (int digit = 0; digit < 8; ++digit, value >>= 4) name += kHex[value & 0xF];
+    }
+    return name;
+}
+
+bool endsWithSeparator(std::u16string_view path) {
+    return !path.empty() && (path.back() == u'/' || path.back() == u'\\');
+}
+
+}  // namespace
+
+std::optional<LoadedText> loadTextFile(std::u16string_view path) {
+    try {
+        const auto bytes = readRegularFile(path);
+        if (!bytes) return std::nullopt;
+        return decode(*bytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // too large to hold: as unreadable
+    }
+}
+
+TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
+    : target_(path), utf8_(utf8WithBom) {
+    // A name that cannot be a file would put the temporary somewhere unexpected.
+    if (target_.empty() || endsWithSeparator(target_)) return;
+    try {
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
+            temp_ = temporaryName(target_, random);
+            file_.create(temp_, target_);
+        }
+    } catch (const std::exception&) {
+        file_.close();  // no source of random names: give up as if creation failed
+    }
+    ok_ = file_.isOpen();
+    if (!ok_) {
+        temp_.clear();
+        return;
+    }
+    pending_.reserve(kChunkUnits + 1024);
+    if (utf8_) ok_ = file_.write(kUtf8Bom);
+}
+
+TextFileWriter::~TextFileWriter() {
+    if (!committed_) discard();
+}
+
+void TextFileWriter::write(std::u16string_view part) {
+    if (!ok_) return;
+    // CR, LF and NUL would split the line or end the file early for its reader.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const char16_t c = part[i];
+        if (c == u'\r' || c == u'\n' || c == u'\0') {
+            pending_.append(part.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    pending_.append(part.substr(start));
+}
+
+void TextFileWriter::endLine() {
+    if (!ok_) return;
+    pending_ += u"\r\n";
+    if (pending_.size() >= kChunkUnits) flushPending();
+}
+
+void TextFileWriter::flushPending() {
+    if (!ok_ || pending_.empty()) return;
+    encoded_.clear();
+    // Chunks end at line ends, so no surrogate pair is ever split between two of them.
+    if (utf8_) {
+        utf16ToUtf8(pending_, encoded_);
+    } else {
+        encodeAnsi(pending_, encoded_);
+    }
+    pending_.clear();
+    ok_ = file_.write(encoded_);
+}
+
+bool TextFileWriter::commit() {
+    if (committed_ || !ok_) return false;
+    try {
+        flushPending();
+    } catch (const std::bad_alloc&) {
+        ok_ = false;
+    }
+    ok_ = ok_ && file_.syncAndClose() && renameReplacing(temp_, target_);
+    if (!ok_) {
+        discard();
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+void TextFileWriter::discard() {
+    ok_ = false;
+    file_.close();
+    if (!temp_.empty()) removeFile(temp_);
+    temp_.clear();
+}
+
+}  // namespace jwwgaibu::platform

@@ -3,10 +3,11 @@
 // or in the ANSI code page, CR LF after every line, all or nothing.
 #pragma once
 
-#include <cstdio>       // FILE for the writer's stream
 #include <optional>     // loadTextFile's result
 #include <string>       // std::u16string, std::string
 #include <string_view>  // path and line arguments
+
+#include "platform/file_system.h"  // NewFile behind the writer
 
 namespace jwwgaibu::platform {
 
@@ -43,20 +44,26 @@ void forEachLine(std::u16string_view text, F&& f) {
 
 // Writes a text file line by line into a temporary file beside the target and renames it
 // over the target on commit(), so the target is either the complete new file or untouched.
-// Characters the ANSI code page lacks are written as "?".
+// Lines are encoded in large chunks as they come; characters the ANSI code page lacks are
+// written as "?". A line is always one line: CR, LF and NUL inside it are left out.
 class TextFileWriter {
 public:
     TextFileWriter(std::u16string_view path, bool utf8WithBom);
-    ~TextFileWriter();  // discards the temporary file unless committed
+    ~TextFileWriter();  // removes the temporary file unless committed
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    bool ok() const { return ok_; }  // false once anything failed
-    void writeLine(std::u16string_view line);  // the line and CR LF
-    bool commit();  // flush, close and rename; true when the target now holds the file
+    bool ok() const { return ok_; }             // false once anything failed
+    void writeLine(std::u16string_view line) {  // the line and CR LF
+        write(line);
+        endLine();
+    }
+    void write(std::u16string_view part);  // more text of the current line
+    void endLine();                        // CR LF
+    bool commit();  // flush, sync, close and rename; true when the target now holds the file
 
 private:
-    void writeBytes(std::string_view bytes);
+    void flushPending();
     void discard();
 
     std::u16string target_;
@@ -64,8 +71,9 @@ private:
     bool utf8_ = false;
     bool ok_ = false;
     bool committed_ = false;
-    std::FILE* file_ = nullptr;
-    std::string buffer_;  // encoded bytes waiting to be written
+    NewFile file_;
+    std::u16string pending_;  // whole lines waiting to be encoded
+    std::string encoded_;     // the bytes of one chunk
 };
 
 }  // namespace jwwgaibu::platform

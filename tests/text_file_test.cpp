@@ -1,0 +1,384 @@
+// Text files: decoding by byte-order mark or the ANSI code page, line framing, the UTF-8 and
+// code page conversions, and the all-or-nothing writer.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // geteuid
+
+#include <algorithm>   // std::sort
+#include <cstdlib>     // setenv, unsetenv
+#include <filesystem>  // folder listings and permissions
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_codepage.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "platform/unicode.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+using jwwgaibu::platform::TextEncoding;
+using testutil::fromUtf8;
+
+namespace {
+
+std::vector<std::u16string> linesOf(std::u16string_view text) {
+    std::vector<std::u16string> lines;
+    jwwgaibu::platform::forEachLine(text,
+                                    [&](std::u16string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+fs::path fixture(const std::string& name) {
+    return fs::path(TOVREK_TEST_DATA) / "text_file" / name;
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets TOVREK_ANSI_CODEPAGE for one scope (unset when value is null).
+class CodePageSetting {
+public:
+    explicit CodePageSetting(const char* value) {
+        if (const char* old = std::getenv("TOVREK_ANSI_CODEPAGE")) old_ = old;
+        if (value) {
+            setenv("TOVREK_ANSI_CODEPAGE", value, 1);
+        } else {
+            unsetenv("TOVREK_ANSI_CODEPAGE");
+        }
+    }
+    ~CodePageSetting() {
+        if (old_) {
+            setenv("TOVREK_ANSI_CODEPAGE", old_->c_str(), 1);
+        } else {
+            unsetenv("TOVREK_ANSI_CODEPAGE");
+        }
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+struct FixtureCase {
+    const char* file;
+    TextEncoding encoding;
+    std::vector<std::u16string> lines;
+};
+
+TEST(LoadTextFile, FixturesDecodeByTheirMarkAndSplitIntoLines) {
+    const FixtureCase cases[] = {
+        // The trail bytes 5C stay inside their characters: no backslash appears.
+        {"sjis_backslash_trail.txt",
+         TextEncoding::Ansi,
+         {fromUtf8("file=C:\\図面\\ソ表.jww"), u"hk 0", fromUtf8("表")}},
+        {"utf8_bom.txt", TextEncoding::Utf8Bom, {fromUtf8("file=図面𠮷.jww"), u"hk 0"}},
+        {"utf16le.txt", TextEncoding::Utf16LE, {fromUtf8("file=図面𠮷.jww"), u"hk 0"}},
+        {"utf16be.txt", TextEncoding::Utf16BE, {fromUtf8("file=図面𠮷.jww"), u"hk 0"}},
+        {"mixed_line_ends.txt", TextEncoding::Ansi, {u"a", u"b", u"c", u"", u"d"}},
+        {"nul.txt", TextEncoding::Ansi, {u"ab", u"cd"}},
+        {"odd_utf16.txt", TextEncoding::Utf16LE, {u"A\uFFFD"}},
+        {"undecodable.txt",
+         TextEncoding::Ansi,
+         {u"x\uFFFDy\uFFFDz\uFFFD", u"\uFFFD w", u"v\uFFFD"}},
+        {"empty.txt", TextEncoding::Ansi, {}},
+        {"bom_only.txt", TextEncoding::Utf8Bom, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto loaded = jwwgaibu::platform::loadTextFile(testutil::u16(fixture(c.file)));
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->encoding, c.encoding);
+        EXPECT_EQ(linesOf(loaded->text), c.lines);
+    }
+}
+
+TEST(LoadTextFile, NulIsFoundAfterDecodingNotInTheBytes) {
+    testutil::TempDir dir;
+    // UTF-16 BE "A" (00 41) then a real NUL (00 00) then "B".
+    testutil::writeBytes(dir / "f.txt", std::string("\xFE\xFF\0A\0\0\0B", 8));
+    const auto loaded = jwwgaibu::platform::loadTextFile(testutil::u16(dir / "f.txt"));
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->text, u"A");
+}
+
+TEST(LoadTextFile, RefusesWhatIsNotARegularFile) {
+    testutil::TempDir dir;
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // A FIFO without a writer must neither block nor count as a file.
+    for (const fs::path& p : {dir / "missing.txt", dir / "folder", dir / "fifo"}) {
+        SCOPED_TRACE(p.string());
+        EXPECT_FALSE(jwwgaibu::platform::loadTextFile(testutil::u16(p)).has_value());
+        EXPECT_FALSE(jwwgaibu::platform::isRegularFile(testutil::u16(p)));
+    }
+    EXPECT_FALSE(jwwgaibu::platform::loadTextFile(u"").has_value());
+}
+
+TEST(FileSystem, NameWithNulNamesNoFile) {
+    testutil::TempDir dir;
+    testutil::writeBytes(dir / "a", "x");
+    // Cut at the NUL, the name would be that of the existing file.
+    const std::u16string name = testutil::u16(dir / "a") + std::u16string(1, u'\0') + u"b";
+    EXPECT_FALSE(jwwgaibu::platform::isRegularFile(name));
+    EXPECT_FALSE(jwwgaibu::platform::removeFile(name));
+    EXPECT_FALSE(jwwgaibu::platform::loadTextFile(name).has_value());
+    EXPECT_TRUE(fs::exists(dir / "a"));
+}
+
+TEST(FileSystem, ProgramFilePathNamesThisTestProgram) {
+    const std::u16string path = jwwgaibu::platform::programFilePath();
+    EXPECT_TRUE(jwwgaibu::platform::isRegularFile(path));
+    EXPECT_NE(testutil::toUtf8(path).find("text_file_test"), std::string::npos);
+}
+
+// ---- Line framing ----------------------------------------------------------------------------
+
+TEST(ForEachLine, LineEnds) {
+    const struct {
+        std::u16string_view text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"", {}},
+        {u"\r\n", {u""}},
+        {u"\n\n", {u"", u""}},
+        {u"\r\r\n", {u"", u""}},  // CR alone, then CR LF as one line end
+        {u"\n\r", {u"", u""}},    // LF CR is two line ends
+        {u"a", {u"a"}},
+        {u"a\r\n", {u"a"}},
+        {u"a\r\nb", {u"a", u"b"}},
+        {u"a\r\n\r\nb\n", {u"a", u"", u"b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testutil::toUtf8(c.text));
+        EXPECT_EQ(linesOf(c.text), c.lines);
+    }
+}
+
+// ---- UTF-8 and UTF-16 ------------------------------------------------------------------------
+
+TEST(Unicode, InvalidUtf8BecomesReplacementCharacters) {
+    const struct {
+        std::string_view bytes;
+        std::u16string text;
+    } cases[] = {
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},                                      // stray trail byte
+        {"\xC0\x80", u"\uFFFD\uFFFD"},                      // overlong NUL
+        {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},            // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xE3\x81", u"\uFFFD"},                            // cut short at the end
+        {"\xE3\x81"
+         "a",
+         u"\uFFFDa"},  // cut short by an ASCII byte
+        {"\xFF", u"\uFFFD"},
+        {"\xE3\x81\x82", u"\u3042"},
+        {"\xF0\xA0\xAE\xB7", u"\U00020BB7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(jwwgaibu::platform::utf8ToUtf16(c.bytes), c.text);
+    }
+}
+
+TEST(Unicode, LoneSurrogatesAreWrittenAsReplacementCharacters) {
+    const struct {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {u"\U00020BB7", "\xF0\xA0\xAE\xB7"},
+        {std::u16string(1, char16_t(0xD842)), "\xEF\xBF\xBD"},
+        {std::u16string{char16_t(0xDFB7), u'a'},
+         "\xEF\xBF\xBD"
+         "a"},
+        {std::u16string{char16_t(0xDFB7), char16_t(0xD842)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"\u00E9\u3042", "\xC3\xA9\xE3\x81\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(jwwgaibu::platform::utf16ToUtf8(c.text), c.bytes);
+    }
+}
+
+// ---- The ANSI code page ----------------------------------------------------------------------
+
+TEST(AnsiCodePage, EncodesCp932AndReplacesWhatItLacks) {
+    const CodePageSetting setting(nullptr);  // the default
+    const struct {
+        std::u16string text;
+        std::string bytes;
+    } cases[] = {
+        {fromUtf8("ソ表"), "\x83\x5C\x95\x5C"},
+        {u"\\~", "\\~"},
+        {u"\uFF5E", "\x81\x60"},                         // full-width tilde, as Windows maps it
+        {u"a\U00020BB7b", "a?b"},                        // a surrogate pair is one character
+        {std::u16string{u'a', char16_t(0xD842)}, "a?"},  // a lone surrogate at the end
+        {std::u16string{char16_t(0xDC00), u'\uD55C'}, "??"},  // lone low surrogate, Hangul
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testutil::toUtf8(c.text));
+        std::string out = "prefix:";
+        jwwgaibu::platform::encodeAnsi(c.text, out);
+        EXPECT_EQ(out, "prefix:" + c.bytes);
+    }
+}
+
+TEST(AnsiCodePage, SettingNamesTheEncodingAndUnknownNamesFallBack) {
+    const struct {
+        const char* setting;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"ISO-8859-1", "\xE9", u"\u00E9"},
+        {"no-such-encoding", "\x95\x5C", fromUtf8("表")},
+        {"", "\x95\x5C", fromUtf8("表")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const CodePageSetting setting(c.setting);
+        EXPECT_EQ(jwwgaibu::platform::decodeAnsi(c.bytes), c.text);
+        std::string out;
+        jwwgaibu::platform::encodeAnsi(c.text, out);
+        EXPECT_EQ(out, c.bytes);
+    }
+}
+
+TEST(AnsiCodePage, LargeTextsWithErrorsDecodeCompletely) {
+    // Errors spread through a large text must each cost one character, not the rest.
+    std::string bytes;
+    std::u16string expected;
+    for (int i = 0; i < 100000; ++i) {
+        bytes +=
+            "\x95\x5C"
+            "a\x80";
+        expected += fromUtf8("表") + u"a\uFFFD";
+    }
+    EXPECT_EQ(jwwgaibu::platform::decodeAnsi(bytes), expected);
+    std::string encoded;
+    std::u16string unencodable;
+    for (int i = 0; i < 100000; ++i) unencodable += u"\uD55C\u3042";
+    jwwgaibu::platform::encodeAnsi(unencodable, encoded);
+    std::string expectedBytes;
+    for (int i = 0; i < 100000; ++i) expectedBytes += "?\x82\xA0";
+    EXPECT_EQ(encoded, expectedBytes);
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+TEST(TextFileWriter, WritesEveryLineWithCrLfInTheChosenEncoding) {
+    testutil::TempDir dir;
+    const struct {
+        bool utf8;
+        std::string bytes;
+    } cases[] = {
+        {true, "\xEF\xBB\xBF\xE8\xA1\xA8\r\n\r\nb\r\n"},
+        {false, "\x95\x5C\r\n\r\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const auto path = dir / "out.txt";
+        jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), c.utf8);
+        writer.writeLine(fromUtf8("表"));
+        writer.writeLine(u"");
+        writer.write(u"b");
+        writer.endLine();
+        EXPECT_TRUE(writer.commit());
+        EXPECT_EQ(testutil::readBytes(path), c.bytes);
+        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+    }
+}
+
+TEST(TextFileWriter, CrLfAndNulInsideALineAreLeftOut) {
+    testutil::TempDir dir;
+    const auto path = dir / "out.txt";
+    jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), false);
+    writer.writeLine(std::u16string(u"a\rb\nc\r\nd\0e", 10));
+    writer.write(u"\n");
+    writer.endLine();
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(testutil::readBytes(path), "abcde\r\n\r\n");
+}
+
+TEST(TextFileWriter, LargeOutputSurvivesChunking) {
+    // Enough lines for many chunks, with surrogate pairs everywhere a chunk could end.
+    testutil::TempDir dir;
+    const auto path = dir / "big.txt";
+    const std::u16string line = u"\U00020BB7\u3042x\U00020BB7";
+    std::string expected = "\xEF\xBB\xBF";
+    {
+        jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), true);
+        for (int i = 0; i < 200000; ++i) {
+            writer.writeLine(line);
+            expected += jwwgaibu::platform::utf16ToUtf8(line) + "\r\n";
+        }
+        EXPECT_TRUE(writer.commit());
+    }
+    EXPECT_EQ(testutil::readBytes(path), expected);
+}
+
+TEST(TextFileWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
+    testutil::TempDir dir;
+    const auto path = dir / "out.txt";
+    testutil::writeBytes(path, "old content that is longer than the new one\r\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), false);
+    writer.writeLine(u"new");
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(testutil::readBytes(path), "new\r\n");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(TextFileWriter, WithoutCommitTheTargetStaysAsItWas) {
+    testutil::TempDir dir;
+    const auto path = dir / "out.txt";
+    testutil::writeBytes(path, "old\r\n");
+    {
+        jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), false);
+        writer.writeLine(u"new");
+    }
+    EXPECT_EQ(testutil::readBytes(path), "old\r\n");
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
+    testutil::TempDir dir;
+    fs::create_directory(dir / "folder");
+    testutil::writeBytes(dir / "folder" / "inside.txt", "x");
+    std::vector<std::u16string> targets = {
+        testutil::u16(dir / "missing" / "out.txt"),  // a folder that does not exist
+        testutil::u16(dir / "folder"),               // a folder in the file's place
+        testutil::u16(dir.path()) + u"/",            // a name that ends in a separator
+        u"",
+    };
+    if (geteuid() != 0) {
+        // Permissions stop only users other than root.
+        fs::create_directory(dir / "locked");
+        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        targets.push_back(testutil::u16(dir / "locked" / "out.txt"));
+    }
+    for (const auto& target : targets) {
+        SCOPED_TRACE(testutil::toUtf8(target));
+        jwwgaibu::platform::TextFileWriter writer(target, true);
+        writer.writeLine(u"line");
+        EXPECT_FALSE(writer.commit());
+        EXPECT_FALSE(writer.ok());
+    }
+    // Nothing was left behind, and the folder in the file's place is untouched.
+    std::vector<std::string> expected = {"folder"};
+    if (geteuid() != 0) expected.push_back("locked");
+    EXPECT_EQ(folderEntries(dir.path()), expected);
+    EXPECT_EQ(folderEntries(dir / "folder"), std::vector<std::string>{"inside.txt"});
+}
