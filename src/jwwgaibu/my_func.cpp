@@ -1,12 +1,16 @@
 // Text slicing and character tests for the record reader, point distance, colour values,
 // and the file and Escape key queries (thin wrappers over the platform layer).
 
-#include <cmath>   // std::hypot
-#include <limits>  // clamping lengths to int
+#include <cmath>       // std::hypot
+#include <functional>  // the Escape probe
+#include <limits>      // clamping lengths to int
 #include <string>
 #include <string_view>
+#include <utility>  // std::move
 
 #include "MyFunc.h"
+#include "platform/escape_key.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -96,4 +100,35 @@ int RGBValue(int r, int g, int b) {
     const auto value = static_cast<unsigned>(r) + 256u * static_cast<unsigned>(g) +
                        65536u * static_cast<unsigned>(b);
     return static_cast<int>(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Files and the Escape key
+// ---------------------------------------------------------------------------------------
+
+bool FileExistsSafe(std::u16string_view name) {
+    return !name.empty() && jwwgaibu::platform::isRegularFile(name);
+}
+
+bool DeleteFileSafe(std::u16string_view name) {
+    return !name.empty() && jwwgaibu::platform::removeFile(name);
+}
+
+namespace {
+
+// The probe front ends and tests install; empty means the platform's own.
+std::function<bool()>& escapeProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+}  // namespace
+
+bool EscapePressed() {
+    const auto& probe = escapeProbe();
+    return probe ? probe() : jwwgaibu::platform::escapeKeyDown();
+}
+
+void SetEscapeProbe(std::function<bool()> probe) {
+    escapeProbe() = std::move(probe);
 }
