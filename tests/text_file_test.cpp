@@ -2,8 +2,11 @@
 // code page conversions, and the all-or-nothing writer.
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // geteuid
+#endif
 
 #include <algorithm>   // std::sort
 #include <cstdlib>     // setenv, unsetenv
@@ -43,6 +46,7 @@ std::vector<std::string> folderEntries(const fs::path& folder) {
     return names;
 }
 
+#ifndef _WIN32
 // Sets TOVREK_ANSI_CODEPAGE for one scope (unset when value is null).
 class CodePageSetting {
 public:
@@ -66,6 +70,8 @@ private:
     std::optional<std::string> old_;
 };
 
+#endif
+
 }  // namespace
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -86,11 +92,13 @@ TEST(LoadTextFile, FixturesDecodeByTheirMarkAndSplitIntoLines) {
         {"utf16le.txt", TextEncoding::Utf16LE, {fromUtf8("file=図面𠮷.jww"), u"hk 0"}},
         {"utf16be.txt", TextEncoding::Utf16BE, {fromUtf8("file=図面𠮷.jww"), u"hk 0"}},
         {"mixed_line_ends.txt", TextEncoding::Ansi, {u"a", u"b", u"c", u"", u"d"}},
-        {"nul.txt", TextEncoding::Ansi, {u"ab", u"cd"}},
+        {"nul_character.txt", TextEncoding::Ansi, {u"ab", u"cd"}},
         {"odd_utf16.txt", TextEncoding::Utf16LE, {u"A\uFFFD"}},
+#ifndef _WIN32  // Windows's own table decodes some of these bytes
         {"undecodable.txt",
          TextEncoding::Ansi,
          {u"x\uFFFDy\uFFFDz\uFFFD", u"\uFFFD w", u"v\uFFFD"}},
+#endif
         {"empty.txt", TextEncoding::Ansi, {}},
         {"bom_only.txt", TextEncoding::Utf8Bom, {}},
     };
@@ -115,9 +123,13 @@ TEST(LoadTextFile, NulIsFoundAfterDecodingNotInTheBytes) {
 TEST(LoadTextFile, RefusesWhatIsNotARegularFile) {
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");
-    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::vector<fs::path> paths = {dir / "missing.txt", dir / "folder"};
+#ifndef _WIN32
     // A FIFO without a writer must neither block nor count as a file.
-    for (const fs::path& p : {dir / "missing.txt", dir / "folder", dir / "fifo"}) {
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    paths.push_back(dir / "fifo");
+#endif
+    for (const fs::path& p : paths) {
         SCOPED_TRACE(p.string());
         EXPECT_FALSE(jwwgaibu::platform::loadTextFile(testutil::u16(p)).has_value());
         EXPECT_FALSE(jwwgaibu::platform::isRegularFile(testutil::u16(p)));
@@ -212,6 +224,8 @@ TEST(Unicode, LoneSurrogatesAreWrittenAsReplacementCharacters) {
     }
 }
 
+#ifndef _WIN32  // iconv and its setting; the Windows converters have tests of their own
+
 // ---- The ANSI code page ----------------------------------------------------------------------
 
 TEST(AnsiCodePage, EncodesCp932AndReplacesWhatItLacks) {
@@ -275,6 +289,8 @@ TEST(AnsiCodePage, LargeTextsWithErrorsDecodeCompletely) {
     EXPECT_EQ(encoded, expectedBytes);
 }
 
+#endif
+
 // ---- Writing ---------------------------------------------------------------------------------
 
 TEST(TextFileWriter, WritesEveryLineWithCrLfInTheChosenEncoding) {
@@ -332,13 +348,17 @@ TEST(TextFileWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
     testutil::TempDir dir;
     const auto path = dir / "out.txt";
     testutil::writeBytes(path, "old content that is longer than the new one\r\n");
+#ifndef _WIN32
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), false);
     writer.writeLine(u"new");
     EXPECT_TRUE(writer.commit());
     EXPECT_EQ(testutil::readBytes(path), "new\r\n");
+#ifndef _WIN32
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
 }
 
 TEST(TextFileWriter, WithoutCommitTheTargetStaysAsItWas) {
@@ -363,12 +383,14 @@ TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
         testutil::u16(dir.path()) + u"/",            // a name that ends in a separator
         u"",
     };
+#ifndef _WIN32
     if (geteuid() != 0) {
         // Permissions stop only users other than root.
         fs::create_directory(dir / "locked");
         fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         targets.push_back(testutil::u16(dir / "locked" / "out.txt"));
     }
+#endif
     for (const auto& target : targets) {
         SCOPED_TRACE(testutil::toUtf8(target));
         jwwgaibu::platform::TextFileWriter writer(target, true);
@@ -378,7 +400,9 @@ TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
     }
     // Nothing was left behind, and the folder in the file's place is untouched.
     std::vector<std::string> expected = {"folder"};
+#ifndef _WIN32
     if (geteuid() != 0) expected.push_back("locked");
+#endif
     EXPECT_EQ(folderEntries(dir.path()), expected);
     EXPECT_EQ(folderEntries(dir / "folder"), std::vector<std::string>{"inside.txt"});
 }

@@ -5,6 +5,9 @@
 
 #include <windows.h>  // GetFileAttributesW, CreateFileW, DeleteFileW, GetModuleFileNameW
 
+#include <algorithm>  // std::min
+#include <new>        // std::bad_alloc from a file too large to hold
+
 #include <optional>  // a path that cannot be passed on
 
 namespace jwwgaibu::platform {
@@ -59,6 +62,106 @@ std::u16string programFilePath() {
         if (buffer.size() >= 32768) return {};  // the longest path Windows knows
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::optional<std::string> readRegularFile(std::u16string_view path) {
+    const auto wide = widePath(path);
+    if (!wide) return std::nullopt;
+    HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<std::string> result;
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER size{};
+    // Devices and pipes are not files: reading them could block or never end.
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileSizeEx(handle, &size)) {
+        try {
+            std::string bytes;
+            // The size is a hint only: the file may change while it is read.
+            bytes.resize(static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0) + 1);
+            std::size_t used = 0;
+            bool failed = false;
+            for (;;) {
+                if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+                const DWORD want =
+                    static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+                DWORD got = 0;
+                if (!ReadFile(handle, bytes.data() + used, want, &got, nullptr)) failed = true;
+                if (failed || got == 0) break;
+                used += got;
+            }
+            if (!failed) {
+                bytes.resize(used);
+                result = std::move(bytes);
+            }
+        } catch (const std::bad_alloc&) {
+            result.reset();
+        }
+    }
+    CloseHandle(handle);
+    return result;
+}
+
+bool renameReplacing(std::u16string_view from, std::u16string_view to) {
+    const auto wideFrom = widePath(from);
+    const auto wideTo = widePath(to);
+    return wideFrom && wideTo &&
+           MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+NewFile::~NewFile() {
+    close();
+}
+
+bool NewFile::create(std::u16string_view path, std::u16string_view /*permissionsOf*/) {
+    // The new file takes the folder's inherited access rights, as any file created there.
+    close();
+    const auto wide = widePath(path);
+    if (!wide) return false;
+    HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+bool NewFile::write(std::string_view bytes) {
+    if (!isOpen()) return false;
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD done = 0;
+        if (!WriteFile(handleOf(handle_), bytes.data(), want, &done, nullptr) || done == 0) {
+            return false;
+        }
+        bytes.remove_prefix(done);
+    }
+    return true;
+}
+
+bool NewFile::syncAndClose() {
+    if (!isOpen()) return false;
+    HANDLE handle = handleOf(handle_);
+    handle_ = kClosed;
+    const bool flushed = FlushFileBuffers(handle) != 0;
+    const bool closed = CloseHandle(handle) != 0;
+    return flushed && closed;
+}
+
+void NewFile::close() {
+    if (!isOpen()) return;
+    CloseHandle(handleOf(handle_));
+    handle_ = kClosed;
 }
 
 }  // namespace jwwgaibu::platform

@@ -17,8 +17,9 @@ printf 'file=図面𠮷.jww\nhk 0' | iconv -f UTF-8 -t UTF-16BE | { printf '\xFE
 # CR, LF and CR LF line ends, an empty line, and a last line without a line end.
 printf 'a\rb\nc\r\n\r\nd' > mixed_line_ends.txt
 
-# A NUL ends the text; the part of its line before it is still a line.
-printf 'ab\r\ncd\0ef\r\ngh\r\n' > nul.txt
+# A NUL ends the text; the part of its line before it is still a line. (Not "nul.txt":
+# Windows takes that name for its null device.)
+printf 'ab\r\ncd\0ef\r\ngh\r\n' > nul_character.txt
 
 # UTF-16 LE with an odd number of bytes after the mark: "A", then half a code unit.
 printf '\xFF\xFEA\0B' > odd_utf16.txt
