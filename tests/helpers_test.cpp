@@ -135,7 +135,7 @@ TEST(IsHalfWidth, PrintableAsciiAndHalfWidthKatakana) {
         {u"\xD83D", false},
         // Longer texts compare as a whole.
         {u"AB", true},
-        {u"~", true},
+        {u"~~", false},
         {u"~a", false},
         {u"\uFF71\uFF72", true},
         {u"\uFF9F\uFF61", false},
