@@ -185,9 +185,10 @@ TEST(ReaderHeader, KeywordsAreExactAndCaseSensitive) {
 
 TEST(ReaderHeader, EarlierRulesWin) {
     TJGdata d;
-    // "file=" anywhere in field 0 is taken by the first rule, before the name records.
+    // "file=" anywhere in field 0 is taken by the first rule, before the name records; the
+    // value is still taken from position 5.
     readLines(d, {u"lgnfile=x"});
-    EXPECT_EQ(d.ZumenFile, u"x");
+    EXPECT_EQ(d.ZumenFile, u"le=x");
     EXPECT_TRUE(d.LGrpName[0].empty());
     // "lgn", "lyn" and "cn$" are tried before "lg", "ly" and "cn"; "hhp" is no "hp" record.
     readLines(d, {u"lgnA", u"lynB", u"cn$C", u"hhp3"});
@@ -207,8 +208,8 @@ TEST(ReaderHeader, FileNameValue) {
         {u"file=", u""},
         {u"file=a  b \"c\".jww", u"a  b \"c\".jww"},
         {u"file=\u56F3\u9762\uFF71.jww", u"\u56F3\u9762\uFF71.jww"},
-        // A prefix before the keyword (such as a stray mark) does not shift the value.
-        {u"\uFEFFfile=C:\\x.jww", u"C:\\x.jww"},
+        // The value always starts at position 5, also behind a prefix.
+        {u"\uFEFFfile=C:\\x.jww", u"=C:\\x.jww"},
     };
     for (const auto& c : cases) {
         TJGdata d;

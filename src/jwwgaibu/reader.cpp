@@ -248,10 +248,9 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
 // ---- Header records -----------------------------------------------------------------------
 
 void TJGdataReader::fileName(TJGdata& d, const Fields& f, int) {
-    // The value starts after "file=" (at position 5 when the record starts with it, as the
-    // host writes it); the equals sign stopped the splitting, so blanks are kept.
-    const std::u16string_view field0 = f[0];
-    d.ZumenFile.assign(from(field0, static_cast<std::size_t>(TextPos(u"file=", field0)) + 5));
+    // The value is field 0 from position 5, where the host's "file=" ends; the equals sign
+    // stopped the splitting, so blanks are kept.
+    d.ZumenFile.assign(from(f[0], 5));
 }
 
 void TJGdataReader::axisAngle(TJGdata& d, const Fields& f, int) {
