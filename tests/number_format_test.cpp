@@ -295,7 +295,14 @@ TEST(DblToText, GeneralNumberFormat) {
         {1e100, u"1E100"},
         {-1e-100, u"-1E-100"},
         {1.7976931348623157e308, u"1.79769313486231E308"},  // never beyond range
-        {kDenormMin, u"5E-324"},  // shortest digits of the smallest subnormal
+        {kDenormMin, u"4.94065645841247E-324"},  // the smallest subnormal
+        // The exact binary value decides the rounding, not the shortest digits that read
+        // back: 0.1234567890123455 is stored as 0.12345678901234549695...
+        {0.1234567890123455, u"0.123456789012345"},
+        {0.3000000000000005, u"0.3"},
+        {1.234567890123445, u"1.23456789012344"},
+        {1.000000000000005, u"1.00000000000001"},
+        {5.1653510989636147e38, u"5.16535109896361E38"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
     };
     for (const auto& c : cases) {

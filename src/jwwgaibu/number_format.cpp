@@ -139,21 +139,36 @@ struct Rounded {
     int exponent = 0;
 };
 
-Rounded roundTo15Digits(double magnitude) {
-    // Shortest round-trip digits, "d.ddddde+XX", at most 17 digits.
-    std::array<char, 32> buffer{};
+// Significant digits of the exact value that decide the rounding: 15 kept, the 16th
+// decides. Eighteen correctly rounded digits show the 16th exactly unless they end in "500",
+// where the exact expansion (at most 767 significant digits for a double) settles it.
+constexpr int kProbeDigits = 18;
+constexpr int kExactDigits = 800;
+
+// Writes the first digits of magnitude (scientific, correctly rounded at `precision`
+// significant digits) into all and returns how many, setting exponent10 to the exponent.
+int leadingDigits(double magnitude, int precision, char* all, int& exponent10) {
+    std::array<char, kExactDigits + 16> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::scientific);
+                                      std::chars_format::scientific, precision - 1);
     const char* p = buffer.data();
     const char* end = result.ptr;
-
-    std::array<char, 20> all{};
-    int allCount = 0;
+    int count = 0;
     for (; p < end && *p != 'e'; ++p) {
-        if (*p != '.') all[static_cast<std::size_t>(allCount++)] = *p;
+        if (*p != '.') all[count++] = *p;
     }
-    int exponent10 = 0;
+    exponent10 = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent10);
+    return count;
+}
+
+Rounded roundTo15Digits(double magnitude) {
+    // The exact decimal value of the double, rounded half up at the 15th digit.
+    std::array<char, kExactDigits> all{};
+    int exponent10 = 0;
+    int allCount = leadingDigits(magnitude, kProbeDigits, all.data(), exponent10);
+    if (all[15] == '5' && all[16] == '0' && all[17] == '0')
+        allCount = leadingDigits(magnitude, kExactDigits, all.data(), exponent10);
 
     Rounded r;
     r.exponent = exponent10 + 1;
