@@ -1,1 +1,57 @@
+// The exchange file in both directions: reading it line by line into the record reader,
+// queuing output entries, and writing them back as lines (or "hq" when nothing was queued).
+
+#include <algorithm>  // std::min
+#include <cstddef>    // std::size_t
+
 #include "JwwGaibu.h"
+#include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
+#include "platform/text_file.h"  // loadTextFile, forEachLine, TextFileWriter
+#include "table_growth.h"        // growTable
+
+using jwwgaibu::platform::TextEncoding;
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+    MojiCode = false;
+    if (!FileExistsSafe(fn)) return false;
+    // Loaded whole before any record is applied: a file that cannot be read applies nothing.
+    const auto loaded = jwwgaibu::platform::loadTextFile(fn);
+    if (!loaded) return false;
+    MojiCode = loaded->encoding == TextEncoding::Utf8Bom;
+    jwwgaibu::platform::forEachLine(loaded->text,
+                                    [this](std::u16string_view line) { ReadTempLine(line); });
+    return false;
+}
+
+bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    bool written = false;
+    {
+        jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
+        // The count is a public field: never walk past the entries that exist.
+        const std::size_t count =
+            t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
+        if (count == 0) writer.writeLine(u"hq");
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::u16string& entry = t_Mem[j];
+            writer.write(entry);
+            // A text command ends in a blank and a double quote; its string is the next
+            // entry and belongs on the same line. The entry joined on is not looked at.
+            if (!entry.empty() && entry.back() == u'"' && j + 1 < count) writer.write(t_Mem[++j]);
+            writer.endLine();
+        }
+        written = writer.ok() && writer.commit();
+    }
+    // A failed write must not leave a file the host would take for the answer.
+    if (!written && FileExistsSafe(fn)) DeleteFileSafe(fn);
+    return false;
+}
+
+void TJGdata::SendMem(const std::u16string& s) {
+    if (t_MemN < 0) t_MemN = 0;  // a count set from outside: start afresh rather than overrun
+    jwwgaibu::growTable(t_Mem, t_MemN) = s;
+}
+
+void TJGdata::StopJwwGaibu() {
+    t_MemN = 0;
+    std::vector<std::u16string>().swap(t_Mem);
+}

@@ -1,0 +1,280 @@
+// The exchange file operations: OpenTempFile's framing and MojiCode, the output buffer's
+// growth, and SaveTempFile's lines, joins, encodings and failures.
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>        // SIGXFSZ
+#include <sys/resource.h>  // setrlimit
+#include <unistd.h>        // geteuid
+#endif
+
+#include <algorithm>   // std::sort
+#include <cstdlib>     // std::exit
+#include <filesystem>  // folder listings
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+using testutil::fromUtf8;
+
+namespace {
+
+fs::path fixture(const std::string& name) {
+    return fs::path(TOVREK_TEST_DATA) / "text_file" / name;
+}
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "e" and the last digit of i: entries that tell their place.
+std::u16string numbered(int i) {
+    std::u16string s = u"e";
+    s += static_cast<char16_t>(u'0' + i % 10);
+    return s;
+}
+
+void queue(TJGdata& d, const std::vector<std::u16string>& entries) {
+    for (const auto& e : entries) d.SendMem(e);
+}
+
+}  // namespace
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+TEST(OpenTempFile, EncodingDecidesMojiCodeAndRecordsReachTheReader) {
+    const struct {
+        const char* file;
+        bool mojiCode;
+        std::u16string zumenFile;
+    } cases[] = {
+        {"sjis_backslash_trail.txt", false, fromUtf8("C:\\図面\\ソ表.jww")},
+        {"utf8_bom.txt", true, fromUtf8("図面𠮷.jww")},
+        {"utf16le.txt", false, fromUtf8("図面𠮷.jww")},
+        {"utf16be.txt", false, fromUtf8("図面𠮷.jww")},
+        {"empty.txt", false, u""},
+        {"bom_only.txt", true, u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TJGdata d;
+        EXPECT_FALSE(d.OpenTempFile(testutil::u16(fixture(c.file))));
+        EXPECT_EQ(d.MojiCode, c.mojiCode);
+        EXPECT_EQ(d.ZumenFile, c.zumenFile);
+    }
+}
+
+TEST(OpenTempFile, NothingIsAppliedWithoutAReadableFile) {
+    testutil::TempDir dir;
+    fs::create_directory(dir / "folder");
+    std::vector<std::u16string> names = {u"", testutil::u16(dir / "missing.txt"),
+                                         testutil::u16(dir / "folder")};
+#ifndef _WIN32
+    if (geteuid() != 0) {  // root reads any file
+        testutil::writeBytes(dir / "locked.txt", "hk 5\r\n");
+        fs::permissions(dir / "locked.txt", fs::perms::none);
+        names.push_back(testutil::u16(dir / "locked.txt"));
+    }
+#endif
+    for (const auto& name : names) {
+        SCOPED_TRACE(testutil::toUtf8(name));
+        TJGdata d;
+        d.MojiCode = true;  // cleared at the start of every read
+        d.OpenTempFile(name);
+        EXPECT_FALSE(d.MojiCode);
+        EXPECT_EQ(d.Jikukaku, 0.0);
+        EXPECT_EQ(d.EntN, 0);
+    }
+}
+
+TEST(OpenTempFile, LinesBeforeANulApplyAndNothingAfterIt) {
+    testutil::TempDir dir;
+    testutil::writeBytes(dir / "f.txt", std::string("hk 5\r\nhk 7\0\r\nhk 9\r\n", 20));
+    TJGdata d;
+    d.OpenTempFile(testutil::u16(dir / "f.txt"));
+    EXPECT_EQ(d.Jikukaku, 7.0);
+}
+
+TEST(OpenTempFile, EveryLineEndSplitsTheSameWay) {
+    testutil::TempDir dir;
+    // Four line records, one per line, with every kind of line end and none at the end.
+    testutil::writeBytes(dir / "f.txt", "0 0 1 1\r0 0 2 2\n0 0 3 3\r\n0 0 4 4");
+    TJGdata d;
+    d.OpenTempFile(testutil::u16(dir / "f.txt"));
+    ASSERT_EQ(d.EntLineN, 4);
+    EXPECT_EQ(d.EntLine[3].x2, 4.0);
+}
+
+TEST(OpenTempFile, ASecondFileAppliesOnTopOfTheFirst) {
+    testutil::TempDir dir;
+    testutil::writeBytes(dir / "a.txt", "hk 5\r\n0 0 1 1\r\n");
+    testutil::writeBytes(dir / "b.txt", "0 0 2 2\r\n");
+    TJGdata d;
+    d.OpenTempFile(testutil::u16(dir / "a.txt"));
+    d.OpenTempFile(testutil::u16(dir / "b.txt"));
+    EXPECT_EQ(d.Jikukaku, 5.0);
+    ASSERT_EQ(d.EntLineN, 2);
+    EXPECT_EQ(d.EntLine[1].x2, 2.0);
+}
+
+// ---- The output buffer -----------------------------------------------------------------------
+
+TEST(SendMem, BufferGrowsInChunksOfAThousand) {
+    const struct {
+        int entries;
+        std::size_t length;
+    } cases[] = {{0, 0}, {1, 1000}, {999, 1000}, {1000, 1000}, {1001, 2000}, {2001, 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        TJGdata d;
+        for (int i = 0; i < c.entries; ++i) d.SendMem(numbered(i));
+        EXPECT_EQ(d.t_MemN, c.entries);
+        EXPECT_EQ(d.t_Mem.size(), c.length);
+        if (c.entries > 0) {
+            EXPECT_EQ(d.t_Mem[0], u"e0");
+            EXPECT_EQ(d.t_Mem[c.entries - 1], numbered(c.entries - 1));
+        }
+        for (std::size_t i = c.entries; i < d.t_Mem.size(); ++i) ASSERT_TRUE(d.t_Mem[i].empty());
+    }
+}
+
+TEST(StopJwwGaibu, EmptiesTheBufferSoTheFileSaysHq) {
+    testutil::TempDir dir;
+    TJGdata d;
+    queue(d, {u"lc 1", u"lc 2"});
+    d.StopJwwGaibu();
+    EXPECT_EQ(d.t_MemN, 0);
+    EXPECT_EQ(d.t_Mem.capacity(), 0u);
+    d.SaveTempFile(testutil::u16(dir / "out.txt"));
+    EXPECT_EQ(testutil::readBytes(dir / "out.txt"), "hq\r\n");
+}
+
+// ---- Writing ---------------------------------------------------------------------------------
+
+TEST(SaveTempFile, LinesFromTheQueuedEntries) {
+    const struct {
+        const char* name;
+        std::vector<std::u16string> entries;
+        std::string bytes;
+    } cases[] = {
+        {"nothing queued", {}, "hq\r\n"},
+        {"plain entries", {u"lc 1", u"lc 2"}, "lc 1\r\nlc 2\r\n"},
+        {"text command and its string", {u"ch 0 0 1 0 \"", u"ABC"}, "ch 0 0 1 0 \"ABC\r\n"},
+        {"joined entry is not looked at",
+         {u"ch 0 0 1 0 \"", u"AB\"", u"lc 1"},
+         "ch 0 0 1 0 \"AB\"\r\nlc 1\r\n"},
+        {"quote in the last entry", {u"lc 1", u"h#say \""}, "lc 1\r\nh#say \"\r\n"},
+        {"any entry ending in a quote joins", {u"h#say \"", u"lc 2"}, "h#say \"lc 2\r\n"},
+        {"empty entry", {u"", u"lc"}, "\r\nlc\r\n"},
+        {"quote joined with an empty entry", {u"\"", u"", u"lc"}, "\"\r\nlc\r\n"},
+        // A caller's text can neither add lines nor cut the file short.
+        {"line ends in a joined string",
+         {u"ch 0 0 1 0 \"", std::u16string(u"A\r\nhq\0B", 7)},
+         "ch 0 0 1 0 \"AhqB\r\n"},
+        {"line ends in an entry", {u"lc\r", u"a\nb"}, "lc\r\nab\r\n"},
+    };
+    testutil::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata d;
+        queue(d, c.entries);
+        EXPECT_FALSE(d.SaveTempFile(testutil::u16(dir / "out.txt")));
+        EXPECT_EQ(testutil::readBytes(dir / "out.txt"), c.bytes);
+        EXPECT_EQ(d.t_MemN, static_cast<int>(c.entries.size()));  // the buffer is kept
+    }
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SaveTempFile, MojiCodeChoosesUtf8WithMarkElseTheAnsiCodePage) {
+    const struct {
+        bool mojiCode;
+        std::string bytes;
+    } cases[] = {
+        {true,
+         "\xEF\xBB\xBF"
+         "ch 0 0 1 0 \"\xE5\x9B\xB3\xE9\x9D\xA2\xED\x95\x9C\r\n"},
+        {false, "ch 0 0 1 0 \"\x90\x7D\x96\xCA?\r\n"},  // Hangul is not in the code page
+    };
+    testutil::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mojiCode);
+        TJGdata d;
+        d.MojiCode = c.mojiCode;
+        queue(d, {u"ch 0 0 1 0 \"", u"図面\uD55C"});
+        d.SaveTempFile(testutil::u16(dir / "out.txt"));
+        EXPECT_EQ(testutil::readBytes(dir / "out.txt"), c.bytes);
+    }
+}
+
+TEST(SaveTempFile, AnswerGoesBackInTheEncodingThatCame) {
+    const struct {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"utf8_bom.txt", "\xEF\xBB\xBF\xE8\xA1\xA8\r\n"},
+        {"utf16le.txt", "\x95\x5C\r\n"},
+        {"sjis_backslash_trail.txt", "\x95\x5C\r\n"},
+    };
+    testutil::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::copy_file(fixture(c.file), dir / "JWC_TEMP.TXT", fs::copy_options::overwrite_existing);
+        const std::u16string name = testutil::u16(dir / "JWC_TEMP.TXT");
+        TJGdata d;
+        d.OpenTempFile(name);
+        d.SendMem(fromUtf8("表"));
+        d.SaveTempFile(name);
+        EXPECT_EQ(testutil::readBytes(dir / "JWC_TEMP.TXT"), c.bytes);
+    }
+}
+
+TEST(SaveTempFile, NoFileWhereNoneCanBeWritten) {
+    testutil::TempDir dir;
+    fs::create_directory(dir / "folder");
+    const std::u16string targets[] = {
+        testutil::u16(dir / "missing" / "JWC_TEMP.TXT"),
+        testutil::u16(dir / "folder"),  // a folder of that name stays as it is
+        u"",
+    };
+    for (const auto& target : targets) {
+        SCOPED_TRACE(testutil::toUtf8(target));
+        TJGdata d;
+        d.SendMem(u"lc 1");
+        EXPECT_FALSE(d.SaveTempFile(target));
+        EXPECT_EQ(d.t_MemN, 1);
+    }
+    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"folder"});
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+#ifndef _WIN32
+// Saves a hundred lines with a file size limit of 100 bytes, then ends the process.
+[[noreturn]] void saveWithSizeLimit(const fs::path& target) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of killing us
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TJGdata d;
+    for (int i = 0; i < 100; ++i) d.SendMem(u"lc 0 0 100 100");
+    d.SaveTempFile(testutil::u16(target));
+    std::exit(0);
+}
+
+TEST(SaveTempFile, AWriteThatFailsMidwayDeletesTheTarget) {
+    // The write fails after some bytes; the host must then find no file at all, neither its
+    // own input nor half an answer nor the temporary file.
+    testutil::TempDir dir;
+    const auto target = dir / "JWC_TEMP.TXT";
+    testutil::writeBytes(target, "hk 0\r\n");
+    EXPECT_EXIT(saveWithSizeLimit(target), testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(folderEntries(dir.path()).empty());
+}
+#endif
