@@ -1,0 +1,317 @@
+// The Qt main window: its parts, its keys and the geometry it gives the window flow.
+
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>  // is Tahoma there?
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>  // Esc
+#include <QShowEvent>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QWindow>    // its first expose
+#include <algorithm>  // std::clamp
+#include <utility>    // std::move
+
+#include "MyFunc.h"       // UserDecimalSeparator
+#include "form_layout.h"  // texts and sizes
+#include "text_grid.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QString qs(std::u16string_view s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QFont formFont() {
+    const QString tahoma = qs(tovrek::form::kFontFamily);
+    QFont font = QFontDatabase::families().contains(tahoma)
+                     ? QFont(tahoma)
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);  // CJK glyphs come from the system's fallback fonts
+    font.setPixelSize(tovrek::form::kFontPixelHeight);
+    return font;
+}
+
+}  // namespace
+
+// ---- MemoSplitter ---------------------------------------------------------------------------
+
+MemoSplitter::MemoSplitter(QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), memoHeight_(tovrek::form::kMemoHeight) {
+    setHandleWidth(tovrek::form::kSplitterHeight);
+    setChildrenCollapsible(false);
+    setOpaqueResize(true);
+    connect(this, &QSplitter::splitterMoved, this, [this](int pos, int) { memoHeight_ = pos; });
+}
+
+void MemoSplitter::setMemoHeight(int height) {
+    memoHeight_ = height;
+    applyMemoHeight();
+}
+
+void MemoSplitter::resizeEvent(QResizeEvent* event) {
+    QSplitter::resizeEvent(event);
+    applyMemoHeight();
+}
+
+void MemoSplitter::applyMemoHeight() {
+    if (count() < 2) return;
+    const int available = std::max(0, height() - handleWidth());
+    const int memo = std::clamp(memoHeight_, 0, available);
+    setSizes({memo, available - memo});
+}
+
+// ---- TForm1 ---------------------------------------------------------------------------------
+
+TForm1::TForm1(std::u16string programFile, QWidget* parent)
+    : QWidget(parent), tovrek::FormFlow(std::move(programFile), UserDecimalSeparator()) {
+    buildParts();
+    wireSignals();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildParts() {
+    using namespace tovrek::form;
+    setWindowTitle(qs(kCaption));
+    setFont(formFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(kBackgroundRed, kBackgroundGreen, kBackgroundBlue));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Memo1 = new QPlainTextEdit(qs(kMemoInitialText));
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+
+    StringGrid1 = new TextGrid(tovrek::kGridColumnCount, tovrek::kGridRowCount);
+    StringGrid1->setDefaultGridColumnWidth(tovrek::kGridDefaultColumnWidth);
+    StringGrid1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+
+    Splitter1 = new MemoSplitter(this);
+    Splitter1->addWidget(Memo1);
+    Splitter1->addWidget(StringGrid1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+
+    buildButtonPanel();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Splitter1, 1);
+    layout->addWidget(Panel1);
+
+    setTabOrder(Memo1, StringGrid1);
+    setTabOrder(StringGrid1, Button1);
+    setTabOrder(Button1, Button2);
+    Memo1->setFocus();
+}
+
+void TForm1::buildButtonPanel() {
+    using namespace tovrek::form;
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(kPanelHeight);
+
+    Button1 = new QPushButton(qs(kOkCaption), Panel1);
+    Button1->setGeometry(kOkButton.left, kOkButton.top, kOkButton.width, kOkButton.height);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(qs(kCancelCaption), Panel1);
+    Button2->setGeometry(kCancelButton.left, kCancelButton.top, kCancelButton.width,
+                         kCancelButton.height);
+    // A focused button takes Enter itself (so Enter on Cancel cancels).
+    Button1->setAutoDefault(true);
+    Button2->setAutoDefault(true);
+}
+
+void TForm1::wireSignals() {
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    // Esc is the cancel button's key wherever the focus is (the grid would otherwise take it
+    // for a keyboard search).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Button2, &QPushButton::click);
+}
+
+void TForm1::FormShow() {
+    runShowSteps(*this);
+    Memo1->setFocus();
+}
+
+void TForm1::FormClose() {
+    runCloseSteps(*this);
+}
+
+void TForm1::Button1Click() {
+    FormFlow::Button1Click();
+    close();
+}
+
+void TForm1::Button2Click() {
+    FormFlow::Button2Click();
+    close();
+}
+
+void TForm1::OpenDatFile() {
+    openDatFile(*this);
+}
+
+void TForm1::SaveDatFile() {
+    saveDatFile(*this);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !shown()) {
+        FormShow();
+        // Some window systems settle the position only when the window first appears.
+        if (QWindow* window = windowHandle()) window->installEventFilter(this);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    placementPending_ = false;
+    FormClose();
+    event->accept();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Enter reaches the window only when the focused part does not take it itself (the
+    // memo makes a line break, a focused button presses itself): then it presses OK.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &TForm1::reapplyPlacement, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            reapplyPlacementIfFrameChanged();
+            break;
+        case QEvent::WindowStateChange:
+            placementPending_ = false;
+            break;
+        default:
+            break;
+    }
+    return handled;
+}
+
+// ---- Geometry for the window flow -----------------------------------------------------------
+
+QMargins TForm1::frameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+int TForm1::windowLeft() const {
+    return frameGeometry().x();
+}
+int TForm1::windowTop() const {
+    return frameGeometry().y();
+}
+int TForm1::windowWidth() const {
+    return frameGeometry().width();
+}
+int TForm1::windowHeight() const {
+    return frameGeometry().height();
+}
+int TForm1::memoHeight() const {
+    return Splitter1->memoHeight();
+}
+
+void TForm1::setWindowLeft(int left) {
+    placeFrameAt(left, windowTop());
+    requestedOuter_.moveLeft(left);
+}
+
+void TForm1::setWindowTop(int top) {
+    placeFrameAt(windowLeft(), top);
+    requestedOuter_.moveTop(top);
+}
+
+void TForm1::placeFrameAt(int left, int top) {
+    move(left, top);  // a window's position is its frame's corner
+    marginsAtRequest_ = frameMargins();
+    placementPending_ = true;
+}
+
+void TForm1::setWindowWidth(int width) {
+    applyOuterSize(width, windowHeight());
+    requestedOuter_.setWidth(width);
+}
+
+void TForm1::setWindowHeight(int height) {
+    applyOuterSize(windowWidth(), height);
+    requestedOuter_.setHeight(height);
+}
+
+void TForm1::applyOuterSize(int width, int height) {
+    const QMargins m = frameMargins();
+    resize(width - m.left() - m.right(), height - m.top() - m.bottom());
+    marginsAtRequest_ = m;
+    placementPending_ = true;
+}
+
+void TForm1::reapplyPlacementIfFrameChanged() {
+    if (!placementPending_ || frameMargins() == marginsAtRequest_) return;
+    placementPending_ = false;  // once: the frame arrives once
+    reapplyPlacement();
+}
+
+// The outer geometry asked for, with the frame as it is now.
+void TForm1::reapplyPlacement() {
+    const QMargins m = frameMargins();
+    move(requestedOuter_.topLeft());
+    resize(requestedOuter_.width() - m.left() - m.right(),
+           requestedOuter_.height() - m.top() - m.bottom());
+    marginsAtRequest_ = m;
+}
+
+void TForm1::setMemoHeight(int height) {
+    Splitter1->setMemoHeight(height);
+}
+
+void TForm1::showSummary(const tovrek::Summary& summary) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(summary.memoLines.size()));
+    for (const std::u16string& line : summary.memoLines) lines.append(qs(line));
+    Memo1->clear();
+    Memo1->setPlainText(lines.join(u'\n'));
+
+    for (int c = 0; c < tovrek::kGridColumnCount; ++c) {
+        StringGrid1->setGridColumnWidth(c, tovrek::kGridColumnWidths[static_cast<std::size_t>(c)]);
+    }
+    for (std::size_t r = 0; r < summary.gridRows.size(); ++r) {
+        for (std::size_t c = 0; c < summary.gridRows[r].size(); ++c) {
+            StringGrid1->setCellText(static_cast<int>(c), static_cast<int>(r),
+                                     qs(summary.gridRows[r][c]));
+        }
+    }
+}

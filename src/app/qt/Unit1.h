@@ -1,0 +1,98 @@
+// Unit1.h - the main window TForm1 of the Qt front end.
+//
+// TForm1 lays out the memo, the splitter, the grid and the button panel, and forwards its
+// show, button and close events to the toolkit-free FormFlow, which reads the exchange file
+// beside the program, has the summary shown and writes "hq" back on OK.
+#pragma once
+
+#include <QMargins>  // the frame around the window
+#include <QRect>     // the placement asked for
+#include <QSplitter>
+#include <QWidget>
+#include <string>  // the program file name
+
+#include "form_flow.h"  // FormFlow, FormView
+
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class TextGrid;
+
+// The splitter between memo and grid: it keeps the memo at the height last chosen (by the
+// placement file or by dragging) when the window is resized, so only the grid changes.
+class MemoSplitter : public QSplitter {
+public:
+    explicit MemoSplitter(QWidget* parent);
+    int memoHeight() const { return memoHeight_; }
+    void setMemoHeight(int height);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyMemoHeight();
+    int memoHeight_;
+};
+
+class TForm1 : public QWidget, public tovrek::FormFlow, private tovrek::FormView {
+    Q_OBJECT
+
+public:
+    // programFile: the program file's full name; the exchange file and the placement file
+    // lie beside it. Tests pass a name in a folder of their own.
+    explicit TForm1(std::u16string programFile, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QPlainTextEdit* Memo1 = nullptr;
+    MemoSplitter* Splitter1 = nullptr;
+    TextGrid* StringGrid1 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QPushButton* Button1 = nullptr;  // OK, the default button
+    QPushButton* Button2 = nullptr;  // Cancel, also Esc and the window's close control
+
+    void FormShow();   // the on-show steps
+    void FormClose();  // the on-close steps
+    void Button1Click();
+    void Button2Click();
+    void OpenDatFile();
+    void SaveDatFile();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildParts();
+    void buildButtonPanel();
+    void wireSignals();
+
+    // FormView
+    int windowLeft() const override;
+    int windowTop() const override;
+    int windowWidth() const override;
+    int windowHeight() const override;
+    int memoHeight() const override;
+    void setWindowLeft(int left) override;
+    void setWindowTop(int top) override;
+    void setWindowWidth(int width) override;
+    void setWindowHeight(int height) override;
+    void setMemoHeight(int height) override;
+    void showSummary(const tovrek::Summary& summary) override;
+
+    QMargins frameMargins() const;
+    void placeFrameAt(int left, int top);
+    void applyOuterSize(int width, int height);
+    void reapplyPlacementIfFrameChanged();
+    void reapplyPlacement();
+
+    // The outer geometry asked for, kept until the window system has put its frame around
+    // the window (the frame's size is known only then).
+    QRect requestedOuter_;
+    QMargins marginsAtRequest_;
+    bool placementPending_ = false;
+};
+
+extern TForm1* Form1;  // the program's one main window, set by the program entry
