@@ -120,6 +120,20 @@ TEST(LoadTextFile, NulIsFoundAfterDecodingNotInTheBytes) {
     EXPECT_EQ(loaded->text, u"A");
 }
 
+TEST(LoadTextFile, TextEndsAtTheFirstNulWhereverItIs) {
+    testutil::TempDir dir;
+    for (const std::size_t at : {0, 1, 63, 64, 65, 127, 128, 199}) {
+        SCOPED_TRACE(at);
+        std::string bytes = "\xFF\xFE";
+        for (std::size_t i = 0; i < 200; ++i)
+            bytes += i == at || i == 199 ? std::string(2, '\0') : std::string("a\0", 2);
+        testutil::writeBytes(dir / "f.txt", bytes);
+        const auto loaded = jwwgaibu::platform::loadTextFile(testutil::u16(dir / "f.txt"));
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->text, std::u16string(at, u'a'));
+    }
+}
+
 TEST(LoadTextFile, RefusesWhatIsNotARegularFile) {
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");
@@ -236,7 +250,10 @@ TEST(AnsiCodePage, EncodesCp932AndReplacesWhatItLacks) {
     } cases[] = {
         {fromUtf8("ソ表"), "\x83\x5C\x95\x5C"},
         {u"\\~", "\\~"},
-        {u"\uFF5E", "\x81\x60"},                         // full-width tilde, as Windows maps it
+        {u"\uFF5E", "\x81\x60"},
+        // One-way mappings of iconv would read back as other characters ("\", "~").
+        {u"C:\u00A5a", "C:?a"},
+        {u"\u203E\u2212\u301C\u00A2", "????"},           // full-width tilde, as Windows maps it
         {u"a\U00020BB7b", "a?b"},                        // a surrogate pair is one character
         {std::u16string{u'a', char16_t(0xD842)}, "a?"},  // a lone surrogate at the end
         {std::u16string{char16_t(0xDC00), u'\uD55C'}, "??"},  // lone low surrogate, Hangul

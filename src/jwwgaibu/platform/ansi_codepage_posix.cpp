@@ -7,8 +7,11 @@
 
 #include <algorithm>  // std::max, std::min
 #include <bit>        // std::endian: iconv's UTF-16 in the host's byte order
+#include <cstdint>    // std::uint8_t verdicts
 #include <cstdlib>    // std::getenv
+#include <memory>     // std::unique_ptr for the converters opened on demand
 #include <utility>    // std::exchange
+#include <vector>     // the verdicts by code unit
 
 #include "platform/ansi_codepage.h"
 
@@ -100,7 +103,8 @@ void convert(iconv_t cd, std::string_view input, std::basic_string<OutChar>& out
         } else if (error == E2BIG) {
             grow(out.size() - used + 16);
         } else if (error == EINVAL && cut) {
-            if (piece < input.size()) piece *= 2;  // the piece ended inside a character: take more of the input
+            if (piece < input.size())
+                piece *= 2;  // the piece ended inside a character: take more of the input
         } else if (error == EILSEQ || error == EINVAL) {
             const std::size_t offset = static_cast<std::size_t>(in - input.data());
             const std::size_t bytes = std::min(skip(offset), static_cast<std::size_t>(end - in));
@@ -140,28 +144,95 @@ std::u16string decodeAnsi(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// Tells whether a character comes back unchanged from the code page. glibc's CP932 maps a
+// few characters one way only (U+00A5 to "\", U+203E to "~", U+2212 to the full-width
+// minus, ...): written so, they would read back as other characters, and a "\" or "~" could
+// change a path or a command. They count as missing from the code page, as on Windows.
+class RoundTripCheck {
+public:
+    bool keeps(char16_t c) {
+        if (verdicts_.empty()) {
+            verdicts_.assign(0x10000, kUnknown);
+            forth_ = std::make_unique<Converter>(openConverter(true));
+            back_ = std::make_unique<Converter>(openConverter(false));
+        }
+        std::uint8_t& verdict = verdicts_[c];
+        if (verdict == kUnknown) verdict = roundTrips(c) ? kKept : kChanged;
+        return verdict == kKept;
+    }
+
+private:
+    static constexpr std::uint8_t kUnknown = 0, kKept = 1, kChanged = 2;
+
+    bool roundTrips(char16_t c) {
+        if (!forth_->ok() || !back_->ok()) return true;  // leave it to the conversion
+        char bytes[32];
+        char16_t units[8];
+        const std::size_t byteCount =
+            run(forth_->get(), reinterpret_cast<const char*>(&c), sizeof c, bytes, sizeof bytes);
+        if (byteCount == kIconvError || byteCount == 0) return false;
+        const std::size_t unitBytes =
+            run(back_->get(), bytes, byteCount, reinterpret_cast<char*>(units), sizeof units);
+        return unitBytes == sizeof(char16_t) && units[0] == c;
+    }
+
+    // Converts one small input completely, shift state included; the bytes written, or
+    // kIconvError.
+    static std::size_t run(iconv_t cd, const char* input, std::size_t size, char* output,
+                           std::size_t room) {
+        char* in = const_cast<char*>(input);
+        char* o = output;
+        std::size_t oLeft = room;
+        const bool ok = iconv(cd, &in, &size, &o, &oLeft) != kIconvError &&
+                        iconv(cd, nullptr, nullptr, &o, &oLeft) != kIconvError;
+        if (!ok) iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return ok ? static_cast<std::size_t>(o - output) : kIconvError;
+    }
+
+    std::vector<std::uint8_t> verdicts_;  // by code unit, filled as characters turn up
+    std::unique_ptr<Converter> forth_;
+    std::unique_ptr<Converter> back_;
+};
+
+}  // namespace
+
 void encodeAnsi(std::u16string_view text, std::string& out) {
-    // A character the code page lacks, or a lone surrogate, becomes one "?"; a surrogate pair
-    // is one character.
-    const auto characterBytes = [text](std::size_t offset) {
-        const std::size_t i = offset / sizeof(char16_t);
-        const bool pair =
-            i + 1 < text.size() && isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1]);
-        return (pair ? 2 : 1) * sizeof(char16_t);
-    };
     const Converter cd = openConverter(true);
     if (!cd.ok()) {
         out.reserve(out.size() + text.size());
-        for (std::size_t i = 0; i < text.size();) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+                ++i;
+            }
             out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
-            i += characterBytes(i * sizeof(char16_t)) / sizeof(char16_t);
         }
         return;
     }
-    // Two bytes per code unit is the most a double-byte code page needs.
-    const std::string_view bytes(reinterpret_cast<const char*>(text.data()),
-                                 text.size() * sizeof(char16_t));
-    convert(cd.get(), bytes, out, text.size() * 2, '?', characterBytes);
+    // A character the code page lacks, or a lone surrogate, becomes one "?"; a surrogate pair
+    // is one character. Two bytes per code unit is the most a double-byte code page needs.
+    const auto encodePart = [&](std::u16string_view part) {
+        const auto characterBytes = [part](std::size_t offset) {
+            const std::size_t i = offset / sizeof(char16_t);
+            const bool pair =
+                i + 1 < part.size() && isHighSurrogate(part[i]) && isLowSurrogate(part[i + 1]);
+            return (pair ? 2 : 1) * sizeof(char16_t);
+        };
+        const std::string_view bytes(reinterpret_cast<const char*>(part.data()),
+                                     part.size() * sizeof(char16_t));
+        convert(cd.get(), bytes, out, part.size() * 2, '?', characterBytes);
+    };
+    RoundTripCheck check;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80 || isHighSurrogate(c) || isLowSurrogate(c) || check.keeps(c)) continue;
+        encodePart(text.substr(start, i - start));
+        out += '?';
+        start = i + 1;
+    }
+    encodePart(text.substr(start));
 }
 
 }  // namespace jwwgaibu::platform

@@ -33,6 +33,22 @@ std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// Position of the first NUL, or the size. Blocks are tested whole first, a loop the compiler
+// can vectorise: a plain search costs a sixth of the decoding time of a large file.
+std::size_t findNul(std::u16string_view text) {
+    constexpr std::size_t kBlock = 64;
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        bool any = false;
+        for (std::size_t k = 0; k < kBlock; ++k) any |= p[i + k] == 0;
+        if (any) break;
+    }
+    while (i < n && p[i] != 0) ++i;
+    return i;
+}
+
 LoadedText decode(std::string_view bytes) {
     LoadedText loaded;
     if (bytes.starts_with(kUtf8Bom)) {
@@ -50,8 +66,7 @@ LoadedText decode(std::string_view bytes) {
     }
     // The text ends at a NUL character, looked for only after decoding: in multi-byte code
     // pages and UTF-16 a zero byte can be part of another character.
-    const std::size_t nul = loaded.text.find(u'\0');
-    if (nul != std::u16string::npos) loaded.text.resize(nul);
+    loaded.text.resize(findNul(loaded.text));
     return loaded;
 }
 
