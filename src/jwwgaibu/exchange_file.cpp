@@ -3,6 +3,7 @@
 
 #include <algorithm>  // std::min
 #include <cstddef>    // std::size_t
+#include <exception>  // std::exception from a failed allocation
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
@@ -25,7 +26,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
     bool written = false;
-    {
+    try {
         jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
         // The count is a public field: never walk past the entries that exist.
         const std::size_t count =
@@ -40,6 +41,8 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
             writer.endLine();
         }
         written = writer.ok() && writer.commit();
+    } catch (const std::exception&) {
+        written = false;  // out of memory: the writer has removed its temporary file
     }
     // A failed write must not leave a file the host would take for the answer.
     if (!written && FileExistsSafe(fn)) DeleteFileSafe(fn);

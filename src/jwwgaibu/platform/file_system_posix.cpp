@@ -90,7 +90,19 @@ std::optional<std::string> readRegularFile(std::u16string_view path) {
 bool renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto nativeFrom = nativePath(from);
     const auto nativeTo = nativePath(to);
-    return nativeFrom && nativeTo && ::rename(nativeFrom->c_str(), nativeTo->c_str()) == 0;
+    if (!nativeFrom || !nativeTo || ::rename(nativeFrom->c_str(), nativeTo->c_str()) != 0) {
+        return false;
+    }
+    // The new name is durable only once its folder is on the disk too; best effort, since
+    // the rename itself has already happened.
+    const std::size_t slash = nativeTo->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : nativeTo->substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        closeOnce(fd);
+    }
+    return true;
 }
 
 NewFile::~NewFile() {
