@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QFontDatabase>  // is Tahoma there?
 #include <QFrame>
+#include <QGuiApplication>  // the primary screen
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>    // the desktop's size
 #include <QShortcut>  // Esc
 #include <QShowEvent>
 #include <QStringList>
@@ -27,6 +29,20 @@ namespace {
 
 QString qs(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Qt's widget geometry holds coordinates and sizes up to QWIDGETSIZE_MAX only, so values
+// from the placement file are brought into that range before they reach it (a window
+// system limits them far more anyway).
+int onScreenRange(int coordinate) {
+    return std::clamp(coordinate, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// The client extent for an outer extent, the frame around it and the largest outer extent
+// allowed.
+int clientExtent(int outer, int frame, int largestOuter) {
+    const long long client = std::min<long long>(outer, largestOuter) - frame;
+    return static_cast<int>(std::clamp<long long>(client, 0, QWIDGETSIZE_MAX));
 }
 
 QFont formFont() {
@@ -247,36 +263,45 @@ int TForm1::memoHeight() const {
 }
 
 void TForm1::setWindowLeft(int left) {
+    requested_.left = left;
     placeFrameAt(left, windowTop());
-    requestedOuter_.moveLeft(left);
 }
 
 void TForm1::setWindowTop(int top) {
+    requested_.top = top;
     placeFrameAt(windowLeft(), top);
-    requestedOuter_.moveTop(top);
 }
 
 void TForm1::placeFrameAt(int left, int top) {
-    move(left, top);  // a window's position is its frame's corner
+    move(onScreenRange(left), onScreenRange(top));  // a window's position is its frame's corner
     marginsAtRequest_ = frameMargins();
     placementPending_ = true;
 }
 
 void TForm1::setWindowWidth(int width) {
+    requested_.width = width;
     applyOuterSize(width, windowHeight());
-    requestedOuter_.setWidth(width);
 }
 
 void TForm1::setWindowHeight(int height) {
+    requested_.height = height;
     applyOuterSize(windowWidth(), height);
-    requestedOuter_.setHeight(height);
 }
 
 void TForm1::applyOuterSize(int width, int height) {
     const QMargins m = frameMargins();
-    resize(width - m.left() - m.right(), height - m.top() - m.bottom());
+    const QSize largest = largestOuterSize();
+    resize(clientExtent(width, m.left() + m.right(), largest.width()),
+           clientExtent(height, m.top() + m.bottom(), largest.height()));
     marginsAtRequest_ = m;
     placementPending_ = true;
+}
+
+// A window no larger than the desktop of all screens, as Windows limits it: a damaged
+// placement file must not make the window system allocate gigabytes for one window.
+QSize TForm1::largestOuterSize() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void TForm1::reapplyPlacementIfFrameChanged() {
@@ -288,9 +313,10 @@ void TForm1::reapplyPlacementIfFrameChanged() {
 // The outer geometry asked for, with the frame as it is now.
 void TForm1::reapplyPlacement() {
     const QMargins m = frameMargins();
-    move(requestedOuter_.topLeft());
-    resize(requestedOuter_.width() - m.left() - m.right(),
-           requestedOuter_.height() - m.top() - m.bottom());
+    move(onScreenRange(requested_.left), onScreenRange(requested_.top));
+    const QSize largest = largestOuterSize();
+    resize(clientExtent(requested_.width, m.left() + m.right(), largest.width()),
+           clientExtent(requested_.height, m.top() + m.bottom(), largest.height()));
     marginsAtRequest_ = m;
 }
 

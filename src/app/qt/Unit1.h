@@ -6,7 +6,7 @@
 #pragma once
 
 #include <QMargins>  // the frame around the window
-#include <QRect>     // the placement asked for
+#include <QSize>
 #include <QSplitter>
 #include <QWidget>
 #include <string>  // the program file name
@@ -85,12 +85,16 @@ private:
     QMargins frameMargins() const;
     void placeFrameAt(int left, int top);
     void applyOuterSize(int width, int height);
+    QSize largestOuterSize() const;
     void reapplyPlacementIfFrameChanged();
     void reapplyPlacement();
 
     // The outer geometry asked for, kept until the window system has put its frame around
     // the window (the frame's size is known only then).
-    QRect requestedOuter_;
+    struct OuterGeometry {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    OuterGeometry requested_;
     QMargins marginsAtRequest_;
     bool placementPending_ = false;
 };

@@ -326,6 +326,25 @@ TEST_F(WindowTest, ZeroHeightIsAskedForAndTheWindowSystemLimitsIt) {
     EXPECT_TRUE(fs::exists(placement));
 }
 
+TEST_F(WindowTest, ExtremePlacementValuesAreLimitedNotFatal) {
+    const char* files[] = {
+        "-2147483648\r\n-2147483648\r\n-2147483648\r\n-2147483648\r\n-2147483648\r\n",
+        "2147483647\r\n2147483647\r\n2147483647\r\n2147483647\r\n2147483647\r\n",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        testutil::writeBytes(placement, file);
+        open();
+        EXPECT_GE(form->StringGrid1->height(), 0);
+        form->Button1->click();
+        EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
+        const auto saved = tovrek::readPlacementFile(testutil::u16(placement));
+        ASSERT_TRUE(saved) << "the placement is saved as the window system left it";
+        EXPECT_TRUE(saved->memoHeight);
+        form.reset();
+    }
+}
+
 TEST_F(WindowTest, ResizingTheWindowChangesOnlyTheGridsHeight) {
     open();
     const int memo = form->Memo1->height();
