@@ -1,6 +1,6 @@
 // The ANSI code page on POSIX systems: iconv with the encoding TOVREK_ANSI_CODEPAGE names
-// (CP932 when unset, empty or unknown to iconv). Whole texts go through iconv in one call;
-// only an error makes the loop step over a byte or a character and carry on.
+// (CP932 when unset, empty or unknown to iconv). Texts go through iconv in large pieces;
+// only an error makes the loop step over one byte or one character and carry on.
 
 #include <errno.h>  // EILSEQ, EINVAL, E2BIG
 #include <iconv.h>  // iconv_open, iconv, iconv_close
