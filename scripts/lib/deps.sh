@@ -20,6 +20,8 @@ tovrek_require_packages() {
 # What building and testing the library needs on a fresh Debian machine.
 TOVREK_BUILD_PACKAGES=(cmake ninja-build g++ libc6-dev pkg-config)
 TOVREK_TEST_PACKAGES=(libgtest-dev locales)
+# The fuzz targets (scripts/fuzz): clang with libFuzzer and the sanitizer runtimes.
+TOVREK_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What the tovrek window needs (TOVREK_GUI): Qt 6 Widgets and Test, and a font with
 # Japanese glyphs.
 TOVREK_GUI_PACKAGES=(qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)

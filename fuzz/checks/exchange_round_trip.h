@@ -1,0 +1,60 @@
+// Arbitrary bytes as the host's exchange file: read them, re-emit every stored entity and
+// save the queued output. Whatever the input, the saved file must be framed as the host
+// reads it, hold one line per queued command, and leave no other file behind.
+#pragma once
+
+#include <algorithm>    // std::sort
+#include <cstddef>      // std::size_t
+#include <cstdint>      // std::uint8_t
+#include <string>       // fault messages
+#include <string_view>  // the input bytes
+#include <vector>       // folder listings
+
+#include "JwwGaibu.h"
+#include "scratch_folder.h"
+
+namespace tovrek::fuzz {
+
+// The number of lines SaveTempFile writes for the queued entries: an entry that ends in a
+// double quote takes the next one onto its line; nothing queued writes "hq".
+inline std::size_t expectedSavedLines(const TJGdata& data) {
+    if (data.t_MemN == 0) return 1;
+    std::size_t lines = 0;
+    for (int j = 0; j < data.t_MemN; ++lines) {
+        const std::u16string& entry = data.t_Mem[static_cast<std::size_t>(j)];
+        j += (!entry.empty() && entry.back() == u'"' && j + 1 < data.t_MemN) ? 2 : 1;
+    }
+    return lines;
+}
+
+inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t size) {
+    ScratchFolder folder;
+    const auto input = folder / "JWC_TEMP.TXT";
+    const auto output = folder / "saved.txt";
+    writeBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
+
+    TJGdata exchange;
+    exchange.OpenTempFile(input.u16string());
+    exchange.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);  // every entity with its own attributes
+    exchange.SaveTempFile(output.u16string());
+
+    const std::string saved = readBytes(output);
+    std::string_view body = saved;
+    if (exchange.MojiCode) {
+        if (!body.starts_with("\xEF\xBB\xBF")) return "UTF-8 input saved without the mark";
+        body.remove_prefix(3);
+    }
+    if (std::string fault = framingFault(body); !fault.empty()) return fault;
+    const std::size_t lines = crLfLines(body);
+    if (lines != expectedSavedLines(exchange)) {
+        return "saved " + std::to_string(lines) + " lines for " +
+               std::to_string(expectedSavedLines(exchange)) + " expected";
+    }
+    std::vector<std::string> names = folder.entries();
+    std::sort(names.begin(), names.end());
+    if (names != std::vector<std::string>{"JWC_TEMP.TXT", "saved.txt"})
+        return "the save left other files in the folder";
+    return {};
+}
+
+}  // namespace tovrek::fuzz
