@@ -4,32 +4,42 @@
 // round-trip every integer.
 #pragma once
 
-#include <cmath>        // std::isfinite
-#include <cstddef>      // std::size_t
-#include <cstdint>      // std::uint8_t
-#include <cstring>      // std::memcpy of bit patterns
-#include <string>       // fault messages, texts
-#include <string_view>  // arguments
+#include <cmath>             // std::isfinite
+#include <cstddef>           // std::size_t
+#include <cstdint>           // std::uint8_t
+#include <cstring>           // std::memcpy of bit patterns
+#include <initializer_list>  // concat
+#include <string>            // fault messages, texts
+#include <string_view>       // arguments
 
 #include "MyFunc.h"
 
 namespace tovrek::fuzz {
 
-inline std::string ascii(std::u16string_view text) {
-    std::string out;
+// The text in double quotes, non-ASCII shown as "?", for messages. (Built by appending:
+// "literal" + std::string trips a false -Wrestrict in GCC 12.)
+inline std::string shown(std::u16string_view text) {
+    std::string out = "\"";
     for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+    out += '"';
+    return out;
+}
+
+inline std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) out.append(part);
     return out;
 }
 
 // What goes wrong when x is written and read back, or empty.
 inline std::string doubleRoundTripFault(double x) {
     const std::u16string text = DblToText(x);
-    if (text.empty() || text.size() > 24) return "DblToText gave \"" + ascii(text) + "\"";
+    if (text.empty() || text.size() > 24) return concat({"DblToText gave ", shown(text)});
     const double back = TextToDbl(text);
     if (back == 0.0 && text != u"0")
-        return "\"" + ascii(text) + "\" does not read back as a number";
+        return concat({shown(text), " does not read back as a number"});
     const std::u16string again = DblToText(back);
-    if (again != text) return "\"" + ascii(text) + "\" reads back as \"" + ascii(again) + "\"";
+    if (again != text) return concat({shown(text), " reads back as ", shown(again)});
     std::u16string withComma = text;
     for (char16_t& c : withComma)
         if (c == u'.') c = u',';
@@ -40,7 +50,7 @@ inline std::string doubleRoundTripFault(double x) {
 inline std::string textNumberFault(std::u16string_view text) {
     (void)TextToInt(text);
     const double value = TextToDbl(text);
-    if (!std::isfinite(value)) return "TextToDbl of \"" + ascii(text) + "\" is not finite";
+    if (!std::isfinite(value)) return concat({"TextToDbl of ", shown(text), " is not finite"});
     return doubleRoundTripFault(value);
 }
 
@@ -65,7 +75,8 @@ inline std::string numberRoundTripFault(const std::uint8_t* data, std::size_t si
     if (size >= sizeof(int)) {
         int i = 0;
         std::memcpy(&i, data, sizeof i);
-        if (TextToInt(IntToText(i)) != i) return "IntToText(" + std::to_string(i) + ") reads back wrong";
+        if (TextToInt(IntToText(i)) != i)
+            return concat({"IntToText(", std::to_string(i), ") reads back wrong"});
     }
     return {};
 }

@@ -20,8 +20,7 @@ inline std::string placementRoundTripFault(const std::uint8_t* data, std::size_t
     const auto items = readPlacementFile(path.u16string());
     if (!items) return "a regular file was not read";
     constexpr int kLayoutMemoHeight = 161;
-    const Placement placement{items->left.value_or(kDefaultLeft),
-                              items->top.value_or(kDefaultTop),
+    const Placement placement{items->left.value_or(kDefaultLeft), items->top.value_or(kDefaultTop),
                               items->width.value_or(kDefaultWidth),
                               items->height.value_or(kDefaultHeight),
                               items->memoHeight.value_or(kLayoutMemoHeight)};
@@ -33,8 +32,8 @@ inline std::string placementRoundTripFault(const std::uint8_t* data, std::size_t
     if (std::string fault = framingFault(body); !fault.empty()) return fault;
     if (crLfLines(body) != 5) return "saved " + std::to_string(crLfLines(body)) + " lines";
 
-    const PlacementItems expected{placement.left, placement.top, placement.width,
-                                  placement.height, placement.memoHeight};
+    const PlacementItems expected{placement.left, placement.top, placement.width, placement.height,
+                                  placement.memoHeight};
     if (readPlacementFile(path.u16string()) != expected) return "values read back differ";
     return {};
 }
