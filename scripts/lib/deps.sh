@@ -42,3 +42,6 @@ tovrek_require_locale() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" localedef -i "$lang" -f "$charset" "$name"
 }
+
+# What tovrek-cli and the benchmarks need (TOVREK_TOOLS).
+TOVREK_TOOLS_PACKAGES=(libcli11-dev nlohmann-json3-dev)

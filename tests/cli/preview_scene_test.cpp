@@ -280,6 +280,26 @@ TEST(PreviewScene, ExtentCoversCirclesAndTextBoxes) {
     EXPECT_NEAR(e.maxY, 60, 1e-12);
 }
 
+TEST(PreviewScene, TextsGrowWithTheScaleOfTheirLayerGroupInRealDimensions) {
+    TJGdata jg;
+    jg.LGrpScale[3] = 50;
+    TJwwEntText text;
+    text.att.LGrp = 3;
+    text.x2 = 1;
+    text.mw = 2;
+    text.mh = 3;
+    text.st = u"A";
+    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    text.att.LGrp = 4;  // scale 1
+    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    const Scene real = buildScene(jg);
+    EXPECT_DOUBLE_EQ(real.shapes[0].textHeight, 150);
+    EXPECT_DOUBLE_EQ(real.shapes[0].textLength, 50);
+    EXPECT_DOUBLE_EQ(real.shapes[1].textHeight, 3);
+    jg.Zusun = true;  // the file holds paper dimensions
+    EXPECT_DOUBLE_EQ(buildScene(jg).shapes[0].textHeight, 3);
+}
+
 TEST(PreviewScene, BadIndexEntriesAndNonFiniteGeometryAreLeftOut) {
     TJGdata jg;
     store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 1));

@@ -59,6 +59,14 @@ double solidSweep(double da) {
     return (da == 0.0 || std::abs(da) >= 360.0) ? 360.0 : da;
 }
 
+// Text sizes are paper millimetres. In a file of real dimensions the coordinates are real
+// millimetres, so a text is as large as its size times the scale of its layer group.
+double textScale(const TJGdata& jg, const TJwwEntAttr& att) {
+    if (jg.Zusun || att.LGrp < 0 || att.LGrp >= static_cast<int>(jg.LGrpScale.size())) return 1.0;
+    const double scale = jg.LGrpScale[static_cast<std::size_t>(att.LGrp)];
+    return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
 class SceneBuilder {
 public:
     explicit SceneBuilder(const TJGdata& jg) : jg_(jg) {}
@@ -173,10 +181,11 @@ private:
     void addText(Role role, const TJwwEntText& r) {
         Shape s = base(role, Geometry::Text, colourOfNumber(r.att.Col));
         const Point origin{r.x1, r.y1};
+        const double scale = textScale(jg_, r.att);
         s.points = {origin};
         s.text = r.st;
-        s.textHeight = r.mh;
-        s.textLength = textLineLength(r.st, r.mw, r.md);
+        s.textHeight = r.mh * scale;
+        s.textLength = textLineLength(r.st, r.mw, r.md) * scale;
         s.angleDegrees = (r.x2 == 0.0 && r.y2 == 0.0) ? 0.0 : std::atan2(r.y2, r.x2) * 180.0 / kPi;
         // The text's box: along the direction for its length, across it for its height.
         const double a = radians(s.angleDegrees);

@@ -103,7 +103,9 @@ double sweepBetween(double startDegrees, double endDegrees);
 // between characters.
 double textLineLength(std::u16string_view text, double charWidth, double spacing);
 
-// Every selected entity (kinds 1 to 15) as shapes, with their extent. Consecutive lines of
+// Every selected entity (kinds 1 to 15) as shapes, with their extent. Texts are sized in
+// drawing units: their paper size times the scale of their layer group, unless the file
+// holds paper dimensions ("bz"). Consecutive lines of
 // one polyline that meet end to start become one shape. Entries of the order index that
 // name no stored record are passed over.
 Scene buildScene(const TJGdata& jg);

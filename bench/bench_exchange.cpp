@@ -1,0 +1,296 @@
+// tovrek-bench: times the exchange file's round trip on generated files, against iconv
+// decoding and encoding the same bytes as the floor for text conversion alone.
+//
+//   tovrek-bench [--reps N] [--no-iconv] FILE...
+//
+// For every file, each step N times (median): OpenTempFile into a new exchange data,
+// S_EntAll and S_EntAllp of what was read (after StopJwwGaibu and S_Init), SaveTempFile of
+// the S_EntAll answer; `iconv -f ENC -t UTF-16LE FILE` and `iconv -f UTF-16LE -t ENC` of the
+// saved answer (ENC is CP932, or UTF-8 for a file with the UTF-8 mark). Then the peak
+// memory of reading the largest file in a process of its own. Prints a table with
+// throughput and the ratios the targets are stated in.
+
+#include <fcntl.h>     // O_WRONLY for the redirection
+#include <spawn.h>     // posix_spawnp for iconv and the memory probe
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // pipe, close, read
+
+#include <algorithm>   // std::sort, std::max_element
+#include <chrono>      // timing
+#include <cstdio>      // std::printf
+#include <cstdlib>     // std::strtol
+#include <cstring>     // std::strcmp
+#include <filesystem>  // sizes, temporary folder
+#include <fstream>     // the mark check
+#include <functional>  // timed steps
+#include <iostream>    // messages
+#include <string>      // paths
+#include <vector>      // results
+
+#include "JwwGaibu.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Runs argv with stdout sent to outPath (or captured into captured); true on exit 0.
+bool runProgram(const std::vector<std::string>& args, const char* outPath,
+                std::string* captured = nullptr) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int pipeFds[2] = {-1, -1};
+    if (captured) {
+        if (pipe(pipeFds) != 0) return false;
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath,
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (captured) {
+        close(pipeFds[1]);
+        char buf[4096];
+        ssize_t n;
+        while (rc == 0 && (n = read(pipeFds[0], buf, sizeof buf)) > 0)
+            captured->append(buf, static_cast<std::size_t>(n));
+        close(pipeFds[0]);
+    }
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double timeMedian(int reps, const std::function<void()>& before,
+                  const std::function<void()>& step) {
+    std::vector<double> times;
+    for (int r = 0; r < reps; ++r) {
+        if (before) before();
+        const auto t0 = Clock::now();
+        step();
+        times.push_back(seconds(Clock::now() - t0));
+    }
+    return median(times);
+}
+
+bool hasUtf8Mark(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    char b[3] = {};
+    in.read(b, 3);
+    return in.gcount() == 3 && b[0] == '\xEF' && b[1] == '\xBB' && b[2] == '\xBF';
+}
+
+// The process's peak resident memory in KiB (VmHWM: unlike ru_maxrss it starts afresh at
+// exec, so the probe does not inherit the driver's own peak).
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+struct Result {
+    std::string name;
+    bool utf8 = false;
+    int entities = 0;
+    double inBytes = 0, outBytes = 0;
+    double read = 0, entAll = 0, entAllp = 0, save = 0;
+    double iconvDecode = 0, iconvEncode = 0;
+};
+
+Result measure(const fs::path& file, int reps, bool withIconv, const fs::path& work) {
+    Result r;
+    r.name = file.filename().string();
+    r.utf8 = hasUtf8Mark(file);
+    r.inBytes = static_cast<double>(fs::file_size(file));
+    const std::u16string in = file.u16string();
+
+    r.read = timeMedian(reps, nullptr, [&] {
+        TJGdata jg;
+        jg.OpenTempFile(in);
+        r.entities = jg.EntN;
+    });
+
+    TJGdata jg;
+    jg.OpenTempFile(in);
+    auto reset = [&] {
+        jg.StopJwwGaibu();
+        jg.S_Init();
+    };
+    r.entAllp = timeMedian(reps, reset, [&] { jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); });
+    r.entAll = timeMedian(reps, reset, [&] { jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1); });
+
+    const fs::path saved = work / (r.name + ".saved");
+    r.save = timeMedian(reps, nullptr, [&] { jg.SaveTempFile(saved.u16string()); });
+    r.outBytes = static_cast<double>(fs::file_size(saved));
+
+    if (withIconv) {
+        const std::string enc = r.utf8 ? "UTF-8" : "CP932";
+        r.iconvDecode = timeMedian(reps, nullptr, [&] {
+            runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", file.string()}, "/dev/null");
+        });
+        const fs::path wide = work / (r.name + ".utf16");
+        runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", saved.string()}, wide.c_str());
+        r.iconvEncode = timeMedian(reps, nullptr, [&] {
+            runProgram({"iconv", "-f", "UTF-16LE", "-t", enc, wide.string()}, "/dev/null");
+        });
+        fs::remove(wide);
+    }
+    fs::remove(saved);
+    return r;
+}
+
+double mb(double bytes) {
+    return bytes / 1e6;
+}
+
+void printTable(const std::vector<Result>& results, bool withIconv) {
+    std::printf(
+        "| file | entities | in MB | read ms | read MB/s | iconv dec ms | read/dec "
+        "| S_EntAll ms | S_EntAllp ms | p/all | out MB | save ms | save MB/s "
+        "| iconv enc ms | save/enc |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Result& r : results) {
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | ", r.name.c_str(), r.entities, mb(r.inBytes),
+                    r.read * 1e3, mb(r.inBytes) / r.read);
+        if (withIconv)
+            std::printf("%.1f | %.2f | ", r.iconvDecode * 1e3, r.read / r.iconvDecode);
+        else
+            std::printf("- | - | ");
+        std::printf("%.1f | %.1f | %.2f | %.1f | %.1f | %.0f | ", r.entAll * 1e3, r.entAllp * 1e3,
+                    r.entAllp / r.entAll, mb(r.outBytes), r.save * 1e3, mb(r.outBytes) / r.save);
+        if (withIconv)
+            std::printf("%.1f | %.2f |\n", r.iconvEncode * 1e3, r.save / r.iconvEncode);
+        else
+            std::printf("- | - |\n");
+    }
+}
+
+// Time per entity of the largest file against the smallest, per encoding and step.
+void printScaling(const std::vector<Result>& results) {
+    for (bool utf8 : {false, true}) {
+        const Result* small = nullptr;
+        const Result* large = nullptr;
+        for (const Result& r : results) {
+            if (r.utf8 != utf8 || r.entities == 0) continue;
+            if (!small || r.entities < small->entities) small = &r;
+            if (!large || r.entities > large->entities) large = &r;
+        }
+        if (!small || small == large) continue;
+        auto per = [](double t, const Result* r) { return t * 1e9 / r->entities; };
+        std::printf("\nTime per entity, %d against %d entities (%s):\n", large->entities,
+                    small->entities, utf8 ? "UTF-8" : "Shift-JIS");
+        std::printf("| step | ns/entity small | ns/entity large | ratio |\n|---|---:|---:|---:|\n");
+        const std::pair<const char*, double Result::*> steps[] = {{"OpenTempFile", &Result::read},
+                                                                  {"S_EntAll", &Result::entAll},
+                                                                  {"S_EntAllp", &Result::entAllp},
+                                                                  {"SaveTempFile", &Result::save}};
+        for (const auto& [name, field] : steps) {
+            const double a = per(small->*field, small), b = per(large->*field, large);
+            std::printf("| %s | %.0f | %.0f | %.2f |\n", name, a, b, b / a);
+        }
+    }
+}
+
+int peakReadProbe(const char* file) {
+    const long before = peakKiB();
+    TJGdata jg;
+    jg.OpenTempFile(fs::path(file).u16string());
+    std::printf("%ld %ld %d\n", before, peakKiB(), jg.EntN);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--peak-read") == 0) return peakReadProbe(argv[2]);
+
+    int reps = 5;
+    bool withIconv = true;
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
+            reps = std::max(1, static_cast<int>(std::strtol(argv[++i], nullptr, 10)));
+        } else if (std::strcmp(argv[i], "--no-iconv") == 0) {
+            withIconv = false;
+        } else if (argv[i][0] == '-') {
+            std::cerr << "usage: tovrek-bench [--reps N] [--no-iconv] FILE...\n";
+            return 2;
+        } else {
+            files.emplace_back(argv[i]);
+        }
+    }
+    if (files.empty()) {
+        std::cerr << "usage: tovrek-bench [--reps N] [--no-iconv] FILE...\n";
+        return 2;
+    }
+    for (const auto& f : files) {
+        if (!fs::is_regular_file(f)) {
+            std::cerr << "tovrek-bench: no such file: " << f.string() << '\n';
+            return 1;
+        }
+    }
+
+    const fs::path work = fs::temp_directory_path() / ("tovrek-bench-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::vector<Result> results;
+    for (const auto& f : files) {
+        std::fprintf(stderr, "measuring %s ...\n", f.string().c_str());
+        results.push_back(measure(f, reps, withIconv, work));
+    }
+    fs::remove_all(work);
+
+    std::printf("Medians of %d runs each.\n\n", reps);
+    printTable(results, withIconv);
+    printScaling(results);
+
+    // Peak memory of reading the largest file of each encoding, each in a process that does
+    // nothing else.
+    std::printf("\n");
+    for (bool utf8 : {false, true}) {
+        const fs::path* largest = nullptr;
+        for (const auto& f : files)
+            if (hasUtf8Mark(f) == utf8 && (!largest || fs::file_size(f) > fs::file_size(*largest)))
+                largest = &f;
+        std::string out;
+        if (!largest ||
+            !runProgram({"/proc/self/exe", "--peak-read", largest->string()}, nullptr, &out))
+            continue;
+        long before = 0, after = 0;
+        int entities = 0;
+        if (std::sscanf(out.c_str(), "%ld %ld %d", &before, &after, &entities) != 3) continue;
+        const double size = static_cast<double>(fs::file_size(*largest));
+        std::printf(
+            "Peak memory reading %s (%.1f MB, %d entities): %.1f MB resident at "
+            "peak, %.1f MB more than before reading = %.2f x the file's size\n",
+            largest->filename().string().c_str(), mb(size), entities, after / 1024.0,
+            (after - before) / 1024.0, (after - before) * 1024.0 / size);
+    }
+    return 0;
+}

@@ -1,0 +1,370 @@
+// tovrek-cli run as a user runs it: summary, dump, reemit, preview, help and the errors.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "summary.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::TempDir;
+
+const fs::path kData = fs::path(TOVREK_TEST_DATA) / "cli";
+const fs::path kEveryKind = kData / "every_kind.txt";
+const fs::path kSample = fs::path(TOVREK_SOURCE_DIR) / "examples" / "JWC_TEMP.TXT";
+
+struct CliResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    q += '\'';
+    return q;
+}
+
+// Runs tovrek-cli with the arguments; stdout goes to stdoutPath when one is given.
+CliResult runCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+    static TempDir dir;
+    const fs::path out = stdoutPath.empty() ? dir / "stdout" : fs::path(stdoutPath);
+    std::string command = quoted(TOVREK_CLI);
+    for (const auto& a : args) {
+        command += ' ';
+        command += quoted(a);
+    }
+    command += " >";
+    command += quoted(out.string());
+    command += " 2>";
+    command += quoted((dir / "stderr").string());
+    const int rc = std::system(command.c_str());
+    CliResult r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    if (stdoutPath.empty()) r.out = testutil::readBytes(out);
+    r.err = testutil::readBytes(dir / "stderr");
+    return r;
+}
+
+TJGdata read(const fs::path& file) {
+    TJGdata jg;
+    jg.OpenTempFile(file.u16string());
+    return jg;
+}
+
+nlohmann::ordered_json dumpOf(const fs::path& file) {
+    const CliResult r = runCli({"dump", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return nlohmann::ordered_json::parse(r.out);
+}
+
+std::size_t countOf(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(CliSummary, PrintsTheWindowsTextsByteForByte) {
+    for (const fs::path& file : {kEveryKind, kSample}) {
+        SCOPED_TRACE(file.string());
+        TJGdata jg = read(file);
+        const tovrek::Summary s = tovrek::makeSummary(jg, UserDecimalSeparator());
+        std::u16string expected;
+        for (const auto& line : s.memoLines) expected += line + u"\n";
+        expected += u"\n";
+        for (const auto& row : s.gridRows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c) expected += u'\t';
+                expected += row[c];
+            }
+            expected += u"\n";
+        }
+        const CliResult r = runCli({"summary", file.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, testutil::toUtf8(expected));
+        EXPECT_EQ(countOf(r.out, "\n"), 339u + 1 + 100);
+        EXPECT_EQ(countOf(r.out, "\r"), 0u);
+    }
+}
+
+TEST(CliDump, FixtureMatchesTheExpectedJson) {
+    const CliResult r = runCli({"dump", kEveryKind.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, testutil::readBytes(kData / "every_kind.json"));
+}
+
+TEST(CliDump, HoldsEverySectionAndEveryEntityInOrder) {
+    const auto j = dumpOf(kEveryKind);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"header", "textTypes", "layerGroups",
+                                              "indicatedPoints", "current", "counts", "entities"}));
+    EXPECT_EQ(j["header"]["MojiCode"], true);
+    EXPECT_EQ(j["header"]["ZumenFile"], "C:\\jww\\テスト 図面.jww");
+    EXPECT_EQ(j["header"]["RGB"].size(), 356u);
+    EXPECT_EQ(j["textTypes"].size(), 10u);
+    EXPECT_EQ(j["layerGroups"][1]["name"], "基本 図");
+    EXPECT_EQ(j["layerGroups"][1]["layers"][2]["name"], "壁");
+    EXPECT_EQ(j["indicatedPoints"]["points"].size(), 2u);
+    EXPECT_EQ(j["indicatedPoints"]["points"][1]["sta"], 2);
+    EXPECT_EQ(j["current"]["CurFont"], "ＭＳ ゴシック");
+
+    const std::vector<std::string> kinds{"line",          "line",
+                                         "line",          "line",
+                                         "circle",        "arc",
+                                         "arc",           "text",
+                                         "text",          "point",
+                                         "marker",        "dimension",
+                                         "block",         "linearSolid",
+                                         "triangleSolid", "quadrangleSolid",
+                                         "circleSolid",   "circumferenceSolid",
+                                         "ringSolid1",    "ringSolid2"};
+    const auto& entities = j["entities"];
+    ASSERT_EQ(entities.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(entities[i]["index"], i);
+        EXPECT_EQ(entities[i]["kind"], kinds[i]) << i;
+    }
+    EXPECT_EQ(j["counts"]["EntN"], kinds.size());
+    const auto& text = entities[7];
+    EXPECT_EQ(text["st"], "図面 <名称> & ﾃｽﾄ");
+    EXPECT_EQ(text["keyword"], "ch");
+    EXPECT_EQ(text["att"]["Attr"], 5);
+    EXPECT_EQ(text["att"]["IPNo"], 1);
+    EXPECT_EQ(entities[8]["att"]["IPNo"], 0);
+    EXPECT_EQ(entities[1]["CrvNo"], 1);
+    EXPECT_EQ(entities[11]["txt"]["st"], "100");
+    EXPECT_EQ(entities[11]["lin"]["y1"], -20.0);
+    EXPECT_EQ(entities[12]["nam"], "ブロック 1");
+    EXPECT_EQ(entities[13]["Color"], 255);
+}
+
+TEST(CliReemit, AnswersInTheInputsEncodingAndLeavesTheInputAlone) {
+    TempDir dir;
+    const struct {
+        fs::path in;
+        bool utf8;
+        std::string japanese;  // a text of the file, as it must appear in the answer
+    } cases[] = {
+        {kEveryKind, true, "\xE7\xB8\xA6\xE6\x9B\xB8\xE3\x81\x8D"},  // 縦書き in UTF-8
+        {kSample, false, "\x8F\x63\x8F\x91\x82\xAB"},                // 縦書き in CP932
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.string());
+        const std::string before = testutil::readBytes(c.in);
+        const fs::path out = dir / "answer.txt";
+        const CliResult r = runCli({"reemit", c.in.string(), out.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(testutil::readBytes(c.in), before);
+        const std::string answer = testutil::readBytes(out);
+        EXPECT_EQ(answer.rfind("\xEF\xBB\xBF", 0) == 0, c.utf8);
+        EXPECT_NE(answer.find(c.japanese), std::string::npos);
+    }
+}
+
+TEST(CliReemit, TheAnswerReadsBackAsTheSameEntities) {
+    TempDir dir;
+    const fs::path out = dir / "answer.txt";
+    const CliResult r = runCli({"reemit", kEveryKind.string(), out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Every entity but the block (blocks are never re-emitted) comes back, in order, with
+    // its geometry, strings and attributes (less the indicated point, which is not sent,
+    // and the polyline numbers, which S_EntAll leaves out).
+    auto entities = [](const fs::path& file) {
+        nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+        const auto dump = dumpOf(file);
+        for (auto e : dump["entities"]) {
+            if (e["kind"] == "block") continue;
+            e.erase("index");
+            e["att"].erase("IPNo");
+            e.erase("CrvNo");
+            kept.push_back(e);
+        }
+        return kept;
+    };
+    // The answer leaves the text types to the host, which applies it with its own: read it
+    // back after the input's text type records.
+    std::string input = testutil::readBytes(kEveryKind).substr(3);
+    std::string typesAndAnswer = "\xEF\xBB\xBF";
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t end = input.find('\n', at);
+        const std::string line = input.substr(at, end - at + 1);
+        if (line.rfind("hc", 0) == 0) typesAndAnswer += line;
+        at = end == std::string::npos ? input.size() : end + 1;
+    }
+    const std::string answer = testutil::readBytes(out);
+    ASSERT_EQ(answer.rfind("\xEF\xBB\xBF", 0), 0u);
+    testutil::writeBytes(out, typesAndAnswer + answer.substr(3));
+
+    const auto in = entities(kEveryKind);
+    const auto back = entities(out);
+    ASSERT_EQ(back.size(), in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(back[i].dump(), in[i].dump()) << i;
+}
+
+TEST(CliReemit, ReplacementValuesApplyToEveryEntity) {
+    TempDir dir;
+    const fs::path out = dir / "answer.txt";
+    const CliResult r =
+        runCli({"reemit", "--set", "3,4,-1,-1,-1,-1,-1,-1", kEveryKind.string(), out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TJGdata back = read(out);
+    ASSERT_GT(back.EntN, 0);
+    for (int i = 0; i < back.EntLineN; ++i) {
+        EXPECT_EQ(back.EntLine[i].att.LGrp, 3);
+        EXPECT_EQ(back.EntLine[i].att.Lay, 4);
+    }
+    for (int i = 0; i < back.EntSld4N; ++i) EXPECT_EQ(back.EntSld4[i].att.LGrp, 3);
+}
+
+TEST(CliReemit, CurvesComeBackAsPolylinesOnlyWhenAsked) {
+    TempDir dir;
+    for (bool curves : {false, true}) {
+        const fs::path out = dir / "answer.txt";
+        std::vector<std::string> args{"reemit", kEveryKind.string(), out.string()};
+        if (curves) args.insert(args.begin() + 1, "--curves");
+        const CliResult r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const TJGdata back = read(out);
+        int inCurve = 0;
+        for (int i = 0; i < back.EntLineN; ++i) inCurve += back.EntLine[i].CrvNo > 0;
+        EXPECT_EQ(inCurve, curves ? 3 : 0) << curves;
+    }
+}
+
+TEST(CliPreview, DrawsEveryKindAsItsOwnElement) {
+    TempDir dir;
+    const fs::path svg = dir / "preview.svg";
+    const CliResult r = runCli({"preview", kEveryKind.string(), "-o", svg.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string s = testutil::readBytes(svg);
+    ASSERT_EQ(s.rfind("<?xml", 0), 0u);
+    const struct {
+        const char* element;
+        std::size_t count;
+    } expected[] = {
+        {"<polyline class=\"line\"", 2},  // the free line, and the polyline as one
+        {"<polyline class=\"circle\"", 1},
+        {"<polyline class=\"arc\"", 2},
+        {"<text class=\"text\"", 2},
+        {"<circle class=\"point\"", 1},
+        {"<path class=\"marker\"", 1},
+        {"<polyline class=\"dimension\"", 1},
+        {"<text class=\"dimension\"", 1},
+        {"<rect class=\"block\"", 1},
+        {"<polyline class=\"linear-solid\"", 1},
+        {"<polygon class=\"triangle-solid\"", 1},
+        {"<polygon class=\"quadrangle-solid\"", 1},
+        {"<polygon class=\"circle-solid\"", 1},
+        {"<polyline class=\"circumference-solid\"", 1},
+        {"<polygon class=\"ring-solid\"", 2},
+    };
+    for (const auto& e : expected) EXPECT_EQ(countOf(s, e.element), e.count) << e.element;
+    EXPECT_EQ(countOf(s, "class=\"linear-solid\" points=\""), 1u);
+    EXPECT_NE(s.find("stroke=\"#ff0000\""), std::string::npos);  // lc10 255: red
+    EXPECT_NE(s.find("fill=\"#0000ff\""), std::string::npos);    // lc10 16711680: blue
+    EXPECT_NE(s.find("stroke=\"#00c000\""), std::string::npos);  // colour 3
+    EXPECT_NE(s.find(">図面 &lt;名称&gt; &amp; ﾃｽﾄ</text>"), std::string::npos);
+    EXPECT_NE(s.find("rotate(-90 "), std::string::npos);  // the vertical text
+}
+
+#ifdef TOVREK_CLI_HAS_PNG
+TEST(CliPreview, WritesPngAndSvgOfTheSameSize) {
+    TempDir dir;
+    const fs::path svg = dir / "p.svg", png = dir / "p.png";
+    const CliResult r = runCli(
+        {"preview", kSample.string(), "-o", svg.string(), "-o", png.string(), "--size", "600"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string bytes = testutil::readBytes(png);
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) |
+               (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+               static_cast<unsigned char>(bytes[at + 3]);
+    };
+    const std::string s = testutil::readBytes(svg);
+    EXPECT_NE(s.find("width=\"" + std::to_string(be32(16)) + "\" height=\"" +
+                     std::to_string(be32(20)) + "\""),
+              std::string::npos);
+    EXPECT_EQ(std::max(be32(16), be32(20)), 600u);
+}
+#endif
+
+TEST(CliHelp, EveryCommandHasHelp) {
+    for (const char* command : {"summary", "dump", "reemit", "preview"}) {
+        const CliResult r = runCli({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_NE(r.out.find("Usage"), std::string::npos) << command;
+    }
+    const CliResult r = runCli({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* command : {"summary", "dump", "reemit", "preview"})
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
+}
+
+TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
+    TempDir dir;
+    const std::string missing = (dir / "missing.txt").string();
+    const std::string noFolder = (dir / "no" / "such" / "out").string();
+    const std::string in = kEveryKind.string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "subcommand"},
+        {{"frobnicate"}, 2, ""},
+        {{"summary"}, 2, "FILE"},
+        {{"summary", missing}, 1, "no such exchange file"},
+        {{"dump", missing}, 1, "no such exchange file"},
+        {{"dump", dir.path().string()}, 1, "no such exchange file"},  // a folder
+        {{"reemit", missing, noFolder + ".txt"}, 1, "no such exchange file"},
+        {{"reemit", in, noFolder + ".txt"}, 1, "cannot write"},
+        {{"reemit", in, in}, 2, "must not be the input"},
+        {{"reemit", in}, 2, "OUT"},
+        {{"reemit", "--set", "1,2,3", in, missing}, 2, "eight integers"},
+        {{"reemit", "--set", "1,2,3,4,5,6,7,x", in, missing}, 2, "eight integers"},
+        {{"reemit", "--set", "1,2,3,4,5,6,7,8,9", in, missing}, 2, "eight integers"},
+        {{"reemit", "--bogus", in, missing}, 2, "bogus"},
+        {{"preview", in}, 2, "output"},
+        {{"preview", missing, "-o", (dir / "p.svg").string()}, 1, "no such exchange file"},
+        {{"preview", in, "-o", noFolder + ".svg"}, 1, "cannot write"},
+        {{"preview", in, "-o", (dir / "p.gif").string()}, 2, "unknown picture format"},
+        {{"preview", in, "-o", (dir / "p.svg").string(), "--size", "0"}, 2, "size"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CliResult r = runCli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(noFolder + ".txt"));
+}
+
+TEST(CliErrors, AFullStandardOutputIsAFailure) {
+    for (const char* command : {"summary", "dump"}) {
+        const CliResult r = runCli({command, kEveryKind.string()}, "/dev/full");
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+    }
+}

@@ -1,0 +1,39 @@
+// commands.h - the tovrek-cli commands; each returns the process exit status.
+#pragma once
+
+#include <array>   // the eight replacement values
+#include <string>  // paths
+#include <vector>  // output files
+
+namespace tovrek::cli {
+
+// The window's summary: the memo lines, a blank line, the grid rows with tab-separated
+// cells; UTF-8, LF.
+int runSummary(const std::string& file);
+
+// Everything the exchange data holds, as JSON.
+int runDump(const std::string& file);
+
+// Reads in, re-emits every entity with the eight replacement values (S_EntAllp with
+// curves) and saves out in the input's encoding. in is never written.
+struct ReemitOptions {
+    std::string in;
+    std::string out;
+    bool curves = false;
+    std::array<int, 8> replace{-1, -1, -1, -1, -1, -1, -1, -1};
+};
+int runReemit(const ReemitOptions& options);
+
+// Parses "a1,a2,...,a8": exactly eight integers separated by commas.
+bool parseReplacementValues(const std::string& text, std::array<int, 8>& values);
+
+// A picture of the entities: every output's extension picks SVG or PNG.
+struct PreviewOptions {
+    std::string file;
+    std::vector<std::string> outputs;
+    int size = 1200;  // pixels of the picture's longer side
+    int margin = 24;  // pixels around the entities
+};
+int runPreview(const PreviewOptions& options);
+
+}  // namespace tovrek::cli

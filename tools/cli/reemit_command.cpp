@@ -1,0 +1,69 @@
+// tovrek-cli reemit: what a transformation that sends back every stored entity answers.
+
+#include <charconv>      // std::from_chars
+#include <filesystem>    // same-file and folder checks
+#include <system_error>  // error codes of the checks
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "cli_support.h"
+#include "commands.h"
+
+namespace tovrek::cli {
+
+bool parseReplacementValues(const std::string& text, std::array<int, 8>& values) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            if (p == end || *p != ',') return false;
+            ++p;
+        }
+        if (p != end && *p == '+') ++p;  // from_chars takes no plus sign
+        const auto [next, ec] = std::from_chars(p, end, values[i]);
+        if (ec != std::errc() || next == p) return false;
+        p = next;
+    }
+    return p == end;
+}
+
+int runReemit(const ReemitOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path out(o.out);
+    if (fs::exists(out, ec)) {
+        if (fs::equivalent(fs::path(o.in), out, ec)) {
+            reportError("the output must not be the input file: " + o.out);
+            return kExitUsage;
+        }
+        if (!fs::is_regular_file(out, ec)) {
+            reportError("cannot write " + o.out + ": not a regular file");
+            return kExitFailure;
+        }
+    }
+
+    TJGdata jg;
+    if (!readExchangeFile(o.in, jg)) return kExitFailure;
+    jg.S_Init();
+    const auto& a = o.replace;
+    if (o.curves)
+        jg.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    else
+        jg.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+
+    // SaveTempFile reports nothing, but a failed save leaves no file of that name: clear
+    // the old output first, so that a file there afterwards is the new one.
+    const std::u16string target = libraryPath(o.out);
+    if (FileExistsSafe(target) && !DeleteFileSafe(target)) {
+        reportError("cannot replace " + o.out);
+        return kExitFailure;
+    }
+    jg.SaveTempFile(target);
+    if (!FileExistsSafe(target)) {
+        reportError("cannot write " + o.out);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace tovrek::cli

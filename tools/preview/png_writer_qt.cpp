@@ -1,0 +1,129 @@
+// Draws the preview scene with QPainter into an image and saves it as PNG.
+
+#include "png_writer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <cmath>    // std::cos, std::sin
+#include <memory>   // the application object for the drawing
+#include <numbers>  // pi
+
+namespace tovrek::preview {
+
+namespace {
+
+QColor qcolour(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+QPolygonF polygon(const std::vector<Point>& points, const Viewport& v) {
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (Point p : points) {
+        const Point q = v.toPicture(p);
+        poly << QPointF(q.x, q.y);
+    }
+    return poly;
+}
+
+void drawText(QPainter& painter, const Shape& s, const Viewport& v) {
+    const double size = s.textHeight * v.scale;
+    if (!(size >= 0.5) || s.text.empty()) return;
+    const QString text = QString::fromUtf16(s.text.data(), static_cast<qsizetype>(s.text.size()));
+    QFont font(QStringLiteral("sans-serif"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    const double advance = QFontMetricsF(font).horizontalAdvance(text);
+    const Point at = v.toPicture(s.points[0]);
+    painter.save();
+    painter.translate(at.x, at.y);
+    painter.rotate(-s.angleDegrees);
+    if (advance > 0.0 && s.textLength > 0.0) painter.scale(s.textLength * v.scale / advance, 1.0);
+    painter.setFont(font);
+    painter.setPen(qcolour(s.colour));
+    painter.drawText(QPointF(0.0, 0.0), text);
+    painter.restore();
+}
+
+void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
+    const Point at = v.toPicture(s.points[0]);
+    const QPointF c(at.x, at.y);
+    if (s.role == Role::Point) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qcolour(s.colour));
+        painter.drawEllipse(c, 2.0, 2.0);
+        return;
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(qcolour(s.colour), 1.5));
+    if (s.role == Role::Block) {
+        painter.drawRect(QRectF(c.x() - 4.0, c.y() - 4.0, 8.0, 8.0));
+        return;
+    }
+    const double a = -s.angleDegrees * std::numbers::pi / 180.0;
+    const QPointF d(std::cos(a) * 5.0, std::sin(a) * 5.0);
+    const QPointF e(-d.y(), d.x());
+    painter.drawLine(c - d, c + d);
+    painter.drawLine(c - e, c + e);
+}
+
+}  // namespace
+
+bool renderPng(const Scene& scene, int longestSide, int margin, const std::string& path,
+               std::string& error) {
+    std::unique_ptr<QGuiApplication> app;
+    if (!QGuiApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tovrek-cli";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
+    const Viewport v = fitViewport(scene.extent, longestSide, margin);
+    QImage image(v.width, v.height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        error = "the picture is too large";
+        return false;
+    }
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        for (const Shape& s : scene.shapes) {
+            switch (s.geometry) {
+                case Geometry::Polyline: {
+                    QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
+                    pen.setCapStyle(Qt::RoundCap);
+                    pen.setJoinStyle(Qt::RoundJoin);
+                    painter.setPen(pen);
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawPolyline(polygon(s.points, v));
+                    break;
+                }
+                case Geometry::Polygon:
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(qcolour(s.colour));
+                    painter.drawPolygon(polygon(s.points, v), Qt::WindingFill);
+                    break;
+                case Geometry::Text:
+                    drawText(painter, s, v);
+                    break;
+                case Geometry::Mark:
+                    drawMark(painter, s, v);
+                    break;
+            }
+        }
+    }
+    if (!image.save(QString::fromStdString(path), "PNG")) {
+        error = "saving the PNG failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tovrek::preview
