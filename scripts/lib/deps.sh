@@ -29,7 +29,7 @@ TOVREK_GUI_PACKAGES=(qt6-base-dev qt6-base-dev-tools fonts-noto-cjk)
 # The Windows build: MinGW-w64 cross compiler, GoogleTest sources, Wine to run the results,
 # and an X server with xdotool and ImageMagick for the window tests.
 TOVREK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 locales
-    xvfb xauth xdotool imagemagick)
+    xvfb xauth xdotool imagemagick fonts-noto-cjk)
 
 # Generates a glibc locale such as ja_JP.UTF-8 when the machine does not have it yet.
 tovrek_require_locale() {

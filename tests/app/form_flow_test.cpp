@@ -61,7 +61,8 @@ protected:
 
 TEST_F(FormFlowTest, FirstRunWithoutFilesShowsDefaultsAndOkCreatesHq) {
     flow.runShowSteps(view);
-    EXPECT_EQ(flow.AppPath, testutil::u16(dir.path()) + u"/");
+    EXPECT_EQ(flow.AppPath, testutil::u16(dir.path()) +
+                                std::u16string(1, std::filesystem::path::preferred_separator));
     EXPECT_EQ(flow.DatFile, testutil::u16(placement));
     EXPECT_EQ(view.calls, (std::vector<std::string>{"left 50", "top 50", "width 320", "height 240",
                                                     "summary"}));

@@ -1,0 +1,35 @@
+// Program entry of Tovrek.exe: the application, the main window Form1 and the message loop.
+
+#include <windows.h>  // wWinMain, the message loop
+
+#include <commctrl.h>  // InitCommonControlsEx (after windows.h, which it needs)
+
+#include "MyFunc.h"                // SetEscapeProbe
+#include "Unit1.h"                 // TForm1, Form1
+#include "platform/file_system.h"  // programFilePath
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    // The application: common controls in the version the manifest asks for, the real
+    // Escape key for the library's long runs, the window classes.
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    SetEscapeProbe([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; });
+    if (!TForm1::registerClasses(instance)) return 1;
+
+    // The main window, on the task bar with the program's title as its caption.
+    TForm1 form(jwwgaibu::platform::programFilePath());
+    Form1 = &form;
+    if (!form.create(instance)) return 1;
+    ShowWindow(form.Handle(), showCommand);  // runs FormShow
+    UpdateWindow(form.Handle());
+    if (form.Memo1 != nullptr) SetFocus(form.Memo1);
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (form.preTranslateMessage(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    Form1 = nullptr;
+    return 0;
+}
