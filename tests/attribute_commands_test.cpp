@@ -293,14 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                              d.S_Font(u"");
                          },
                          {u"cn\"$"}},
-                    // A font ending in a double quote must not pull the next command onto its line.
-                    Case{"FontEndingInQuoteKeepsNextLineApart",
+                    // Queued as given; the font comparison is exact.
+                    Case{"FontEndingInQuote",
                          [](TJGdata& d) {
                              d.S_Font(u"<A\">");
                              d.S_Font(u"A\"");
                              d.S_Font(u"A\"");
                          },
-                         {u"cn\"$<A\">", u"cn\"$A\" "}}),
+                         {u"cn\"$<A\">", u"cn\"$A\""}}),
     caseName);
 
 // ---- Attribute flags ----------------------------------------------------------------------
@@ -349,15 +349,15 @@ INSTANTIATE_TEST_SUITE_P(
                              d.S_Comment(u" 図面 ");
                          },
                          {u"h#abc", u"h#", u"h# 図面 "}},
-                    // Line breaks would end the line in the file and turn the rest into a command;
-                    // a final double quote would pull the next command into the comment.
-                    Case{"CommentStaysOneLine",
+                    // Queued as given; the file writer keeps every entry on one line and joins
+                    // an entry ending in a double quote with the next one.
+                    Case{"CommentIsQueuedAsGiven",
                          [](TJGdata& d) {
                              d.S_Comment(u"a\r\nhq");
                              d.S_Comment(u"say \"hi\"");
                              d.S_Line(0, 0, 1, 0);
                          },
-                         {u"h#a  hq", u"h#say \"hi\" ", u"0 0 1 0"}},
+                         {u"h#a\r\nhq", u"h#say \"hi\"", u"0 0 1 0"}},
                     Case{"RangeOfFreshData", [](TJGdata& d) { d.S_Area(); }, {u"hn 0 0 0 0"}},
                     Case{"Range",
                          [](TJGdata& d) {

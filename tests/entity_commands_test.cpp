@@ -202,9 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"JapaneseAndQuotes",
                          [](TJGdata& d) { d.S_Text(3, 0, 0, 1, 1, u"寸法 \"A\""); },
                          {u"cr 0 0 1 1 \"", u"寸法 \"A\""}},
-                    Case{"LineBreaksBecomeBlanks",
+                    // Queued unchanged; the file writer keeps the entry on one line.
+                    Case{"LineBreaksQueuedAsGiven",
                          [](TJGdata& d) { d.S_Text(0, 0, 0, 1, 0, u"a\r\nhq"); },
-                         {u"ch 0 0 1 0 \"", u"a  hq"}}),
+                         {u"ch 0 0 1 0 \"", u"a\r\nhq"}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(

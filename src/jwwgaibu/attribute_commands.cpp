@@ -61,7 +61,7 @@ void TJGdata::S_Init() {
 }
 
 void TJGdata::S_Comment(const std::u16string& s) {
-    SendMem(jwwgaibu::standaloneEntry(u"h#" + s));
+    SendMem(u"h#" + s);
 }
 
 void TJGdata::S_Area() {
@@ -179,7 +179,7 @@ void TJGdata::S_Mbs(int mbs) {
 void TJGdata::S_Font(const std::u16string& fnt) {
     const std::u16string& font = fnt.empty() || fnt == u"<>" ? CurFont : fnt;
     if (!w_FlgFont && font == w_Font) return;
-    SendMem(jwwgaibu::standaloneEntry(u"cn\"$" + font));
+    SendMem(u"cn\"$" + font);
     w_Font = font;
     w_FlgFont = false;
 }

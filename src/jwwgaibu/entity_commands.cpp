@@ -146,7 +146,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const s
     if (nullVector(x2, y2)) return;
     if (StripSpaces(m).empty()) return;
     SendMem(textCommand(std::u16string(textKeyword(no)) + u' ', x1, y1, x2, y2));
-    SendMem(jwwgaibu::singleLine(m));
+    SendMem(m);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
@@ -155,7 +155,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (nullVector(tx2, ty2)) return;
     const std::u16string text = StripSpaces(m).empty()
                                     ? DblToText(roundedLength(lx1, ly1, lx2, ly2))
-                                    : jwwgaibu::singleLine(m);
+                                    : m;
     // The host takes a "cs" text right after "msg" and a plain line as that line's text.
     SendMem(u"msg");
     SendMem(jwwgaibu::commandLine(u"", {lx1, ly1, lx2, ly2}));
