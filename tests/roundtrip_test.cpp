@@ -1,0 +1,383 @@
+// Read, re-emit, save, read again: the stored entities must come back field by field.
+// This drives the reader, the commands, the re-emission and the exchange file together.
+//
+// Re-emission carries what the host needs to draw each entity again. By its nature it does
+// not carry:
+// - indicated-point numbers (att.IPNo is never written);
+// - block inserts (kind 8 is never re-emitted);
+// - the line type of texts, points, markers and solids, and the width of texts and of the
+//   solids other than the linear and the circumference solid (not written for those kinds;
+//   the read-back values are whatever the preceding entity left);
+// - the RGB colour of a solid whose colour is not 10 (only colour 10 writes it);
+// - text sizes of texts with a text type 1 to 10: those come from the drawing's text types,
+//   which the host applies itself, so the read-back side is given the same Mojisyu;
+// - attribute bit 8 beside bit 16 (bit 8 only survives alone);
+// - a dimension's own attribute bits: they are written before "msg", so reading them back
+//   puts them on the dimension line (see DimensionBitsArriveOnItsLine below).
+// Curves are written after all other entities, each as one polyline block, so their lines
+// move to the end of the order index and of the line table.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "test_util.h"
+
+namespace {
+
+std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(TOVREK_TEST_DATA) / name;
+}
+
+TJGdata readFile(const std::filesystem::path& path, const TJGdata* textTypesFrom = nullptr) {
+    TJGdata d;
+    if (textTypesFrom) d.Mojisyu = textTypesFrom->Mojisyu;
+    d.OpenTempFile(testutil::u16(path));
+    return d;
+}
+
+// S_Init and S_EntAllp with every stored value kept, saved to path.
+void reemitAndSave(const TJGdata& source, const std::filesystem::path& path) {
+    TJGdata out = source;
+    out.S_Init();
+    out.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    out.SaveTempFile(testutil::u16(path));
+}
+
+int keptBits(int attr) {
+    return (attr & 16) ? (attr & ~8) : attr;
+}
+
+// Which attributes a kind writes besides layer group, layer and bits.
+struct Pen {
+    bool col, ltp, wid;
+};
+
+void expectAtt(const TJwwEntAttr& was, const TJwwEntAttr& is, Pen pen) {
+    EXPECT_EQ(is.IPNo, 0) << "indicated-point numbers are not written";
+    EXPECT_EQ(is.LGrp, was.LGrp);
+    EXPECT_EQ(is.Lay, was.Lay);
+    if (pen.col) {
+        EXPECT_EQ(is.Col, was.Col);
+    }
+    if (pen.ltp) {
+        EXPECT_EQ(is.Ltp, was.Ltp);
+    }
+    if (pen.wid) {
+        EXPECT_EQ(is.Wid, was.Wid);
+    }
+    EXPECT_EQ(is.Attr, keptBits(was.Attr));
+}
+
+constexpr Pen kFullPen{true, true, true};
+
+void expectLine(const TJwwEntLine& was, const TJwwEntLine& is) {
+    expectAtt(was.att, is.att, kFullPen);
+    EXPECT_EQ(is.CrvNo, was.CrvNo) << "curves are consecutive from 1 in the fixtures";
+    EXPECT_EQ(is.x1, was.x1);
+    EXPECT_EQ(is.y1, was.y1);
+    EXPECT_EQ(is.x2, was.x2);
+    EXPECT_EQ(is.y2, was.y2);
+}
+
+void expectTextFields(const TJwwEntText& was, const TJwwEntText& is) {
+    EXPECT_EQ(is.no, was.no);
+    EXPECT_EQ(is.cc, was.cc);
+    EXPECT_EQ(is.cn, was.cn);
+    EXPECT_EQ(is.mw, was.mw);
+    EXPECT_EQ(is.mh, was.mh);
+    EXPECT_EQ(is.md, was.md);
+    EXPECT_EQ(is.x1, was.x1);
+    EXPECT_EQ(is.y1, was.y1);
+    EXPECT_EQ(is.x2, was.x2);
+    EXPECT_EQ(is.y2, was.y2);
+    EXPECT_EQ(is.fo, was.fo);
+    EXPECT_EQ(is.st, was.st);
+}
+
+template <class Solid>
+void expectSolidColour(const Solid& was, const Solid& is) {
+    if (was.att.Col == 10) {
+        EXPECT_EQ(is.Color, was.Color);
+    }
+}
+
+// One entity of the original against the one read back at the same index position.
+void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const TJwwEntNo& bt) {
+    ASSERT_EQ(bt.yn, at.yn);
+    const auto i = static_cast<std::size_t>(at.no);
+    const auto j = static_cast<std::size_t>(bt.no);
+    switch (at.yn) {
+        case 1:
+            return expectLine(a.EntLine[i], b.EntLine[j]);
+        case 2: {
+            const auto &was = a.EntCirc[i], &is = b.EntCirc[j];
+            expectAtt(was.att, is.att, kFullPen);
+            EXPECT_EQ(is.cx, was.cx);
+            EXPECT_EQ(is.cy, was.cy);
+            EXPECT_EQ(is.cr, was.cr);
+            return;
+        }
+        case 3: {
+            const auto &was = a.EntArc[i], &is = b.EntArc[j];
+            expectAtt(was.att, is.att, kFullPen);
+            EXPECT_EQ(is.cx, was.cx);
+            EXPECT_EQ(is.cy, was.cy);
+            EXPECT_EQ(is.cr, was.cr);
+            EXPECT_EQ(is.sa, was.sa);
+            EXPECT_EQ(is.ea, was.ea);
+            EXPECT_EQ(is.he, was.he);
+            EXPECT_EQ(is.ka, was.ka);
+            return;
+        }
+        case 4: {
+            const auto &was = a.EntText[i], &is = b.EntText[j];
+            expectAtt(was.att, is.att, {true, false, false});  // Col is the text colour
+            return expectTextFields(was, is);
+        }
+        case 5: {
+            const auto &was = a.EntPnt[i], &is = b.EntPnt[j];
+            expectAtt(was.att, is.att, {true, false, true});  // Col is the point colour
+            EXPECT_EQ(is.px, was.px);
+            EXPECT_EQ(is.py, was.py);
+            return;
+        }
+        case 6: {
+            const auto &was = a.EntMark[i], &is = b.EntMark[j];
+            expectAtt(was.att, is.att, {true, false, true});
+            EXPECT_EQ(is.px, was.px);
+            EXPECT_EQ(is.py, was.py);
+            EXPECT_EQ(is.bai, was.bai);
+            EXPECT_EQ(is.ang, was.ang);
+            EXPECT_EQ(is.cod, was.cod);
+            return;
+        }
+        case 7: {
+            const auto &was = a.EntDim[i], &is = b.EntDim[j];
+            // The pen of the whole dimension comes from its line part; its own bits, written
+            // before "msg", come back on the line part.
+            TJwwEntAttr own = was.att;
+            own.Col = was.lin.att.Col;
+            own.Ltp = was.lin.att.Ltp;
+            own.Wid = was.lin.att.Wid;
+            own.Attr = 0;
+            TJwwEntAttr line = was.lin.att;
+            line.Attr = was.att.Attr;
+            TJwwEntAttr text = was.txt.att;
+            text.Attr = 0;
+            expectAtt(own, is.att, kFullPen);
+            expectAtt(line, is.lin.att, kFullPen);
+            EXPECT_EQ(is.lin.CrvNo, 0);
+            EXPECT_EQ(is.lin.x1, was.lin.x1);
+            EXPECT_EQ(is.lin.y1, was.lin.y1);
+            EXPECT_EQ(is.lin.x2, was.lin.x2);
+            EXPECT_EQ(is.lin.y2, was.lin.y2);
+            expectAtt(text, is.txt.att, {true, false, false});
+            return expectTextFields(was.txt, is.txt);
+        }
+        case 9: {
+            const auto &was = a.EntSld2[i], &is = b.EntSld2[j];
+            expectAtt(was.att, is.att, {true, false, true});
+            expectSolidColour(was, is);
+            EXPECT_EQ(is.x1, was.x1);
+            EXPECT_EQ(is.y1, was.y1);
+            EXPECT_EQ(is.x2, was.x2);
+            EXPECT_EQ(is.y2, was.y2);
+            return;
+        }
+        case 10: {
+            const auto &was = a.EntSld3[i], &is = b.EntSld3[j];
+            expectAtt(was.att, is.att, {true, false, false});
+            expectSolidColour(was, is);
+            const double p[] = {was.x1, was.y1, was.x2, was.y2, was.x3, was.y3};
+            const double q[] = {is.x1, is.y1, is.x2, is.y2, is.x3, is.y3};
+            for (int k = 0; k < 6; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
+            return;
+        }
+        case 11: {
+            const auto &was = a.EntSld4[i], &is = b.EntSld4[j];
+            expectAtt(was.att, is.att, {true, false, false});
+            expectSolidColour(was, is);
+            const double p[] = {was.x1, was.y1, was.x2, was.y2, was.x3, was.y3, was.x4, was.y4};
+            const double q[] = {is.x1, is.y1, is.x2, is.y2, is.x3, is.y3, is.x4, is.y4};
+            for (int k = 0; k < 8; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
+            return;
+        }
+        case 12:
+        case 13: {
+            const auto& was = at.yn == 12 ? a.EntSldC[i] : a.EntSldE[i];
+            const auto& is = bt.yn == 12 ? b.EntSldC[j] : b.EntSldE[j];
+            expectAtt(was.att, is.att, {true, false, at.yn == 13});
+            expectSolidColour(was, is);
+            const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da};
+            const double q[] = {is.cx, is.cy, is.cr, is.he, is.ka, is.sa, is.da};
+            for (int k = 0; k < 7; ++k) EXPECT_EQ(q[k], p[k]) << "value " << k;
+            EXPECT_EQ(is.fl, was.fl);
+            return;
+        }
+        case 14:
+        case 15: {
+            const auto& was = at.yn == 14 ? a.EntSldO[i] : a.EntSldG[i];
+            const auto& is = bt.yn == 14 ? b.EntSldO[j] : b.EntSldG[j];
+            expectAtt(was.att, is.att, {true, false, false});
+            expectSolidColour(was, is);
+            const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da, was.ri};
+            const double q[] = {is.cx, is.cy, is.cr, is.he, is.ka, is.sa, is.da, is.ri};
+            for (int k = 0; k < 8; ++k) EXPECT_EQ(q[k], p[k]) << "value " << k;
+            return;
+        }
+        default:
+            FAIL() << "kind " << at.yn << " cannot come back";
+    }
+}
+
+// Where each entity must land: everything but blocks and curve lines in index order, then
+// the lines of each curve, curve by curve.
+std::vector<TJwwEntNo> expectedOrder(const TJGdata& d) {
+    std::vector<TJwwEntNo> order;
+    int highest = 0;
+    auto curveOf = [&d](const TJwwEntNo& e) {
+        return e.yn == 1 ? d.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
+    };
+    for (int i = 0; i < d.EntN; ++i) {
+        const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
+        if (e.yn == 8) continue;
+        if (curveOf(e) > 0) {
+            highest = std::max(highest, curveOf(e));
+        } else {
+            order.push_back(e);
+        }
+    }
+    for (int c = 1; c <= highest; ++c)
+        for (int i = 0; i < d.EntN; ++i)
+            if (curveOf(d.EntNo[static_cast<std::size_t>(i)]) == c)
+                order.push_back(d.EntNo[static_cast<std::size_t>(i)]);
+    return order;
+}
+
+void expectSameEntities(const TJGdata& original, const TJGdata& back) {
+    const std::vector<TJwwEntNo> order = expectedOrder(original);
+    ASSERT_EQ(back.EntN, static_cast<int>(order.size()));
+    EXPECT_EQ(back.EntBlkN, 0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "position " << k << ", kind " << order[k].yn
+                                        << ", index " << order[k].no << " in the original");
+        expectEntity(original, order[k], back, back.EntNo[k]);
+    }
+}
+
+std::vector<int> entityCounts(const TJGdata& d) {
+    return {d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
+            d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N,
+            d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
+}
+
+}  // namespace
+
+// ---- The rich fixture in three encodings --------------------------------------------------
+
+struct Encoding {
+    const char* file;
+    bool utf8Back;  // written back as UTF-8 with mark (else in the ANSI code page)
+};
+
+class RoundTrip : public ::testing::TestWithParam<Encoding> {};
+
+TEST_P(RoundTrip, EveryEntityComesBackFieldByField) {
+    const TJGdata original = readFile(fixture(GetParam().file));
+    // The fixture as read: every kind, four curves, the texts as written.
+    ASSERT_EQ(entityCounts(original),
+              (std::vector<int>{10, 2, 2, 10, 1, 2, 2, 1, 2, 1, 2, 2, 2, 1, 1}));
+    ASSERT_EQ(original.EntText[1].st, u" \u524D\u5F8C\u306B\u7A7A\u767D ");
+    ASSERT_EQ(original.EntText[4].st, u"\uFF21\uFF22\uFF23\uFF11\uFF12\uFF13");
+    ASSERT_EQ(original.EntLine[4].CrvNo, 1);
+    ASSERT_EQ(original.EntLine[9].CrvNo, 4);
+    ASSERT_TRUE(original.WidF);
+
+    testutil::TempDir dir;
+    const auto saved = dir / "JWC_TEMP.TXT";
+    reemitAndSave(original, saved);
+    const std::string bytes = testutil::readBytes(saved);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, GetParam().utf8Back);
+
+    const TJGdata back = readFile(saved, &original);
+    EXPECT_TRUE(back.Zusun) << "\"bz\" is written first";
+    expectSameEntities(original, back);
+
+    // A second round writes the very same file.
+    const auto again = dir / "again.TXT";
+    reemitAndSave(back, again);
+    EXPECT_EQ(testutil::readBytes(again), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, RoundTrip,
+                         ::testing::Values(Encoding{"roundtrip_rich_sjis.TXT", false},
+                                           Encoding{"roundtrip_rich_utf8.TXT", true},
+                                           Encoding{"roundtrip_rich_utf16le.TXT", false}),
+                         [](const ::testing::TestParamInfo<Encoding>& p) {
+                             const std::string f = p.param.file;
+                             return f.substr(15, f.size() - 15 - 4);
+                         });
+
+// ---- Appended entities --------------------------------------------------------------------
+
+// What a transformation appends itself reaches the host as the reader would have stored it.
+TEST(RoundTripAppended, AppendedEntitiesComeBackAsTheReaderStoresThem) {
+    TJGdata d;
+    d.WidF = true;
+    d.A_LGrp(4);
+    d.A_Lay(9);
+    d.A_Col(105, 0);
+    d.A_Ltp(3, 0);
+    d.A_Wid(6);
+    d.A_Attr(2 | 4);
+    d.A_Line(-1.25, 2, 3e-5, 4);
+    d.A_Circle(1, 1, 0.75);
+    d.A_Arc(1, 1, 2, 15, 300, 0.6, -20);
+    d.A_Mjs(0, 1.5, 2, 0.1, 8, 0);
+    d.A_Mbs(6);
+    d.A_Font(u"\u6E38\u30B4\u30B7\u30C3\u30AF");
+    d.A_Text(7, 5, 5, 0.8, 0.6, u"  \u6F22\u5B57 and ascii ");
+    d.A_Mjs(5, 0, 0, 0, 0, 0);
+    d.A_Text(3, 1, 2, 1, 0, u"\u30AB\u30BF\u30AB\u30CA");
+    d.A_Dim(0, 0, 12.5, 0, 6, 1, 1, 0, u"");
+    d.A_PCol(9, 0);
+    d.A_Ten(2, 3);
+    d.A_Mark(4, 5, 3, 90, -2);
+    d.A_Attr(0);
+    d.A_Col(10, 0);
+    d.A_SColRGB(10, 20, 30);
+    d.A_Solid2(0, 0, 5, 5);
+    d.A_Solid3(0, 0, 5, 0, 0, 5);
+    d.A_Solid4(0, 0, 5, 0, 5, 5, 0, 5);
+    d.A_SolidC(1, 2, 3, 1, 0, 0, 360, -1);
+    d.A_SolidD(1, 2, 3, 1, 0, 0, 360, 100);
+    d.A_SolidO(1, 2, 3, 1, 0, 0, 360, 1);
+    d.A_SolidG(1, 2, 3, 1, 0, 0, 360, 2);
+    ASSERT_EQ(d.EntN, 15);
+
+    testutil::TempDir dir;
+    reemitAndSave(d, dir / "JWC_TEMP.TXT");
+    const TJGdata back = readFile(dir / "JWC_TEMP.TXT", &d);
+    expectSameEntities(d, back);
+}
+
+// A dimension's own bits are written before "msg", so they come back on its line part.
+TEST(RoundTripAppended, DimensionBitsArriveOnItsLine) {
+    TJGdata d;
+    d.A_Attr(1);
+    d.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u"");
+    testutil::TempDir dir;
+    reemitAndSave(d, dir / "JWC_TEMP.TXT");
+    const TJGdata back = readFile(dir / "JWC_TEMP.TXT");
+    ASSERT_EQ(back.EntDimN, 1);
+    EXPECT_EQ(back.EntDim[0].att.Attr, 0);
+    EXPECT_EQ(back.EntDim[0].txt.att.Attr, 0);
+    EXPECT_EQ(back.EntDim[0].lin.att.Attr, 1);
+    EXPECT_EQ(back.EntDim[0].txt.st, u"5");
+}
