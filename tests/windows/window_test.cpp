@@ -1,0 +1,287 @@
+// The Win32 main window driven through its messages: layout, summary, placement, splitter
+// and the dialog keys. Runs under Wine on an X server of its own.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "form_layout.h"
+#include "summary.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::fromUtf8;
+using testutil::toUtf8;
+
+std::wstring windowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::u16string u16(const std::wstring& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+// A part's rectangle in its parent's client coordinates.
+RECT rectInParent(HWND part) {
+    RECT r;
+    GetWindowRect(part, &r);
+    MapWindowPoints(nullptr, GetParent(part), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+struct Box {
+    long left, top, width, height;
+    bool operator==(const Box&) const = default;
+};
+Box box(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.left << ", " << b.top << ") " << b.width << " x " << b.height;
+}
+
+class Win32Window : public ::testing::Test {
+protected:
+    testutil::TempDir temp;
+    fs::path folder = temp.path() / fromUtf8("図面 フォルダ");
+    fs::path program = folder / "Tovrek.exe";
+    fs::path exchange = folder / "JWC_TEMP.TXT";
+    fs::path placement = folder / "Tovrek.dat";
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override {
+        fs::create_directories(folder);
+        ASSERT_TRUE(TForm1::registerClasses(GetModuleHandleW(nullptr)));
+    }
+
+    void TearDown() override { form.reset(); }
+
+    void open() {
+        form = std::make_unique<TForm1>(program.u16string());
+        ASSERT_TRUE(form->create(GetModuleHandleW(nullptr)));
+        ShowWindow(form->Handle(), SW_SHOWNORMAL);
+        pump();
+    }
+
+    // Delivers what is queued, through the window's hook as the program's loop does.
+    void pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) continue;
+            if (form && form->preTranslateMessage(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    // A key as the message loop would see it, sent to the part that has the focus.
+    void press(UINT message, WPARAM key) {
+        MSG msg{};
+        msg.hwnd = GetFocus();
+        msg.message = message;
+        msg.wParam = key;
+        msg.lParam = message == WM_SYSCHAR ? (1 << 29) : 0;  // the Alt key is down
+        if (!form->preTranslateMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        pump();
+    }
+
+    bool closed() const { return form->Handle() == nullptr; }
+
+    RECT client() const {
+        RECT r;
+        GetClientRect(form->Handle(), &r);
+        return r;
+    }
+
+    void writeExchangeFile() {
+        testutil::writeBytes(exchange, "file=C:\\JWW\\\x90\x7D\x96\xCA.jww\r\nhp3ln 12.5 -3\r\n");
+    }
+};
+
+TEST_F(Win32Window, OpensWithTheDefaultsAndTheLayoutSizes) {
+    writeExchangeFile();
+    open();
+    EXPECT_EQ(u16(windowText(form->Handle())), tovrek::form::kCaption);
+    EXPECT_EQ(u16(windowText(form->Button1)), tovrek::form::kOkCaption);
+    EXPECT_EQ(u16(windowText(form->Button2)), tovrek::form::kCancelCaption);
+
+    RECT outer;
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(box(outer), (Box{50, 50, 320, 240}));
+
+    const RECT c = client();
+    const long width = c.right;
+    const long height = c.bottom;
+    EXPECT_EQ(box(rectInParent(form->Memo1)), (Box{0, 0, width, 161}));
+    EXPECT_EQ(box(rectInParent(form->Splitter1)), (Box{0, 161, width, 3}));
+    EXPECT_EQ(box(rectInParent(form->StringGrid1->handle())),
+              (Box{0, 164, width, std::max(0L, height - 41 - 164)}));
+    EXPECT_EQ(box(rectInParent(form->Panel1)), (Box{0, height - 41, width, 41}));
+    EXPECT_EQ(box(rectInParent(form->Button1)), (Box{4, 4, 85, 35}));
+    EXPECT_EQ(box(rectInParent(form->Button2)), (Box{100, 4, 130, 35}));
+    EXPECT_EQ(GetFocus(), form->Memo1);
+}
+
+TEST_F(Win32Window, ShowsTheSummary) {
+    writeExchangeFile();
+    open();
+    const std::u16string memo = u16(windowText(form->Memo1));
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = memo.find(u"\r\n", start)) != std::u16string::npos;
+         start = end + 2) {
+        lines.push_back(memo.substr(start, end - start));
+    }
+    lines.push_back(memo.substr(start));
+    ASSERT_EQ(lines.size(), 339u);
+    EXPECT_EQ(toUtf8(lines[0]), "図面ファイル名：C:\\JWW\\図面.jww");
+    EXPECT_EQ(toUtf8(lines[338]), "　　円環ソリッド２数：0");
+
+    const auto& grid = *form->StringGrid1;
+    EXPECT_EQ(grid.columnCount(), 5);
+    EXPECT_EQ(grid.rowCount(), 100);
+    const int widths[] = {24, 64, 100, 100, 100};
+    for (int col = 0; col < 5; ++col) EXPECT_EQ(grid.columnWidth(col), widths[col]) << col;
+    EXPECT_EQ(toUtf8(grid.cellText(0, 0)), "No");
+    EXPECT_EQ(toUtf8(grid.cellText(4, 0)), "指示状態");
+    const char* row3[] = {"3", "○", "12.5", "-3", "ln"};
+    for (int col = 0; col < 5; ++col) EXPECT_EQ(toUtf8(grid.cellText(col, 3)), row3[col]) << col;
+    EXPECT_EQ(toUtf8(grid.cellText(0, 99)), "99");
+}
+
+TEST_F(Win32Window, LongMemoLinesWrap) {
+    open();
+    // A wrapping box shows more lines than the text has line ends once it is narrower than
+    // its longest line.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 200, 400, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    const auto lines = SendMessageW(form->Memo1, EM_GETLINECOUNT, 0, 0);
+    EXPECT_GT(lines, 339);
+}
+
+TEST_F(Win32Window, ResizingChangesOnlyTheGrid) {
+    open();
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    const RECT c = client();
+    EXPECT_EQ(box(rectInParent(form->Memo1)), (Box{0, 0, c.right, 161}));
+    EXPECT_EQ(box(rectInParent(form->StringGrid1->handle())),
+              (Box{0, 164, c.right, c.bottom - 41 - 164}));
+    EXPECT_EQ(box(rectInParent(form->Panel1)), (Box{0, c.bottom - 41, c.right, 41}));
+}
+
+TEST_F(Win32Window, RestoresAndSavesThePlacement) {
+    testutil::writeBytes(placement,
+                         "\xEF\xBB\xBF"
+                         "120\r\n90\r\n640\r\n480\r\n200\r\n");
+    open();
+    RECT outer;
+    GetWindowRect(form->Handle(), &outer);
+    EXPECT_EQ(box(outer), (Box{120, 90, 640, 480}));
+    EXPECT_EQ(box(rectInParent(form->Memo1)).height, 200);
+    press(WM_KEYDOWN, VK_ESCAPE);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(testutil::readBytes(placement),
+              "\xEF\xBB\xBF"
+              "120\r\n90\r\n640\r\n480\r\n200\r\n");
+}
+
+TEST_F(Win32Window, DraggingTheSplitterSetsTheMemoHeight) {
+    testutil::writeBytes(placement, "50\r\n50\r\n400\r\n500\r\n");
+    open();
+    HWND splitter = form->Splitter1;
+    SendMessageW(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+    SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 41));
+    SendMessageW(splitter, WM_LBUTTONUP, 0, MAKELPARAM(5, 41));
+    pump();
+    EXPECT_EQ(box(rectInParent(form->Memo1)).height, 201);
+    EXPECT_EQ(box(rectInParent(splitter)).top, 201);
+    EXPECT_EQ(box(rectInParent(form->StringGrid1->handle())).top, 204);
+
+    // Dragging far up stops at the smallest memo.
+    SendMessageW(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
+    SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, static_cast<WORD>(-400)));
+    SendMessageW(splitter, WM_LBUTTONUP, 0, 0);
+    pump();
+    EXPECT_EQ(box(rectInParent(form->Memo1)).height, 30);
+
+    press(WM_SYSCHAR, 'n');
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(testutil::readBytes(placement),
+              "\xEF\xBB\xBF"
+              "50\r\n50\r\n400\r\n500\r\n30\r\n");
+}
+
+// Which way of pressing a key ends the window, and whether the exchange file was answered.
+struct KeyCase {
+    const char* name;
+    bool focusGridFirst;
+    UINT message;
+    WPARAM key;
+    bool closes;
+    bool answered;
+};
+
+TEST_F(Win32Window, DialogKeys) {
+    const KeyCase cases[] = {
+        {"Alt+Y", false, WM_SYSCHAR, 'y', true, true},
+        {"Alt+N", false, WM_SYSCHAR, 'n', true, false},
+        {"Esc in the memo", false, WM_KEYDOWN, VK_ESCAPE, true, false},
+        {"Esc in the grid", true, WM_KEYDOWN, VK_ESCAPE, true, false},
+        {"Enter in the memo is a line break", false, WM_KEYDOWN, VK_RETURN, false, false},
+        {"Enter in the grid presses OK", true, WM_KEYDOWN, VK_RETURN, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeExchangeFile();
+        const std::string before = testutil::readBytes(exchange);
+        open();
+        if (c.focusGridFirst) {
+            press(WM_KEYDOWN, VK_TAB);
+            ASSERT_EQ(GetFocus(), form->StringGrid1->handle());
+        }
+        press(c.message, c.key);
+        EXPECT_EQ(closed(), c.closes);
+        if (!closed()) {
+            SendMessageW(form->Handle(), WM_CLOSE, 0, 0);  // the close button: as Cancel
+            pump();
+            ASSERT_TRUE(closed());
+        }
+        EXPECT_EQ(form->OKflag, c.answered);
+        EXPECT_EQ(testutil::readBytes(exchange), c.answered ? "hq\r\n" : before);
+        form.reset();
+    }
+}
+
+TEST_F(Win32Window, TabOrderAndEnterOnCancel) {
+    writeExchangeFile();
+    const std::string before = testutil::readBytes(exchange);
+    open();
+    const HWND order[] = {form->StringGrid1->handle(), form->Button1, form->Button2, form->Memo1,
+                          form->StringGrid1->handle(), form->Button1, form->Button2};
+    for (HWND expected : order) {
+        press(WM_KEYDOWN, VK_TAB);
+        ASSERT_EQ(GetFocus(), expected);
+    }
+    press(WM_KEYDOWN, VK_RETURN);  // the focused Cancel button presses itself
+    ASSERT_TRUE(closed());
+    EXPECT_FALSE(form->OKflag);
+    EXPECT_EQ(testutil::readBytes(exchange), before);
+}
+
+}  // namespace
