@@ -1,0 +1,268 @@
+// Faults around the exchange file: saving onto a read-only or full file system, a process
+// killed in the middle of a save, and reading a file that changes or vanishes while it is
+// read, or that is no regular file at all (a FIFO, a device). Whatever happens, the host must
+// find the complete answer, its own file as it was, or no file: never part of an answer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>   // std::sort, std::count_if
+#include <atomic>      // the stop flag of the writer thread
+#include <chrono>      // save durations, watchdog
+#include <cstdint>     // the seed
+#include <cstdio>      // std::printf of what the kills left
+#include <filesystem>  // folder listings
+#include <fstream>     // writing the changing file piece by piece
+#include <future>      // reads under a watchdog
+#include <random>      // kill moments
+#include <string>
+#include <thread>  // the thread that changes the file
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>     // open of the FIFO's writer end
+#include <signal.h>    // kill, SIGKILL
+#include <sys/stat.h>  // mkfifo
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // fork, _exit, close
+#endif
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"  // IntToText
+#include "scratch_mount.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> folderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Queues count line commands, about 30 bytes each.
+void queueLines(TJGdata& d, int count) {
+    for (int i = 0; i < count; ++i) d.SendMem(u"0 0 " + IntToText(i) + u" 123456.789012");
+}
+
+// Reads the file under a watchdog: a read that blocks fails the test instead of hanging it.
+// unblock is called when the read has not returned in time.
+template <class Unblock>
+void openWithin(TJGdata& d, const fs::path& file, Unblock unblock) {
+    auto read = std::async(std::launch::async, [&] { d.OpenTempFile(testutil::u16(file)); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading " << file << " blocked";
+        unblock();
+    }
+    read.wait();
+}
+
+bool nothingApplied(const TJGdata& d) {
+    return !d.MojiCode && d.EntN == 0 && d.w_CrvNo == 0 && d.Jikukaku == 0.0;
+}
+
+}  // namespace
+
+#ifdef __linux__
+
+TEST(SaveFaults, ReadOnlyFileSystemKeepsTheHostsFileAndAddsNothing) {
+    // Nothing can be written or deleted there: the host's own file stays as it was (it cannot
+    // be removed), and no other file appears.
+    testutil::TempDir dir;
+    testutil::ScratchMount mount(dir / "ro", "size=1m");
+    if (!mount.mounted()) GTEST_SKIP() << mount.why();
+    const auto target = dir / "ro" / "JWC_TEMP.TXT";
+    testutil::writeBytes(target, "hk 30\r\n");
+    ASSERT_TRUE(mount.makeReadOnly());
+
+    TJGdata d;
+    queueLines(d, 10);
+    EXPECT_FALSE(d.SaveTempFile(testutil::u16(target)));
+    EXPECT_EQ(testutil::readBytes(target), "hk 30\r\n");
+    EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"JWC_TEMP.TXT"});
+    EXPECT_EQ(d.t_MemN, 10) << "the queued output is kept";
+}
+
+TEST(SaveFaults, FullFileSystemLeavesNoFile) {
+    // The answer does not fit: the host must find no file, not its own records (which it
+    // would take for commands) nor the start of the answer, and the space is given back.
+    testutil::TempDir dir;
+    testutil::ScratchMount mount(dir / "small", "size=256k");
+    if (!mount.mounted()) GTEST_SKIP() << mount.why();
+    const auto target = dir / "small" / "JWC_TEMP.TXT";
+    testutil::writeBytes(target, "hk 30\r\nhs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\n");
+
+    TJGdata d;
+    queueLines(d, 40000);  // about 1.2 MB
+    EXPECT_FALSE(d.SaveTempFile(testutil::u16(target)));
+    EXPECT_TRUE(folderEntries(dir / "small").empty());
+    EXPECT_EQ(fs::space(dir / "small").available, fs::space(dir / "small").capacity);
+
+    // Once there is room again, the same output is saved whole.
+    TJGdata smaller;
+    queueLines(smaller, 1000);
+    smaller.SaveTempFile(testutil::u16(target));
+    EXPECT_EQ(folderEntries(dir / "small"), std::vector<std::string>{"JWC_TEMP.TXT"});
+    EXPECT_TRUE(testutil::readBytes(target).ends_with("0 0 999 123456.789012\r\n"));
+}
+
+TEST(SaveFaults, FileSystemFilledByAnotherFileLeavesNoFile) {
+    // Already full before the save starts: even "hq" does not fit.
+    testutil::TempDir dir;
+    testutil::ScratchMount mount(dir / "small", "size=64k");
+    if (!mount.mounted()) GTEST_SKIP() << mount.why();
+    const auto target = dir / "small" / "JWC_TEMP.TXT";
+    testutil::writeBytes(target, "hk 30\r\n");
+    testutil::writeBytes(dir / "small" / "filler", std::string(1 << 20, 'x'));  // cut at 64k
+
+    TJGdata d;
+    d.SaveTempFile(testutil::u16(target));
+    EXPECT_EQ(folderEntries(dir / "small"), std::vector<std::string>{"filler"});
+}
+
+#endif  // __linux__
+
+#ifndef _WIN32
+
+TEST(SaveFaults, KilledWhileSavingLeavesTheOldFileOrTheWholeNewOne) {
+    // A child process saves a large answer and is killed at a random moment of it, many
+    // times over. The target must then hold the host's file as it was or the whole answer;
+    // only the save's temporary file may be left beside it.
+    testutil::TempDir dir;
+    const auto target = dir / "JWC_TEMP.TXT";
+    const std::string before = "hk 30\r\nhzs 420 297\r\n";
+
+    TJGdata d;
+    queueLines(d, 60000);  // about 2 MB
+    const auto start = std::chrono::steady_clock::now();
+    d.SaveTempFile(testutil::u16(dir / "reference.txt"));
+    const auto saveTime = std::chrono::steady_clock::now() - start;
+    const std::string answer = testutil::readBytes(dir / "reference.txt");
+    fs::remove(dir / "reference.txt");
+    ASSERT_GT(answer.size(), 1000000u);
+
+    const std::uint32_t seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(saveTime) * 3 / 2;
+    std::uniform_int_distribution<long long> moment(0, span.count());
+    int sawBefore = 0, sawAnswer = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+        testutil::writeBytes(target, before);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            d.SaveTempFile(testutil::u16(target));
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        const std::string after = testutil::readBytes(target);
+        ASSERT_TRUE(after == before || after == answer)
+            << "round " << round << " (seed " << seed << "): the target holds " << after.size()
+            << " bytes";
+        (after == before ? sawBefore : sawAnswer)++;
+        for (const std::string& name : folderEntries(dir.path())) {
+            EXPECT_TRUE(name == "JWC_TEMP.TXT" || name.starts_with("JWC_TEMP.TXT.tmp-")) << name;
+        }
+    }
+    std::printf("killed saves: %d left the host's file, %d the whole answer\n", sawBefore,
+                sawAnswer);
+}
+
+#endif  // _WIN32
+
+TEST(ReadFaults, FileThatChangesSizeOrVanishesWhileRead) {
+    // Another process rewrites the file in place (truncating it first), removes it and
+    // writes it again while it is read. Each read takes some prefix of some version, or
+    // nothing; none may crash or read past what was there.
+    testutil::TempDir dir;
+    const auto file = dir / "JWC_TEMP.TXT";
+    std::string longer, shorter;
+    for (int i = 0; i < 20000; ++i) longer += "pl\r\n";
+    for (int i = 0; i < 3000; ++i) shorter += "pl\r\n0 0 1 1\r\n";
+    testutil::writeBytes(file, longer);
+
+    // Writes content in small pieces, so a read finds the file growing under it.
+    const auto writeSlowly = [&](const std::string& content) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        for (std::size_t at = 0; at < content.size(); at += 4096) {
+            out.write(content.data() + at, static_cast<std::streamsize>(
+                                               std::min<std::size_t>(4096, content.size() - at)));
+            out.flush();
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int cycle = 0; cycle < 30; ++cycle) {
+            writeSlowly(shorter);
+            writeSlowly(longer);
+            std::error_code ignored;
+            fs::remove(file, ignored);
+            writeSlowly(longer);
+        }
+        done = true;
+    });
+    int reads = 0, partial = 0;
+    while (!done) {
+        TJGdata d;
+        d.OpenTempFile(testutil::u16(file));
+        EXPECT_LE(d.w_CrvNo, 20000);
+        EXPECT_LE(d.EntLineN, 3000);
+        EXPECT_EQ(d.EntN, d.EntLineN);
+        ++reads;
+        if (d.w_CrvNo != 0 && d.w_CrvNo != 3000 && d.w_CrvNo != 20000) ++partial;
+    }
+    changer.join();
+    std::printf("%d of %d reads found a part of the file\n", partial, reads);
+}
+
+TEST(ReadFaults, WhatIsNoRegularFileIsNeverRead) {
+    // The loader opens only regular files: a FIFO (with or without a writer holding it open)
+    // and an endless device never block it, and nothing is applied.
+    testutil::TempDir dir;
+    fs::create_directory(dir / "folder");
+    testutil::writeBytes(dir / "folder" / "JWC_TEMP.TXT", "hk 30\r\n");
+    std::vector<fs::path> names = {dir / "folder"};
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    names.push_back(dir / "fifo");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    names.push_back(dir / "zero");
+    fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+    names.push_back(dir / "link-to-fifo");
+#endif
+    for (const fs::path& name : names) {
+        SCOPED_TRACE(name.string());
+        TJGdata d;
+        openWithin(d, name, [&] {
+#ifndef _WIN32
+            // A reader stuck opening the FIFO is let go by a writer arriving and leaving.
+            const int fd = open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+#endif
+        });
+        EXPECT_TRUE(nothingApplied(d));
+    }
+
+#ifndef _WIN32
+    // A writer that holds the FIFO open and writes nothing.
+    const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    int writer = open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    TJGdata d;
+    openWithin(d, dir / "fifo", [&] {
+        close(writer);
+        writer = -1;
+    });
+    EXPECT_TRUE(nothingApplied(d));
+    if (writer >= 0) close(writer);
+    close(reader);
+#endif
+}
