@@ -555,3 +555,32 @@ TEST(AppenderTables, GrowInChunksOfThousandZeroFilled) {
     EXPECT_EQ(d.EntLine[1001].CrvNo, 0);
     EXPECT_EQ(d.EntLine[1001].y1, 0);
 }
+
+// The appenders' hand-overs are their own: the reader folds the same "sl" corners by its
+// rules (and a tighter tolerance) into other shapes.
+TEST(AppenderSolid4, FoldsApartFromTheReader) {
+    struct Case {
+        const char* corners;  // "sl" record fields after the keyword
+        double p[8];
+        int appenderKind, readerKind;  // 0 nothing
+    };
+    const Case cases[] = {
+        {"0 0 5 0 0 0 5 5", {0, 0, 5, 0, 0, 0, 5, 5}, 0, 10},           // P3 = P1
+        {"0 0 5 0 5 5 5 0", {0, 0, 5, 0, 5, 5, 5, 0}, 0, 10},           // P4 = P2
+        {"0 0 0 0 5 5 5 5", {0, 0, 0, 0, 5, 5, 5, 5}, 0, 9},            // P2 = P1, P4 = P3
+        {"0 0 0 0 0 0 5 5", {0, 0, 0, 0, 0, 0, 5, 5}, 0, 9},            // three coincide
+        {"0 0 1e-11 0 5 0 5 5", {0, 0, 1e-11, 0, 5, 0, 5, 5}, 10, 11},  // below 1e-10 only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corners);
+        TJGdata appended;
+        const double* p = c.p;
+        appended.A_Solid4(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        EXPECT_EQ(appended.EntN == 0 ? 0 : appended.EntNo[0].yn, c.appenderKind);
+
+        TJGdata read;
+        A::ReadTempLine(read, u"sl " + testutil::fromUtf8(c.corners));
+        ASSERT_EQ(read.EntN, 1);
+        EXPECT_EQ(read.EntNo[0].yn, c.readerKind);
+    }
+}
