@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,7 @@ std::vector<int> entityCounts(const TJGdata& d) {
 struct Encoding {
     const char* file;
     bool utf8Back;  // written back as UTF-8 with mark (else in the ANSI code page)
+    friend void PrintTo(const Encoding& e, std::ostream* os) { *os << e.file; }
 };
 
 class RoundTrip : public ::testing::TestWithParam<Encoding> {};
@@ -297,6 +299,36 @@ TEST_P(RoundTrip, EveryEntityComesBackFieldByField) {
     ASSERT_EQ(original.EntLine[4].CrvNo, 1);
     ASSERT_EQ(original.EntLine[9].CrvNo, 4);
     ASSERT_TRUE(original.WidF);
+    // A few values straight from the fixture, so that the comparison below cannot pass on a
+    // reader that loses the same thing twice.
+    const std::vector<int> curves = {0, 0, 1, 1, 1, 0, 2, 3, 3, 4};
+    for (std::size_t k = 0; k < curves.size(); ++k) EXPECT_EQ(original.EntLine[k].CrvNo, curves[k]);
+    EXPECT_EQ(original.EntLine[1].att.Attr, 5);
+    EXPECT_EQ(original.EntLine[1].att.IPNo, 1);
+    EXPECT_EQ(original.EntLine[4].att.Attr, 2);
+    EXPECT_EQ(original.EntLine[5].x1, 1234.56789012345);
+    EXPECT_EQ(original.EntLine[5].y1, -0.000123);
+    EXPECT_EQ(original.EntLine[5].x2, 1.5E-7);
+    EXPECT_EQ(original.EntLine[5].y2, 2.5E15);
+    EXPECT_EQ(original.EntLine[6].att.Col, 103);
+    EXPECT_EQ(original.EntLine[6].att.Ltp, 31);
+    EXPECT_EQ(original.EntLine[6].att.LGrp, 3);
+    EXPECT_EQ(original.EntLine[6].att.Lay, 10);
+    EXPECT_EQ(original.EntArc[1].he, 0.5);
+    EXPECT_EQ(original.EntCirc[1].att.Attr, 24);
+    EXPECT_EQ(original.EntMark[1].cod, -7);
+    EXPECT_EQ(original.EntMark[1].att.Col, 7);
+    EXPECT_EQ(original.EntText[0].fo, u"\uFF2D\uFF33 \u660E\u671D");
+    EXPECT_EQ(original.EntText[0].att.Col, 6);
+    EXPECT_EQ(original.EntText[3].st, u"\u8868\u793A\u30BD\u30D5\u30C8\uFF08\u8868\uFF09");
+    EXPECT_EQ(original.EntText[3].mh, 3.0);  // text type 3 of the fixture's "hch"
+    EXPECT_EQ(original.EntText[5].st, u"\u300C\u5F15\u7528\u300D\u3068\"\u8A18\u53F7\"");
+    EXPECT_EQ(original.EntText[6].mh, 10.0);
+    EXPECT_EQ(original.EntDim[1].txt.st, u"\u5BF8\u6CD5\u3000\uFF13\uFF16\uFF14\uFF10");
+    EXPECT_EQ(original.EntDim[1].lin.y2, 3640.0);
+    EXPECT_EQ(original.EntSld2[0].Color, 255);
+    EXPECT_EQ(original.EntSld4[0].Color, 65280);
+    EXPECT_EQ(original.EntSldG[0].ri, 2.5);
 
     testutil::TempDir dir;
     const auto saved = dir / "JWC_TEMP.TXT";
