@@ -178,6 +178,25 @@ TEST_F(FormFlowTest, PlacementFolderInTheWayIsLeftAloneAndDefaultsApply) {
     EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n") << "the close goes on";
 }
 
+TEST_F(FormFlowTest, FilesBesideTheProgramNotInTheWorkingFolder) {
+    testutil::TempDir elsewhere;
+    testutil::writeBytes(elsewhere / "JWC_TEMP.TXT", "hk 45\r\n");
+    testutil::writeBytes(elsewhere / "tovrek.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    testutil::writeBytes(exchange, "hk 30\r\n");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    runToClose(true);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(view.summary.memoLines[1], u"軸角：30°");
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"left 50", "top 50", "width 320", "height 240", "summary"}))
+        << "the placement file in the working folder is not read";
+    EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
+    EXPECT_EQ(testutil::readBytes(elsewhere / "JWC_TEMP.TXT"), "hk 45\r\n");
+    EXPECT_EQ(testutil::readBytes(elsewhere / "tovrek.dat"), "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    EXPECT_TRUE(std::filesystem::exists(placement));
+}
+
 TEST_F(FormFlowTest, ProgramWithExtensionUsesItsBaseName) {
     tovrek::FormFlow f(testutil::u16(dir / "Tovrek.exe"), u'.');
     f.runShowSteps(view);
