@@ -35,7 +35,22 @@ inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t 
 
     TJGdata exchange;
     exchange.OpenTempFile(input.u16string());
-    exchange.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);  // every entity with its own attributes
+    // The input's length picks how everything is re-emitted: as stored or with overrides
+    // (some out of range), with or without polylines.
+    switch (size % 4) {
+        case 0:
+            exchange.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            break;
+        case 1:
+            exchange.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            break;
+        case 2:
+            exchange.S_EntAllp(3, 15, 10, 2, 5, 7, 8, 0xFFFFFF);
+            break;
+        default:
+            exchange.S_EntAll(16, -7, 1000, 99, 2147483647, -2, 9, -1);
+            break;
+    }
     exchange.SaveTempFile(output.u16string());
 
     const std::string saved = readBytes(output);
