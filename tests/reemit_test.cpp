@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -564,8 +563,9 @@ TEST_F(ReemitEquivalence, GroupedCurvesMatchTheDirectAlgorithm) {
     }
 }
 
-// 100,000 one-line curves must cost about what 100,000 plain lines cost.
-TEST_F(ReemitEquivalence, ManyCurvesCostAboutAsMuchAsPlainLines) {
+// 100,000 one-line curves in reverse order: one poll per curve number and every block in
+// curve order. (Their cost against plain lines is measured by bench/run, not here.)
+TEST_F(ReemitEquivalence, ManyCurvesComeOutInCurveOrder) {
     constexpr int kLines = 100'000;
     TJGdata plain = freshOutput();
     TJGdata curved = freshOutput();
@@ -573,17 +573,11 @@ TEST_F(ReemitEquivalence, ManyCurvesCostAboutAsMuchAsPlainLines) {
         storeLine(plain, i + 1, 0);
         storeLine(curved, i + 1, kLines - i);  // curve numbers in reverse index order
     }
-    auto seconds = [](TJGdata& d) {
-        const auto start = std::chrono::steady_clock::now();
-        entAllp(d, {});
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     installProbe();
-    const double plainTime = seconds(plain);
-    const double curvedTime = seconds(curved);
+    entAllp(plain, {});
+    entAllp(curved, {});
     EXPECT_EQ(polls(), 2 * (kLines / 100) + kLines);
     EXPECT_EQ(curved.t_MemN, plain.t_MemN + 2 * kLines);
     EXPECT_EQ(curved.t_Mem[static_cast<std::size_t>(curved.t_MemN - 2)], u"1 0 1 1")
         << "the highest curve number, on the first line stored, comes last";
-    EXPECT_LT(curvedTime, 8 * plainTime + 0.5) << plainTime << " s for plain lines";
 }
