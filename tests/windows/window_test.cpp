@@ -284,4 +284,130 @@ TEST_F(Win32Window, TabOrderAndEnterOnCancel) {
     EXPECT_EQ(testutil::readBytes(exchange), before);
 }
 
+// ---- The grid on its own ------------------------------------------------------------------
+
+using tovrek::win32::TextGrid;
+
+class TextGridTest : public ::testing::Test {
+protected:
+    HWND parent = nullptr;
+    TextGrid grid{5, 100, 1, 1};
+
+    void SetUp() override {
+        ASSERT_TRUE(TextGrid::registerClass(GetModuleHandleW(nullptr)));
+        parent = CreateWindowExW(0, L"STATIC", L"grid test", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600,
+                                 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(parent, nullptr);
+        ASSERT_NE(grid.create(parent, 1, WS_TABSTOP), nullptr);
+        // Client area 300 x 150 besides the scroll bars: the heading row and five whole rows
+        // of 25 pixels (24 and the line) below it; of the columns (24, 64, 100, 100, 100
+        // wide) the last does not fit.
+        RECT outer{0, 0, 300 + GetSystemMetrics(SM_CXVSCROLL),
+                   150 + GetSystemMetrics(SM_CYHSCROLL)};
+        AdjustWindowRectEx(&outer, WS_CHILD, FALSE, WS_EX_CLIENTEDGE);
+        MoveWindow(grid.handle(), 0, 0, outer.right - outer.left, outer.bottom - outer.top, TRUE);
+        grid.setDefaultColumnWidth(100);
+        grid.setColumnWidth(0, 24);
+        grid.setColumnWidth(1, 64);
+        for (int row = 0; row < 100; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                grid.setCellText(col, row,
+                                 fromUtf8(std::to_string(col) + "," + std::to_string(row)));
+            }
+        }
+    }
+
+    void TearDown() override {
+        if (parent != nullptr) DestroyWindow(parent);
+    }
+
+    // The middle of a cell while the first ordinary row in view is row 1.
+    LPARAM at(int col, int row) const {
+        const int starts[] = {0, 25, 90, 191, 292};
+        return MAKELPARAM(starts[col] + 5, row * 25 + 5);
+    }
+
+    void setShift(bool down) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    void key(WPARAM vk) { SendMessageW(grid.handle(), WM_KEYDOWN, vk, 0); }
+};
+
+TEST_F(TextGridTest, StartsOnTheFirstOrdinaryCell) {
+    EXPECT_EQ(grid.currentCell(), (TextGrid::Cell{1, 1}));
+    EXPECT_EQ(grid.topLeftVisible(), (TextGrid::Cell{1, 1}));
+    EXPECT_EQ(toUtf8(grid.selectionText()), "1,1\r\n");
+}
+
+TEST_F(TextGridTest, MouseSelectsARangeOfOrdinaryCells) {
+    SendMessageW(grid.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(2, 3));
+    SendMessageW(grid.handle(), WM_MOUSEMOVE, MK_LBUTTON, at(3, 4));
+    SendMessageW(grid.handle(), WM_LBUTTONUP, 0, at(3, 4));
+    EXPECT_EQ(grid.selectionStart(), (TextGrid::Cell{2, 3}));
+    EXPECT_EQ(grid.selectionEnd(), (TextGrid::Cell{3, 4}));
+    EXPECT_EQ(toUtf8(grid.selectionText()), "2,3\t3,3\r\n2,4\t3,4\r\n");
+
+    // Dragging over the headings stops at the first ordinary row and column.
+    SendMessageW(grid.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(2, 2));
+    SendMessageW(grid.handle(), WM_MOUSEMOVE, MK_LBUTTON, at(0, 0));
+    SendMessageW(grid.handle(), WM_LBUTTONUP, 0, at(0, 0));
+    EXPECT_EQ(grid.selectionStart(), (TextGrid::Cell{1, 1}));
+    EXPECT_EQ(grid.selectionEnd(), (TextGrid::Cell{2, 2}));
+
+    // A click on a heading changes nothing.
+    SendMessageW(grid.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(0, 3));
+    SendMessageW(grid.handle(), WM_LBUTTONUP, 0, at(0, 3));
+    EXPECT_EQ(grid.currentCell(), (TextGrid::Cell{1, 1}));
+    EXPECT_EQ(grid.selectionEnd(), (TextGrid::Cell{2, 2}));
+}
+
+TEST_F(TextGridTest, KeysMoveAndShiftExtends) {
+    key(VK_DOWN);
+    key(VK_RIGHT);
+    EXPECT_EQ(grid.currentCell(), (TextGrid::Cell{2, 2}));
+    setShift(true);
+    key(VK_DOWN);
+    key(VK_RIGHT);
+    setShift(false);
+    EXPECT_EQ(grid.selectionStart(), (TextGrid::Cell{2, 2}));
+    EXPECT_EQ(grid.selectionEnd(), (TextGrid::Cell{3, 3}));
+    key(VK_UP);  // without Shift the range collapses
+    EXPECT_EQ(grid.selectionStart(), grid.selectionEnd());
+    for (int i = 0; i < 5; ++i) key(VK_LEFT);
+    EXPECT_EQ(grid.currentCell(), (TextGrid::Cell{1, 2}));  // never onto the headings
+}
+
+TEST_F(TextGridTest, ScrollsByWholeRowsAndKeepsTheHeadings) {
+    SendMessageW(grid.handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(grid.topLeftVisible().row, 2);
+    // The heading row stays on top: the first line below it now shows row 2.
+    SendMessageW(grid.handle(), WM_LBUTTONDOWN, MK_LBUTTON, at(2, 1));
+    SendMessageW(grid.handle(), WM_LBUTTONUP, 0, at(2, 1));
+    EXPECT_EQ(grid.currentCell(), (TextGrid::Cell{2, 2}));
+    SendMessageW(grid.handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(grid.topLeftVisible().row, 7);
+    // At the bottom the last row is in view whole: 5 rows fit below the headings.
+    SendMessageW(grid.handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(grid.topLeftVisible().row, 95);
+    SendMessageW(grid.handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(grid.topLeftVisible().row, 92);
+    SendMessageW(grid.handle(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(grid.topLeftVisible().row, 1);
+    // The keyboard scrolls the current cell into view.
+    key(VK_NEXT);
+    key(VK_NEXT);
+    EXPECT_EQ(grid.currentCell().row, 12);
+    EXPECT_GE(grid.currentCell().row, grid.topLeftVisible().row);
+    EXPECT_LT(grid.currentCell().row, grid.topLeftVisible().row + 5);
+    // Columns scroll too, and the keyboard brings the first one back.
+    SendMessageW(grid.handle(), WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(grid.topLeftVisible().col, 2);
+    key(VK_HOME);
+    EXPECT_EQ(grid.topLeftVisible().col, 1);
+}
+
 }  // namespace
