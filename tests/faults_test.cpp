@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
+[[maybe_unused]] std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -44,7 +44,7 @@ std::vector<std::string> folderEntries(const fs::path& folder) {
 }
 
 // Queues count line commands, about 30 bytes each.
-void queueLines(TJGdata& d, int count) {
+[[maybe_unused]] void queueLines(TJGdata& d, int count) {
     for (int i = 0; i < count; ++i) d.SendMem(u"0 0 " + IntToText(i) + u" 123456.789012");
 }
 

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
+[[maybe_unused]] std::vector<std::string> folderEntries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
