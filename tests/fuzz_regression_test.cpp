@@ -50,6 +50,7 @@ TEST(FuzzRegression, NumberHelpers) {
 }
 
 TEST(FuzzRegression, ExchangeFileReadReemitSave) {
-    replay({kSource / "examples", kData / "fuzz/exchange_file"},
-           tovrek::fuzz::exchangeRoundTripFault);
+    replay(
+        {kSource / "examples", kSource / "fuzz/corpus/exchange_file", kData / "fuzz/exchange_file"},
+        tovrek::fuzz::exchangeRoundTripFault);
 }

@@ -11,6 +11,7 @@
 #include <vector>       // folder listings
 
 #include "JwwGaibu.h"
+#include "platform/text_file.h"  // reading the saved file back
 #include "scratch_folder.h"
 
 namespace tovrek::fuzz {
@@ -23,6 +24,37 @@ inline std::size_t expectedSavedLines(const TJGdata& data) {
     for (int j = 0; j < data.t_MemN; ++lines) {
         const std::u16string& entry = data.t_Mem[static_cast<std::size_t>(j)];
         j += (!entry.empty() && entry.back() == u'"' && j + 1 < data.t_MemN) ? 2 : 1;
+    }
+    return lines;
+}
+
+// The lines SaveTempFile writes, as they read back from UTF-8: entries joined after a
+// double quote, CR, LF and NUL left out, lone surrogates replaced.
+inline std::vector<std::u16string> expectedUtf8Lines(const TJGdata& data) {
+    if (data.t_MemN == 0) return {u"hq"};
+    std::vector<std::u16string> lines;
+    const auto clean = [](const std::u16string& entry, std::u16string& line) {
+        for (std::size_t i = 0; i < entry.size(); ++i) {
+            const char16_t c = entry[i];
+            const bool high = c >= 0xD800 && c <= 0xDBFF;
+            const bool low = c >= 0xDC00 && c <= 0xDFFF;
+            if (high && i + 1 < entry.size() && entry[i + 1] >= 0xDC00 && entry[i + 1] <= 0xDFFF) {
+                line += c;
+                line += entry[++i];
+            } else if (high || low) {
+                line += u'\uFFFD';
+            } else if (c != u'\r' && c != u'\n' && c != u'\0') {
+                line += c;
+            }
+        }
+    };
+    for (int j = 0; j < data.t_MemN; ++j) {
+        const std::u16string& entry = data.t_Mem[static_cast<std::size_t>(j)];
+        std::u16string line;
+        clean(entry, line);
+        if (!entry.empty() && entry.back() == u'"' && j + 1 < data.t_MemN)
+            clean(data.t_Mem[static_cast<std::size_t>(++j)], line);
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -65,6 +97,19 @@ inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t 
         return "saved " + std::to_string(lines) + " lines for " +
                std::to_string(expectedSavedLines(exchange)) + " expected";
     }
+    if (exchange.MojiCode) {
+        // UTF-8 carries every character: the lines must be exactly what was queued.
+        const auto loaded = jwwgaibu::platform::loadTextFile(output.u16string());
+        if (!loaded) return "the saved file cannot be read";
+        std::vector<std::u16string> got;
+        jwwgaibu::platform::forEachLine(loaded->text,
+                                        [&](std::u16string_view line) { got.emplace_back(line); });
+        if (got != expectedUtf8Lines(exchange)) return "the saved lines differ from the queued";
+    }
+    // The answer is in the host's own record language: reading it must be as safe.
+    TJGdata answer;
+    answer.OpenTempFile(output.u16string());
+
     std::vector<std::string> names = folder.entries();
     std::sort(names.begin(), names.end());
     if (names != std::vector<std::string>{"JWC_TEMP.TXT", "saved.txt"})
