@@ -20,7 +20,11 @@ set(TOVREK_WINE_ENVIRONMENT
   "WINESERVER=${TOVREK_WINESERVER}")
 
 if(NOT TEST wine_prefix)
-  add_test(NAME wine_prefix COMMAND ${TOVREK_WINE} wineboot --init)
+  # Windows are left unmanaged: there is no window manager on the test displays, and Wine
+  # would otherwise wait two seconds for one whenever a window closes.
+  add_test(NAME wine_prefix COMMAND sh -c
+    "\"$0\" wineboot --init && \"$0\" reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null"
+    ${TOVREK_WINE})
   # wineserver -k fails when no server runs any more; that is fine.
   add_test(NAME wine_prefix_stop COMMAND sh -c "\"$0\" -k || true" ${TOVREK_WINESERVER})
   foreach(test wine_prefix wine_prefix_stop)
