@@ -201,6 +201,27 @@ TEST_F(Win32Window, RestoresAndSavesThePlacement) {
               "120\r\n90\r\n640\r\n480\r\n200\r\n");
 }
 
+TEST_F(Win32Window, MinimisedOrMaximisedSavesThePlaceItReturnsTo) {
+    // Not the place of the minimised window (its icon, or -32000 on Windows) or of the
+    // whole screen: the next run would open there.
+    for (const int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
+        SCOPED_TRACE(state == SW_MINIMIZE ? "minimised" : "maximised");
+        testutil::writeBytes(placement,
+                             "\xEF\xBB\xBF"
+                             "120\r\n90\r\n640\r\n480\r\n200\r\n");
+        open();
+        ShowWindow(form->Handle(), state);
+        pump();
+        SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        pump();
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(testutil::readBytes(placement),
+                  "\xEF\xBB\xBF"
+                  "120\r\n90\r\n640\r\n480\r\n200\r\n");
+        form.reset();
+    }
+}
+
 TEST_F(Win32Window, DraggingTheSplitterSetsTheMemoHeight) {
     testutil::writeBytes(placement, "50\r\n50\r\n400\r\n500\r\n");
     open();

@@ -6,6 +6,7 @@
 
 #include <algorithm>  // std::max, std::clamp
 #include <string>     // the memo's text
+#include <utility>    // std::move
 
 #include "MyFunc.h"       // UserDecimalSeparator
 #include "form_layout.h"  // texts and sizes
