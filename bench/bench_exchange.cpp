@@ -3,20 +3,23 @@
 //
 //   tovrek-bench [--reps N] [--no-iconv] FILE...
 //
-// For every file, each step N times (median): OpenTempFile into a new exchange data,
+// For every file, each step N times (median of the CPU time, user and system, so that other
+// work on a shared machine disturbs the figures less; each step alternates with its iconv
+// reference): OpenTempFile into a new exchange data,
 // S_EntAll and S_EntAllp of what was read (after StopJwwGaibu and S_Init), SaveTempFile of
 // the S_EntAll answer; `iconv -f ENC -t UTF-16LE FILE` and `iconv -f UTF-16LE -t ENC` of the
 // saved answer (ENC is CP932, or UTF-8 for a file with the UTF-8 mark). Then the peak
 // memory of reading the largest file in a process of its own. Prints a table with
 // throughput and the ratios the targets are stated in.
 
-#include <fcntl.h>     // O_WRONLY for the redirection
-#include <spawn.h>     // posix_spawnp for iconv and the memory probe
-#include <sys/wait.h>  // waitpid
-#include <unistd.h>    // pipe, close, read
+#include <fcntl.h>         // O_WRONLY for the redirection
+#include <spawn.h>         // posix_spawnp for iconv and the memory probe
+#include <sys/resource.h>  // rusage of a child
+#include <sys/wait.h>      // wait4
+#include <time.h>          // clock_gettime: CPU time
+#include <unistd.h>        // pipe, close, read
 
 #include <algorithm>   // std::sort, std::max_element
-#include <chrono>      // timing
 #include <cstdio>      // std::printf
 #include <cstdlib>     // std::strtol
 #include <cstring>     // std::strcmp
@@ -34,10 +37,18 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
+// CPU time (user and system) this process has used, in seconds.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double cpuSecondsOf(const std::function<void()>& step) {
+    const double t0 = processCpuSeconds();
+    step();
+    return processCpuSeconds() - t0;
 }
 
 double median(std::vector<double> v) {
@@ -46,9 +57,10 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// Runs argv with stdout sent to outPath (or captured into captured); true on exit 0.
+// Runs argv with stdout sent to outPath (or captured into captured); true on exit 0. The
+// child's CPU time (user and system) goes to cpuSeconds when given.
 bool runProgram(const std::vector<std::string>& args, const char* outPath,
-                std::string* captured = nullptr) {
+                std::string* captured = nullptr, double* cpuSeconds = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -76,20 +88,13 @@ bool runProgram(const std::vector<std::string>& args, const char* outPath,
     }
     if (rc != 0) return false;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double timeMedian(int reps, const std::function<void()>& before,
-                  const std::function<void()>& step) {
-    std::vector<double> times;
-    for (int r = 0; r < reps; ++r) {
-        if (before) before();
-        const auto t0 = Clock::now();
-        step();
-        times.push_back(seconds(Clock::now() - t0));
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (cpuSeconds) {
+        *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
-    return median(times);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool hasUtf8Mark(const fs::path& p) {
@@ -124,18 +129,29 @@ struct Result {
     double iconvDecode = 0, iconvEncode = 0;
 };
 
+double iconvSeconds(const std::string& from, const std::string& to, const fs::path& file) {
+    double cpu = 0.0;
+    runProgram({"iconv", "-f", from, "-t", to, file.string()}, "/dev/null", nullptr, &cpu);
+    return cpu;
+}
+
 Result measure(const fs::path& file, int reps, bool withIconv, const fs::path& work) {
     Result r;
     r.name = file.filename().string();
     r.utf8 = hasUtf8Mark(file);
     r.inBytes = static_cast<double>(fs::file_size(file));
     const std::u16string in = file.u16string();
+    const std::string enc = r.utf8 ? "UTF-8" : "CP932";
 
-    r.read = timeMedian(reps, nullptr, [&] {
-        TJGdata jg;
-        jg.OpenTempFile(in);
-        r.entities = jg.EntN;
-    });
+    std::vector<double> read, decode, entAll, entAllp, save, encode;
+    for (int rep = 0; rep < reps; ++rep) {
+        read.push_back(cpuSecondsOf([&] {
+            TJGdata jg;
+            jg.OpenTempFile(in);
+            r.entities = jg.EntN;
+        }));
+        if (withIconv) decode.push_back(iconvSeconds(enc, "UTF-16LE", file));
+    }
 
     TJGdata jg;
     jg.OpenTempFile(in);
@@ -143,26 +159,34 @@ Result measure(const fs::path& file, int reps, bool withIconv, const fs::path& w
         jg.StopJwwGaibu();
         jg.S_Init();
     };
-    r.entAllp = timeMedian(reps, reset, [&] { jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); });
-    r.entAll = timeMedian(reps, reset, [&] { jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1); });
-
-    const fs::path saved = work / (r.name + ".saved");
-    r.save = timeMedian(reps, nullptr, [&] { jg.SaveTempFile(saved.u16string()); });
-    r.outBytes = static_cast<double>(fs::file_size(saved));
-
-    if (withIconv) {
-        const std::string enc = r.utf8 ? "UTF-8" : "CP932";
-        r.iconvDecode = timeMedian(reps, nullptr, [&] {
-            runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", file.string()}, "/dev/null");
-        });
-        const fs::path wide = work / (r.name + ".utf16");
-        runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", saved.string()}, wide.c_str());
-        r.iconvEncode = timeMedian(reps, nullptr, [&] {
-            runProgram({"iconv", "-f", "UTF-16LE", "-t", enc, wide.string()}, "/dev/null");
-        });
-        fs::remove(wide);
+    for (int rep = 0; rep < reps; ++rep) {
+        reset();
+        entAllp.push_back(cpuSecondsOf([&] { jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1); }));
+        reset();
+        entAll.push_back(cpuSecondsOf([&] { jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1); }));
     }
+
+    // The S_EntAll answer is saved; iconv encodes the same text from UTF-16.
+    const fs::path saved = work / (r.name + ".saved");
+    const fs::path wide = work / (r.name + ".utf16");
+    jg.SaveTempFile(saved.u16string());
+    r.outBytes = static_cast<double>(fs::file_size(saved));
+    if (withIconv) runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", saved.string()}, wide.c_str());
+    for (int rep = 0; rep < reps; ++rep) {
+        save.push_back(cpuSecondsOf([&] { jg.SaveTempFile(saved.u16string()); }));
+        if (withIconv) encode.push_back(iconvSeconds("UTF-16LE", enc, wide));
+    }
+    fs::remove(wide);
     fs::remove(saved);
+
+    r.read = median(read);
+    r.entAll = median(entAll);
+    r.entAllp = median(entAllp);
+    r.save = median(save);
+    if (withIconv) {
+        r.iconvDecode = median(decode);
+        r.iconvEncode = median(encode);
+    }
     return r;
 }
 
@@ -204,7 +228,7 @@ void printScaling(const std::vector<Result>& results) {
         }
         if (!small || small == large) continue;
         auto per = [](double t, const Result* r) { return t * 1e9 / r->entities; };
-        std::printf("\nTime per entity, %d against %d entities (%s):\n", large->entities,
+        std::printf("\nTime per entity, %d against %d entities (%s):\n\n", large->entities,
                     small->entities, utf8 ? "UTF-8" : "Shift-JIS");
         std::printf("| step | ns/entity small | ns/entity large | ratio |\n|---|---:|---:|---:|\n");
         const std::pair<const char*, double Result::*> steps[] = {{"OpenTempFile", &Result::read},
@@ -266,7 +290,7 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(work);
 
-    std::printf("Medians of %d runs each.\n\n", reps);
+    std::printf("CPU time (user + system), medians of %d runs each.\n\n", reps);
     printTable(results, withIconv);
     printScaling(results);
 
