@@ -1,14 +1,19 @@
 // Hostile exchange files: huge lines, huge field counts, millions of lines, every byte and
 // code unit, broken encodings, numbers at and beyond every limit. Each is read as the host's
 // file; the exchange data must then hold the defined result, and (for the smaller ones) the
-// re-emitted answer must be saved with clean framing. Time must grow linearly with input.
+// re-emitted answer must be saved with clean framing. Time and memory must grow linearly
+// with the input.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>   // std::min, std::all_of
+#include <atomic>      // the heap counters
 #include <chrono>      // the linearity check
 #include <cmath>       // std::signbit
+#include <cstddef>     // std::max_align_t
+#include <cstdlib>     // std::malloc, std::free behind the counted operator new
 #include <functional>  // the table's generators and checks
+#include <new>         // std::bad_alloc
 #include <string>
 #include <vector>
 
@@ -17,6 +22,44 @@
 #include "MyFunc.h"
 #include "test_util.h"
 
+// Heap use of the whole test program: every operator new is counted with its size (kept in
+// a header before the block), so a test can ask for the most bytes live at once.
+namespace heapcount {
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> highest{0};
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+std::size_t startPeak() {
+    highest = live.load();
+    return live.load();
+}
+std::size_t peak() {
+    return highest.load();
+}
+}  // namespace heapcount
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size + heapcount::kHeader);
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    const std::size_t now = heapcount::live += size;
+    std::size_t high = heapcount::highest.load();
+    while (now > high && !heapcount::highest.compare_exchange_weak(high, now)) {
+    }
+    return static_cast<char*>(block) + heapcount::kHeader;
+}
+
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    void* block = static_cast<char*>(p) - heapcount::kHeader;
+    heapcount::live -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    ::operator delete(p);
+}
+
 namespace {
 
 // Inputs are smaller under the sanitizers and Wine, which are several times slower and
@@ -24,9 +67,11 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 constexpr std::size_t kHugeLine = 16u << 20;
 constexpr int kManyLines = 200'000;
+constexpr std::size_t kSmallInput = 2500;  // the smaller of the two sizes compared
 #else
 constexpr std::size_t kHugeLine = 100u << 20;
 constexpr int kManyLines = 1'000'000;
+constexpr std::size_t kSmallInput = 5000;
 #endif
 constexpr int kManyFields = 1'000'000;
 
@@ -270,26 +315,60 @@ double bestReadTime(const std::string& bytes) {
     return best;
 }
 
-TEST(HostileInput, TimeGrowsLinearlyWithTheInput) {
-    // Sixteen times the input must not take anything like 256 times as long (quadratic);
-    // the bound of 64 times leaves room for noisy machines, and a floor of 20 ms for inputs
-    // too small to measure.
-    const struct {
-        const char* name;
-        std::function<std::string(std::size_t)> make;
-    } shapes[] = {
+struct InputShape {
+    const char* name;
+    std::function<std::string(std::size_t)> make;  // an input of that many units
+};
+
+const std::vector<InputShape>& inputShapes() {
+    static const std::vector<InputShape> shapes = {
         {"lines of polyline segments",
          [](std::size_t n) { return repeat("pl\r\n0 0 1 1\r\n1 1 2 0\r\n", n); }},
         {"one long line of fields", [](std::size_t n) { return repeat("12.5 ", n * 32); }},
         {"one long text string",
          [](std::size_t n) { return "ch 0 0 1 0 \"" + repeat("\x93\xfa\x96\x7b ", n * 32); }},
         {"open dimensions", [](std::size_t n) { return repeat("msg\r\n0 0 1 1\r\n", n * 4); }},
+        {"texts", [](std::size_t n) { return repeat("ch 0 0 1 0 \"ABC\r\n", n); }},
     };
-    constexpr std::size_t kSmall = 5000;
-    for (const auto& shape : shapes) {
+    return shapes;
+}
+
+TEST(HostileInput, TimeGrowsLinearlyWithTheInput) {
+    // Sixteen times the input must not take anything like 256 times as long (quadratic);
+    // the bound of 64 times leaves room for noisy machines, and a floor of 20 ms for inputs
+    // too small to measure.
+    for (const InputShape& shape : inputShapes()) {
         SCOPED_TRACE(shape.name);
-        const double small = bestReadTime(shape.make(kSmall));
-        const double large = bestReadTime(shape.make(kSmall * 16));
+        const double small = bestReadTime(shape.make(kSmallInput));
+        const double large = bestReadTime(shape.make(kSmallInput * 16));
         EXPECT_LT(large, 64 * small + 0.02) << small << " s, then " << large << " s";
+    }
+}
+
+// The most memory held at once while the file is read and re-emitted, counted by the
+// replaced operator new below (exact, unlike timings).
+std::size_t peakHeapOfRead(const std::string& bytes) {
+    testutil::TempDir dir;
+    testutil::writeBytes(dir / "JWC_TEMP.TXT", bytes);
+    const std::size_t before = heapcount::startPeak();
+    {
+        TJGdata d;
+        d.OpenTempFile(testutil::u16(dir / "JWC_TEMP.TXT"));
+        d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+    }
+    return heapcount::peak() - before;
+}
+
+TEST(HostileInput, MemoryGrowsLinearlyWithTheInput) {
+    // Sixteen times the input may hold at most about sixteen times the memory (plus the
+    // tables' first chunks, which any input allocates).
+    for (const InputShape& shape : inputShapes()) {
+        SCOPED_TRACE(shape.name);
+        const std::string smallInput = shape.make(kSmallInput);
+        const std::size_t small = peakHeapOfRead(smallInput);
+        const std::size_t large = peakHeapOfRead(shape.make(kSmallInput * 16));
+        EXPECT_LT(large, 20 * small + (1u << 20)) << small << " bytes, then " << large;
+        EXPECT_LT(small, 64 * smallInput.size() + (1u << 20))
+            << "for " << smallInput.size() << " bytes of input";
     }
 }
