@@ -284,6 +284,17 @@ TEST(CliPreview, DrawsEveryKindAsItsOwnElement) {
     EXPECT_NE(s.find("rotate(-90 "), std::string::npos);  // the vertical text
 }
 
+// The README shows this picture; it must be what the program draws today.
+TEST(CliPreview, TheReadmePictureOfTheSampleIsCurrent) {
+    TempDir dir;
+    const fs::path svg = dir / "sample.svg";
+    const CliResult r = runCli({"preview", kSample.string(), "-o", svg.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(testutil::readBytes(svg) ==
+                testutil::readBytes(fs::path(TOVREK_SOURCE_DIR) / "docs" / "sample-preview.svg"))
+        << "regenerate it: tovrek-cli preview examples/JWC_TEMP.TXT -o docs/sample-preview.svg";
+}
+
 #ifdef TOVREK_CLI_HAS_PNG
 TEST(CliPreview, WritesPngAndSvgOfTheSameSize) {
     TempDir dir;
