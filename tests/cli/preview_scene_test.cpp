@@ -344,3 +344,17 @@ TEST(PreviewViewport, DegenerateExtentsStillGiveAPicture) {
         EXPECT_TRUE(std::isfinite(v.scale) && v.scale > 0);
     }
 }
+
+TEST(PreviewViewport, OutlinesDropPointsWithinHalfAPixel) {
+    Viewport v;  // one pixel per unit, y flipped
+    v.offsetY = 100;
+    const std::vector<Point> pts{{0, 0}, {0.2, 0}, {0.4, 0}, {1, 0}, {1.1, 0}, {1.2, 0}};
+    const auto out = pictureOutline(v, pts);
+    ASSERT_EQ(out.size(), 3u);  // (0, 0), (1, 0), and the last point, which always stays
+    EXPECT_DOUBLE_EQ(out[0].y, 100);
+    EXPECT_DOUBLE_EQ(out[1].x, 1);
+    EXPECT_DOUBLE_EQ(out[2].x, 1.2);
+    // A circle smaller than a pixel keeps its first and last point only.
+    EXPECT_EQ(pictureOutline(v, sampleArc(10, 10, 0.1, 1, 0, 0, 360)).size(), 2u);
+    EXPECT_TRUE(pictureOutline(v, {}).empty());
+}

@@ -23,10 +23,7 @@ QColor qcolour(Rgb c) {
 QPolygonF polygon(const std::vector<Point>& points, const Viewport& v) {
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
-    for (Point p : points) {
-        const Point q = v.toPicture(p);
-        poly << QPointF(q.x, q.y);
-    }
+    for (Point q : pictureOutline(v, points)) poly << QPointF(q.x, q.y);
     return poly;
 }
 

@@ -372,6 +372,21 @@ Scene buildScene(const TJGdata& jg) {
     return SceneBuilder(jg).build();
 }
 
+std::vector<Point> pictureOutline(const Viewport& viewport, const std::vector<Point>& points) {
+    constexpr double kHalfPixel = 0.5;
+    std::vector<Point> out;
+    out.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point p = viewport.toPicture(points[i]);
+        const bool last = i + 1 == points.size();
+        if (!out.empty() && !last && std::abs(p.x - out.back().x) < kHalfPixel &&
+            std::abs(p.y - out.back().y) < kHalfPixel)
+            continue;
+        out.push_back(p);
+    }
+    return out;
+}
+
 Viewport fitViewport(const Extent& extent, int longestSide, int margin) {
     Extent e = extent;
     if (e.empty) e = Extent{0.0, 0.0, 1.0, 1.0, false};

@@ -119,6 +119,11 @@ struct Viewport {
     Point toPicture(Point p) const { return {offsetX + p.x * scale, offsetY - p.y * scale}; }
 };
 
+// The points of a polyline or polygon in picture coordinates, leaving out every point less
+// than half a pixel from the last one kept (the first and the last point always stay): a
+// circle a few pixels wide needs no 120 points, and a large selection stays a small picture.
+std::vector<Point> pictureOutline(const Viewport& viewport, const std::vector<Point>& points);
+
 // The picture size for an extent: the longer side gets longestSide pixels (margins
 // included), the other side follows the extent's aspect ratio.
 Viewport fitViewport(const Extent& extent, int longestSide, int margin);

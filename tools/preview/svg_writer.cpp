@@ -108,11 +108,12 @@ private:
         out_ += "=\"" + value + '"';
     }
 
-    void points(const std::vector<Point>& pts) {
+    void points(const std::vector<Point>& drawingPoints) {
+        const std::vector<Point> pts = pictureOutline(v_, drawingPoints);
         out_ += " points=\"";
         for (std::size_t i = 0; i < pts.size(); ++i) {
             if (i) out_ += ' ';
-            const Point p = v_.toPicture(pts[i]);
+            const Point p = pts[i];
             appendNumber(out_, p.x);
             out_ += ',';
             appendNumber(out_, p.y);
