@@ -11,6 +11,7 @@
 
 #include "../fuzz/checks/exchange_round_trip.h"
 #include "../fuzz/checks/number_round_trip.h"
+#include "../fuzz/checks/reader_invariants.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -53,4 +54,9 @@ TEST(FuzzRegression, ExchangeFileReadReemitSave) {
     replay(
         {kSource / "examples", kSource / "fuzz/corpus/exchange_file", kData / "fuzz/exchange_file"},
         tovrek::fuzz::exchangeRoundTripFault);
+}
+
+TEST(FuzzRegression, ReaderInvariants) {
+    replay({kSource / "examples", kSource / "fuzz/corpus/exchange_file", kData / "fuzz/reader"},
+           tovrek::fuzz::readerInvariantFault);
 }
