@@ -350,6 +350,7 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         {{"reemit", missing, noFolder + ".txt"}, 1, "no such exchange file"},
         {{"reemit", in, noFolder + ".txt"}, 1, "cannot write"},
         {{"reemit", in, in}, 2, "must not be the input"},
+        {{"reemit", in, dir.path().string()}, 1, "not a regular file"},
         {{"reemit", in}, 2, "OUT"},
         {{"reemit", "--set", "1,2,3", in, missing}, 2, "eight integers"},
         {{"reemit", "--set", "1,2,3,4,5,6,7,x", in, missing}, 2, "eight integers"},
