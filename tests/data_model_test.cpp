@@ -119,7 +119,10 @@ TEST(DataModel, ColourAndLineTypeMappings) {
     const struct {
         int in, col, ltp;
     } cases[] = {{0, 7, 4},     {-3, 7, 4},     {1, 1, 1},     {9, 9, 9},     {10, 101, 11},
-                 {18, 109, 19}, {19, 110, 31},  {25, 116, 37}, {300, 391, 312}};
+                 {18, 109, 19}, {19, 110, 31},  {25, 116, 37}, {300, 391, 312},
+                 // No upper limit, but no wrapping round past the largest Integer either.
+                 {2147483556, 2147483647, 2147483568}, {2147483557, 2147483647, 2147483569},
+                 {2147483647, 2147483647, 2147483647}};
     for (const auto& c : cases) {
         EXPECT_EQ(A::ConvCol(d, c.in), c.col) << c.in;
         EXPECT_EQ(A::ConvLtp(d, c.in), c.ltp) << c.in;

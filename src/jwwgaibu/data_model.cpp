@@ -1,5 +1,7 @@
 // The exchange data's life cycle, defaults and the small number mappings.
 
+#include <limits>  // the largest Integer for the unbounded mappings
+
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "table_growth.h"
@@ -12,6 +14,14 @@ constexpr int kIndicatedPoints = 100;
 
 // The working font "<ＭＳ ゴシック>": full-width M and S, a half-width blank, katakana.
 constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+// value + offset for the mappings that have no upper limit. Past the largest Integer the
+// result stays there: wrapping round would turn a huge caller number into a negative one
+// (and overflowing a signed integer is undefined).
+int addUnbounded(int value, int offset) {
+    return value > std::numeric_limits<int>::max() - offset ? std::numeric_limits<int>::max()
+                                                            : value + offset;
+}
 
 template <class T>
 void release(std::vector<T>& table) {
@@ -158,14 +168,14 @@ void TJGdata::GetWorkAttr(TJwwEntAttr& att) {
 int TJGdata::ConvCol(int col) {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
-    return col + 91;  // 10 -> 101 ... 25 -> 116, unbounded above
+    return addUnbounded(col, 91);  // 10 -> 101 ... 25 -> 116, unbounded above
 }
 
 int TJGdata::ConvLtp(int ltp) {
     if (ltp <= 0) return CurLtp;
     if (ltp <= 9) return ltp;
     if (ltp <= 18) return ltp + 1;
-    return ltp + 12;
+    return addUnbounded(ltp, 12);
 }
 
 int TJGdata::ColToRGB(int col) {
