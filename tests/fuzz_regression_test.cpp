@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/checks/command_sequence.h"
 #include "../fuzz/checks/exchange_round_trip.h"
 #include "../fuzz/checks/number_round_trip.h"
 #include "../fuzz/checks/reader_invariants.h"
@@ -59,4 +60,8 @@ TEST(FuzzRegression, ExchangeFileReadReemitSave) {
 TEST(FuzzRegression, ReaderInvariants) {
     replay({kSource / "examples", kSource / "fuzz/corpus/exchange_file", kData / "fuzz/reader"},
            tovrek::fuzz::readerInvariantFault);
+}
+
+TEST(FuzzRegression, TransformationCalls) {
+    replay({kData / "fuzz/commands"}, tovrek::fuzz::commandSequenceFault);
 }

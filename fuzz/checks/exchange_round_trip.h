@@ -59,30 +59,10 @@ inline std::vector<std::u16string> expectedUtf8Lines(const TJGdata& data) {
     return lines;
 }
 
-inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t size) {
-    ScratchFolder folder;
-    const auto input = folder / "JWC_TEMP.TXT";
-    const auto output = folder / "saved.txt";
-    writeBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
-
-    TJGdata exchange;
-    exchange.OpenTempFile(input.u16string());
-    // The input's length picks how everything is re-emitted: as stored or with overrides
-    // (some out of range), with or without polylines.
-    switch (size % 4) {
-        case 0:
-            exchange.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
-            break;
-        case 1:
-            exchange.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-            break;
-        case 2:
-            exchange.S_EntAllp(3, 15, 10, 2, 5, 7, 8, 0xFFFFFF);
-            break;
-        default:
-            exchange.S_EntAll(16, -7, 1000, 99, 2147483647, -2, 9, -1);
-            break;
-    }
+// Saves the queued output of exchange as output and checks the file: the mark when
+// MojiCode asks for UTF-8, CR LF framing, one line per output line (in UTF-8 exactly the
+// queued text), and that the answer reads back safely.
+inline std::string savedAnswerFault(TJGdata& exchange, const std::filesystem::path& output) {
     exchange.SaveTempFile(output.u16string());
 
     const std::string saved = readBytes(output);
@@ -110,6 +90,34 @@ inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t 
     TJGdata answer;
     answer.OpenTempFile(output.u16string());
 
+    return {};
+}
+
+inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t size) {
+    ScratchFolder folder;
+    const auto input = folder / "JWC_TEMP.TXT";
+    const auto output = folder / "saved.txt";
+    writeBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
+
+    TJGdata exchange;
+    exchange.OpenTempFile(input.u16string());
+    // The input's length picks how everything is re-emitted: as stored or with overrides
+    // (some out of range), with or without polylines.
+    switch (size % 4) {
+        case 0:
+            exchange.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+            break;
+        case 1:
+            exchange.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            break;
+        case 2:
+            exchange.S_EntAllp(3, 15, 10, 2, 5, 7, 8, 0xFFFFFF);
+            break;
+        default:
+            exchange.S_EntAll(16, -7, 1000, 99, 2147483647, -2, 9, -1);
+            break;
+    }
+    if (std::string fault = savedAnswerFault(exchange, output); !fault.empty()) return fault;
     std::vector<std::string> names = folder.entries();
     std::sort(names.begin(), names.end());
     if (names != std::vector<std::string>{"JWC_TEMP.TXT", "saved.txt"})

@@ -41,7 +41,10 @@ std::string tableFault(const char* name, const std::vector<T>& table, int count)
     return {};
 }
 
-inline std::string invariantFault(const TJGdata& d) {
+// With linesOnly, also that no queued command holds CR, LF or NUL: true of everything made
+// from what the reader took, whose lines are already split. Texts a caller passes go out as
+// given and the writer leaves those characters out.
+inline std::string invariantFault(const TJGdata& d, bool linesOnly) {
     const std::array<int, 16> counts = {0,          d.EntLineN, d.EntCircN, d.EntArcN,
                                         d.EntTextN, d.EntPntN,  d.EntMarkN, d.EntDimN,
                                         d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
@@ -72,7 +75,7 @@ inline std::string invariantFault(const TJGdata& d) {
     if (d.IPoints.size() != 100 || d.LGrpStat.size() != 16 || d.LGrpName.size() != 16 ||
         d.LayStat.size() != 256 || d.LayName.size() != 256)
         return "a fixed table changed its length";
-    for (int j = 0; j < d.t_MemN; ++j) {
+    for (int j = 0; linesOnly && j < d.t_MemN; ++j) {
         const std::u16string& entry = d.t_Mem[static_cast<std::size_t>(j)];
         if (entry.find_first_of(std::u16string_view(u"\r\n\0", 3)) != std::u16string::npos)
             return "a queued command holds a line end or NUL";
@@ -86,7 +89,8 @@ inline std::string readerInvariantFault(const std::uint8_t* data, std::size_t si
     TJGdata d;
     jwwgaibu::platform::forEachLine(
         text, [&](std::u16string_view line) { TJGdataTestAccess::ReadTempLine(d, line); });
-    if (std::string fault = invariantFault(d); !fault.empty()) return "after reading: " + fault;
+    if (std::string fault = invariantFault(d, true); !fault.empty())
+        return "after reading: " + fault;
     switch (size % 4) {
         case 0:
             d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -101,7 +105,8 @@ inline std::string readerInvariantFault(const std::uint8_t* data, std::size_t si
             d.S_EntAll(16, -7, 1000, 99, 2147483647, -2, 9, -1);
             break;
     }
-    if (std::string fault = invariantFault(d); !fault.empty()) return "after re-emission: " + fault;
+    if (std::string fault = invariantFault(d, true); !fault.empty())
+        return "after re-emission: " + fault;
     return {};
 }
 
