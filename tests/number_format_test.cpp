@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -212,6 +214,30 @@ TEST(TextToDbl, RoundsCorrectlyToTheNearestDouble) {
     }
 }
 
+TEST(TextToDbl, ShortNumeralsMatchACorrectlyRoundedReference) {
+    // Coordinates of up to 15 digits take a shortcut of their own; it must agree with a
+    // correctly rounded conversion everywhere, exponents included.
+    std::mt19937_64 random(20261221);
+    for (int round = 0; round < 20000; ++round) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        const int point = static_cast<int>(random() % (digits + 1));
+        std::string numeral;
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) numeral.push_back('.');
+            numeral.push_back(static_cast<char>('0' + random() % 10));
+        }
+        if (point == digits) numeral.push_back('.');
+        if (random() % 3 == 0) {
+            numeral.push_back('e');
+            numeral.append(std::to_string(static_cast<int>(random() % 61) - 30));
+        }
+        double expected = 0.0;
+        std::from_chars(numeral.data(), numeral.data() + numeral.size(), expected);
+        EXPECT_EQ(TextToDbl(testutil::fromUtf8(numeral)), expected) << numeral;
+        EXPECT_EQ(TextToDbl(testutil::fromUtf8("-" + numeral)), -expected) << numeral;
+    }
+}
+
 TEST(TextToDbl, BeyondTheRangeOfADoubleGivesZero) {
     const RealCase cases[] = {
         {u"1e400", 0},
@@ -295,7 +321,7 @@ TEST(DblToText, GeneralNumberFormat) {
         {1e100, u"1E100"},
         {-1e-100, u"-1E-100"},
         {1.7976931348623157e308, u"1.79769313486231E308"},  // never beyond range
-        {kDenormMin, u"4.94065645841247E-324"},  // the smallest subnormal
+        {kDenormMin, u"4.94065645841247E-324"},             // the smallest subnormal
         // The exact binary value decides the rounding, not the shortest digits that read
         // back: 0.1234567890123455 is stored as 0.12345678901234549695...
         {0.1234567890123455, u"0.123456789012345"},
@@ -342,6 +368,55 @@ void expectRoundTrip(double v) {
         << "value bits " << std::hex << std::bit_cast<std::uint64_t>(v) << ": " << toUtf8(text);
     if (v != 0.0) {
         ASSERT_LE(std::fabs(back - v), std::fabs(v) * 1e-14) << toUtf8(text);
+    }
+}
+
+// The fifteen significant digits of the double's exact decimal value, rounded half up,
+// without trailing zeros: the reference for the digits DblToText writes.
+std::string exactRoundedDigits(double v) {
+    std::array<char, 900> buffer;
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(v),
+                                   std::chars_format::scientific, 800)
+                         .ptr;
+    std::string digits;
+    for (const char* p = buffer.data(); p < end && *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    for (int k = 14; up && k >= 0; --k) {
+        if (digits[static_cast<std::size_t>(k)] != '9') {
+            ++digits[static_cast<std::size_t>(k)];
+            break;
+        }
+        digits[static_cast<std::size_t>(k)] = '0';
+        if (k == 0) digits.insert(digits.begin(), '1');
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+// The significant digits of a DblToText text.
+std::string writtenDigits(const std::u16string& text) {
+    std::string digits;
+    for (const char16_t c : text) {
+        if (c == u'E') break;
+        if (c >= u'0' && c <= u'9' && !(digits.empty() && c == u'0'))
+            digits += static_cast<char>(c);
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+TEST(DblToText, DigitsAreTheExactValueRoundedHalfUp) {
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        // Bit patterns of every magnitude, and drawing-like values with a few decimals.
+        double v = std::bit_cast<double>(random());
+        if (round % 2 == 0)
+            v = std::round(std::ldexp(static_cast<double>(random() >> 11), -36)) / 1e3;
+        if (!std::isfinite(v) || v == 0.0 || std::fabs(v) > 1e308) continue;
+        ASSERT_EQ(writtenDigits(DblToText(v)), exactRoundedDigits(v))
+            << "value bits " << std::hex << std::bit_cast<std::uint64_t>(v);
     }
 }
 

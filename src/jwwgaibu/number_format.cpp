@@ -146,11 +146,16 @@ constexpr int kProbeDigits = 18;
 constexpr int kExactDigits = 800;
 
 // Writes the first digits of magnitude (scientific, correctly rounded at `precision`
-// significant digits) into all and returns how many, setting exponent10 to the exponent.
+// significant digits, or the shortest digits that read back for precision 0) into all and
+// returns how many, setting exponent10 to the exponent.
 int leadingDigits(double magnitude, int precision, char* all, int& exponent10) {
-    std::array<char, kExactDigits + 16> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::scientific, precision - 1);
+    std::array<char, kExactDigits + 16> buffer;  // written by to_chars before it is read
+    char* const first = buffer.data();
+    char* const last = buffer.data() + buffer.size();
+    const auto result =
+        precision == 0
+            ? std::to_chars(first, last, magnitude, std::chars_format::scientific)
+            : std::to_chars(first, last, magnitude, std::chars_format::scientific, precision - 1);
     const char* p = buffer.data();
     const char* end = result.ptr;
     int count = 0;
@@ -163,12 +168,19 @@ int leadingDigits(double magnitude, int precision, char* all, int& exponent10) {
 }
 
 Rounded roundTo15Digits(double magnitude) {
-    // The exact decimal value of the double, rounded half up at the 15th digit.
-    std::array<char, kExactDigits> all{};
+    // The exact decimal value of the double, rounded half up at the 15th digit. When the
+    // shortest digits that read back number 15 or fewer they are that rounding already: no
+    // other numeral of 15 digits lies within half a unit of the last place of a normal
+    // double (subnormals have fewer bits and take the long way).
+    std::array<char, kExactDigits> all;  // digits written by leadingDigits before use
     int exponent10 = 0;
-    int allCount = leadingDigits(magnitude, kProbeDigits, all.data(), exponent10);
-    if (all[15] == '5' && all[16] == '0' && all[17] == '0')
-        allCount = leadingDigits(magnitude, kExactDigits, all.data(), exponent10);
+    const bool normal = magnitude >= std::numeric_limits<double>::min();
+    int allCount = normal ? leadingDigits(magnitude, 0, all.data(), exponent10) : kProbeDigits;
+    if (allCount > kSignificantDigits) {
+        allCount = leadingDigits(magnitude, kProbeDigits, all.data(), exponent10);
+        if (all[15] == '5' && all[16] == '0' && all[17] == '0')
+            allCount = leadingDigits(magnitude, kExactDigits, all.data(), exponent10);
+    }
 
     Rounded r;
     r.exponent = exponent10 + 1;
@@ -255,7 +267,24 @@ double TextToDbl(std::u16string_view text) {
         return parts.negative ? -0.0 : 0.0;  // "." and the like
     }
 
-    // The common case, a short numeral: its ASCII copy goes to from_chars as it is.
+    // The most common case, a coordinate such as 1234.5: at most 15 digits form an integer
+    // that a double holds exactly, and so does every power of ten up to 10^22, so one
+    // multiplication or division gives the correctly rounded value.
+    const std::size_t digitCount = parts.intDigits.size() + parts.fracDigits.size();
+    const long long scale = parts.exponent - static_cast<long long>(parts.fracDigits.size());
+    if (digitCount <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        std::uint64_t integer = 0;
+        for (const char16_t c : parts.intDigits) integer = integer * 10 + (c - u'0');
+        for (const char16_t c : parts.fracDigits) integer = integer * 10 + (c - u'0');
+        const auto exact = static_cast<double>(integer);
+        const double value = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
+        return parts.negative ? -value : value;
+    }
+
+    // Other short numerals: the ASCII copy goes to from_chars as it is.
     constexpr std::size_t kShortNumeral = 64;
     if (parts.numeral.size() <= kShortNumeral && parts.exponentDigits <= 4) {
         std::array<char, kShortNumeral> ascii;
