@@ -1,18 +1,20 @@
 // Arbitrary bytes as a transformation's calls: a sequence of output commands, appenders,
-// attribute setters and re-emissions with any arguments (NaN, infinities, huge and negative
-// values, any text), as a careless transformation might make. None may fail; afterwards
-// the exchange data keeps its invariants and the saved answer is framed as the host reads
-// it, one line per command.
+// attribute setters and re-emissions (with the Escape key going down) with any arguments (NaN,
+// infinities, huge and negative values, any text), as a careless transformation might make. None
+// may fail; afterwards the exchange data keeps its invariants and the saved answer is framed as the
+// host reads it, one line per command.
 #pragma once
 
 #include <cstddef>      // std::size_t
 #include <cstdint>      // std::uint8_t
 #include <cstring>      // std::memcpy of bit patterns
 #include <limits>       // special doubles
+#include <memory>       // the Escape probe's poll counter
 #include <string>       // texts
 #include <string_view>  // the input
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"               // SetEscapeProbe
 #include "exchange_round_trip.h"  // savedAnswerFault
 #include "reader_invariants.h"    // invariantFault
 #include "scratch_folder.h"
@@ -90,7 +92,7 @@ inline void callOne(TJGdata& d, ArgumentReader& in) {
     auto i = [&] { return in.integer(); };
     auto r = [&] { return in.real(); };
     auto t = [&] { return in.text(); };
-    switch (in.byte() % 64) {
+    switch (in.byte() % 66) {
         case 0:
             d.S_Init();
             break;
@@ -328,14 +330,28 @@ inline void callOne(TJGdata& d, ArgumentReader& in) {
             const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
             d.S_EntAll(a, b, c, e, f, g, h, i());
         } break;
-        default: {
+        case 63: {
             const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
             d.S_EntAllp(a, b, c, e, f, g, h, i());
         } break;
+        case 64: {
+            // The Escape key goes down after some polls, abandoning a later re-emission.
+            auto polls = std::make_shared<int>(in.byte());
+            SetEscapeProbe([polls] { return --*polls < 0; });
+        } break;
+        default:
+            SetEscapeProbe({});
+            break;
     }
 }
 
+// Puts the platform's own Escape probe back however the calls end.
+struct EscapeProbeRestorer {
+    ~EscapeProbeRestorer() { SetEscapeProbe({}); }
+};
+
 inline std::string commandSequenceFault(const std::uint8_t* data, std::size_t size) {
+    const EscapeProbeRestorer restorer;
     ArgumentReader in(data, size);
     TJGdata d;
     d.MojiCode = in.byte() & 1;  // answer in UTF-8 or the ANSI code page
