@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #ifndef _WIN32
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // geteuid
@@ -304,6 +306,32 @@ TEST(AnsiCodePage, LargeTextsWithErrorsDecodeCompletely) {
     std::string expectedBytes;
     for (int i = 0; i < 100000; ++i) expectedBytes += "?\x82\xA0";
     EXPECT_EQ(encoded, expectedBytes);
+}
+
+TEST(AnsiCodePage, LargeTextsDecodeAsSmallOnesDo) {
+    // Large texts take a faster route than small ones; on any bytes both must agree. Pieces
+    // cut after LF (never part of a two-byte character) decode the small way.
+    std::mt19937 random(932);
+    for (const char* setting : {"CP932", "CP1252", "EUC-KR"}) {
+        SCOPED_TRACE(setting);
+        const CodePageSetting codePage(setting);
+        std::string bytes;
+        while (bytes.size() < 600 * 1024) {
+            const unsigned r = random();
+            bytes += static_cast<char>(r % 7 == 0 ? '\n' : r % 3 == 0 ? 0x40 + r % 60 : r >> 8);
+        }
+        bytes += '\x95';  // a lead byte at the very end
+        std::u16string small;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t lf = bytes.find('\n', start);
+            const std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+            small +=
+                jwwgaibu::platform::decodeAnsi(std::string_view(bytes).substr(start, end - start));
+            start = end;
+        }
+        EXPECT_TRUE(jwwgaibu::platform::decodeAnsi(bytes) == small);
+    }
 }
 
 #endif

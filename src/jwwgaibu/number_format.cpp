@@ -260,7 +260,33 @@ std::u16string IntToText(int value) {
     return out;
 }
 
+// The numerals the host writes nearly always: blanks, a sign, at most 15 digits with a
+// decimal point and no exponent, read in one pass. Anything else is left to the general
+// reading (false).
+bool readPlainNumeral(std::u16string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = skipBlanks(text);
+    const std::size_t n = text.size();
+    const bool negative = i < n && text[i] == u'-';
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
+    std::uint64_t integer = 0;  // wraps harmlessly for long numerals, which are refused
+    int digits = 0;
+    int decimals = 0;
+    for (; i < n && isDigit(text[i]); ++i, ++digits) integer = integer * 10 + (text[i] - u'0');
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && isDigit(text[i]); ++i, ++digits, ++decimals)
+            integer = integer * 10 + (text[i] - u'0');
+    }
+    if (i != n || digits == 0 || digits > 15) return false;
+    // Both the integer and the power of ten are exact doubles: one correctly rounded step.
+    const double magnitude = static_cast<double>(integer) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 double TextToDbl(std::u16string_view text) {
+    if (double value; readPlainNumeral(text, value)) return value;
     RealParts parts;
     if (!splitReal(text, parts)) return 0.0;
     if (parts.intDigits.empty() && parts.fracDigits.empty()) {

@@ -6,9 +6,11 @@
 #include <iconv.h>  // iconv_open, iconv, iconv_close
 
 #include <algorithm>  // std::max, std::min
+#include <array>      // the double-byte table
 #include <bit>        // std::endian: iconv's UTF-16 in the host's byte order
 #include <cstdint>    // std::uint8_t verdicts
 #include <cstdlib>    // std::getenv
+#include <cstring>    // std::memcpy for the ASCII runs
 #include <memory>     // std::unique_ptr for the converters opened on demand
 #include <utility>    // std::exchange
 #include <vector>     // the verdicts by code unit
@@ -123,6 +125,133 @@ void convert(iconv_t cd, std::string_view input, std::basic_string<OutChar>& out
     out.resize(used);
 }
 
+// Every Windows ANSI code page has characters of one or two bytes. For such a code page a
+// table of what iconv makes of every single byte and every lead-trail pair decodes large
+// texts several times faster than iconv's own loop, with exactly its results: a byte or pair
+// iconv rejects becomes U+FFFD and decoding goes on at the next byte. Building the table
+// asks iconv some ten thousand tiny questions, so small texts go to iconv directly.
+class DoubleByteTable {
+public:
+    static constexpr std::size_t kWorthBuilding = 256 * 1024;  // bytes of input
+
+    // The table, or nothing when the code page has longer sequences or characters that are
+    // not one UTF-16 code unit (then iconv decodes everything).
+    static std::unique_ptr<DoubleByteTable> build(iconv_t cd) {
+        auto table = std::make_unique<DoubleByteTable>();
+        std::vector<unsigned char> leads;
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            char16_t unit = 0;
+            switch (ask(cd, &byte, 1, unit)) {
+                case Answer::one:
+                    table->single_[b] = unit;
+                    break;
+                case Answer::invalid:
+                    table->single_[b] = kReplacement;
+                    break;
+                case Answer::incomplete:
+                    table->leadIndex_[b] = static_cast<std::uint8_t>(leads.size() + 1);
+                    leads.push_back(static_cast<unsigned char>(b));
+                    break;
+                case Answer::unsupported:
+                    return nullptr;
+            }
+        }
+        table->asciiIsAscii_ = true;
+        for (int b = 0; b < 0x80; ++b)
+            if (table->leadIndex_[b] != 0 || table->single_[b] != b) table->asciiIsAscii_ = false;
+        table->pairs_.assign(leads.size() * 256, kNoPair);
+        for (std::size_t l = 0; l < leads.size(); ++l) {
+            for (int t = 0; t < 256; ++t) {
+                const char pair[2] = {static_cast<char>(leads[l]), static_cast<char>(t)};
+                char16_t unit = 0;
+                switch (ask(cd, pair, 2, unit)) {
+                    case Answer::one:
+                        table->pairs_[l * 256 + static_cast<std::size_t>(t)] = unit;
+                        break;
+                    case Answer::invalid:
+                        break;
+                    case Answer::incomplete:
+                    case Answer::unsupported:
+                        return nullptr;
+                }
+            }
+        }
+        return table;
+    }
+
+    void decode(std::string_view bytes, std::u16string& out) const {
+        out.resize(bytes.size());  // never more units than bytes
+        char16_t* o = out.data();
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t n = bytes.size();
+        for (std::size_t i = 0; i < n;) {
+            // Runs of ASCII, most of an exchange file, eight bytes at a time.
+            if (asciiIsAscii_) {
+                while (i + 8 <= n) {
+                    std::uint64_t word;
+                    std::memcpy(&word, in + i, sizeof word);
+                    if (word & 0x8080808080808080u) break;
+                    for (int k = 0; k < 8; ++k) o[k] = in[i + static_cast<std::size_t>(k)];
+                    o += 8;
+                    i += 8;
+                }
+                if (i == n) break;
+            }
+            const unsigned char b = in[i];
+            const std::uint8_t lead = leadIndex_[b];
+            if (lead == 0) {
+                *o++ = single_[b];
+                ++i;
+                continue;
+            }
+            const char16_t unit = i + 1 < n ? pairs_[(lead - 1u) * 256u + in[i + 1]] : kNoPair;
+            if (unit != kNoPair) {
+                *o++ = unit;
+                i += 2;
+            } else {
+                *o++ = kReplacement;  // a lead byte without a valid trail: one byte skipped
+                ++i;
+            }
+        }
+        out.resize(static_cast<std::size_t>(o - out.data()));
+    }
+
+private:
+    // U+FFFF is a noncharacter no code page maps to; it marks a rejected pair.
+    static constexpr char16_t kNoPair = 0xFFFF;
+    enum class Answer { one, invalid, incomplete, unsupported };
+
+    // What iconv makes of exactly these bytes, from its initial state.
+    static Answer ask(iconv_t cd, const char* bytes, std::size_t size, char16_t& unit) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes);
+        std::size_t inLeft = size;
+        char16_t units[4];
+        char* o = reinterpret_cast<char*>(units);
+        std::size_t oLeft = sizeof units;
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const int error = r == kIconvError ? errno : 0;
+        const std::size_t produced = (sizeof units - oLeft) / sizeof(char16_t);
+        const std::size_t consumed = size - inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (error == 0 && produced == 1 && consumed == size && units[0] != kNoPair &&
+            !isHighSurrogate(units[0]) && !isLowSurrogate(units[0])) {
+            unit = units[0];
+            return Answer::one;
+        }
+        if (error == EILSEQ && consumed == 0 && produced == 0) return Answer::invalid;
+        if (error == EINVAL && consumed == 0 && produced == 0 && size == 1)
+            return Answer::incomplete;
+        return Answer::unsupported;
+    }
+
+    std::array<char16_t, 256> single_{};
+    std::array<std::uint8_t, 256> leadIndex_{};  // 0: no lead byte; else index + 1
+    std::vector<char16_t> pairs_;                // 256 trail bytes per lead byte
+    bool asciiIsAscii_ = false;                  // bytes below 0x80 are those characters
+};
+
 }  // namespace
 
 std::u16string decodeAnsi(std::string_view bytes) {
@@ -136,6 +265,13 @@ std::u16string decodeAnsi(std::string_view bytes) {
             out += u < 0x80 ? static_cast<char16_t>(u) : kReplacement;
         }
         return out;
+    }
+    if (bytes.size() >= DoubleByteTable::kWorthBuilding) {
+        if (const auto table = DoubleByteTable::build(cd.get())) {
+            table->decode(bytes, out);
+            return out;
+        }
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
     // One code unit per byte is enough for every multi-byte code page; an undecodable or
     // truncated sequence costs one byte and one replacement, then decoding goes on.
