@@ -19,6 +19,7 @@
 
 #include "platform/ansi_codepage.h"
 #include "platform/file_system.h"
+#include "MyFunc.h"
 #include "platform/text_file.h"
 #include "platform/unicode.h"
 #include "test_util.h"
@@ -133,6 +134,58 @@ TEST(LoadTextFile, TextEndsAtTheFirstNulWhereverItIs) {
         const auto loaded = jwwgaibu::platform::loadTextFile(testutil::u16(dir / "f.txt"));
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(loaded->text, std::u16string(at, u'a'));
+    }
+}
+
+TEST(ReadTextFile, LargeFilesArriveInPiecesOfWholeLines) {
+    // Several megabytes in each encoding, with every kind of line end and a line longer
+    // than a piece: the pieces are whole lines, together the text, cut at the first NUL.
+    std::u16string text;
+    for (int i = 0; text.size() < 3'000'000; ++i) {
+        text += u"ch 0 0 1 0 \"" + fromUtf8("図面𠮷ソ表 ") + IntToText(i);
+        text += i % 3 == 0 ? u"\r\n" : i % 3 == 1 ? u"\n" : u"\r";
+        if (i == 1000) text += std::u16string(1'500'000, u'x') + u"\n";
+    }
+    const std::u16string afterNul = u"lost\r\n";
+    const auto utf16 = [](std::u16string_view t, bool little) {
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t c : t) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            bytes += little ? low : high;
+            bytes += little ? high : low;
+        }
+        return bytes;
+    };
+    std::string sjis;
+    jwwgaibu::platform::encodeAnsi(text, sjis);
+    const std::u16string ansiText = jwwgaibu::platform::decodeAnsi(sjis);  // 𠮷 became "?"
+    const std::u16string withNul = text + u'\0' + afterNul;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string expected;
+    } cases[] = {
+        {"utf8", "\xEF\xBB\xBF" + jwwgaibu::platform::utf16ToUtf8(withNul), text},
+        {"utf16le", utf16(withNul, true), text},
+        {"utf16be", utf16(withNul, false), text},
+        {"cp932", sjis + '\0' + "lost\r\n", ansiText},
+    };
+    testutil::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::writeBytes(dir / "big.txt", c.bytes);
+        std::u16string joined;
+        int pieces = 0;
+        bool wholeLines = true;
+        ASSERT_TRUE(jwwgaibu::platform::readTextFile(
+            testutil::u16(dir / "big.txt"), [&](std::u16string_view piece) {
+                ++pieces;
+                if (!joined.empty() && joined.back() != u'\n') wholeLines = false;
+                joined += piece;
+            }));
+        EXPECT_GT(pieces, 1);
+        EXPECT_TRUE(wholeLines);
+        EXPECT_TRUE(joined == c.expected) << joined.size() << " of " << c.expected.size();
     }
 }
 

@@ -15,12 +15,14 @@ using jwwgaibu::platform::TextEncoding;
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (!FileExistsSafe(fn)) return false;
-    // Loaded whole before any record is applied: a file that cannot be read applies nothing.
-    const auto loaded = jwwgaibu::platform::loadTextFile(fn);
-    if (!loaded) return false;
-    MojiCode = loaded->encoding == TextEncoding::Utf8Bom;
-    jwwgaibu::platform::forEachLine(loaded->text,
-                                    [this](std::u16string_view line) { ReadTempLine(line); });
+    // The bytes are read whole before any record is applied, so a file that cannot be read
+    // applies nothing; the decoded text then reaches the reader piece by piece, each ending
+    // after a line end, so that a large file is never held decoded as a whole.
+    const auto encoding = jwwgaibu::platform::readTextFile(fn, [this](std::u16string_view piece) {
+        jwwgaibu::platform::forEachLine(piece,
+                                        [this](std::u16string_view line) { ReadTempLine(line); });
+    });
+    MojiCode = encoding == TextEncoding::Utf8Bom;
     return false;
 }
 

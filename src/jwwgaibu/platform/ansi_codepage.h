@@ -2,6 +2,7 @@
 // named by TOVREK_ANSI_CODEPAGE (default CP932, the code page of Japanese hosts).
 #pragma once
 
+#include <memory>       // the decoder's state
 #include <string>       // results
 #include <string_view>  // arguments
 
@@ -9,6 +10,24 @@ namespace jwwgaibu::platform {
 
 // Bytes in the ANSI code page to UTF-16; undecodable bytes become U+FFFD.
 std::u16string decodeAnsi(std::string_view bytes);
+
+// Decodes a large text piece by piece with what it prepared once. When cutsAtLineFeed() is
+// true, pieces cut after any LF byte and decoded one after the other give exactly the text
+// that decodeAnsi gives for the whole.
+class AnsiDecoder {
+public:
+    explicit AnsiDecoder(std::size_t expectedBytes);  // the size of the whole text
+    ~AnsiDecoder();
+    AnsiDecoder(const AnsiDecoder&) = delete;
+    AnsiDecoder& operator=(const AnsiDecoder&) = delete;
+
+    bool cutsAtLineFeed() const;
+    void decode(std::string_view bytes, std::u16string& out);  // replaces out's contents
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // UTF-16 to the ANSI code page, appended to out; characters it lacks become "?".
 void encodeAnsi(std::u16string_view text, std::string& out);

@@ -217,6 +217,15 @@ public:
         out.resize(static_cast<std::size_t>(o - out.data()));
     }
 
+    // Whether LF is always the character LF, never half of another: then a text may be cut
+    // after any LF byte.
+    bool lineFeedStandsAlone() const {
+        if (leadIndex_['\n'] != 0 || single_['\n'] != u'\n') return false;
+        for (std::size_t k = '\n'; k < pairs_.size(); k += 256)
+            if (pairs_[k] != kNoPair) return false;
+        return true;
+    }
+
 private:
     // U+FFFF is a noncharacter no code page maps to; it marks a rejected pair.
     static constexpr char16_t kNoPair = 0xFFFF;
@@ -254,29 +263,57 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A code page without a converter at all: ASCII is the only safe reading.
+void decodeAscii(std::string_view bytes, std::u16string& out) {
+    out.reserve(out.size() + bytes.size());
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out += u < 0x80 ? static_cast<char16_t>(u) : kReplacement;
+    }
+}
+
+// One code unit per byte is enough for every multi-byte code page; an undecodable or
+// truncated sequence costs one byte and one replacement, then decoding goes on.
+void decodeWithIconv(iconv_t cd, std::string_view bytes, std::u16string& out) {
+    convert(cd, bytes, out, bytes.size(), kReplacement, [](std::size_t) { return std::size_t{1}; });
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the initial state for the next text
+}
+
+}  // namespace
+
+struct AnsiDecoder::State {
+    Converter cd = openConverter(false);
+    std::unique_ptr<DoubleByteTable> table;
+};
+
+AnsiDecoder::AnsiDecoder(std::size_t expectedBytes) : state_(std::make_unique<State>()) {
+    if (state_->cd.ok() && expectedBytes >= DoubleByteTable::kWorthBuilding)
+        state_->table = DoubleByteTable::build(state_->cd.get());
+}
+
+AnsiDecoder::~AnsiDecoder() = default;
+
+bool AnsiDecoder::cutsAtLineFeed() const {
+    return state_->table != nullptr && state_->table->lineFeedStandsAlone();
+}
+
+void AnsiDecoder::decode(std::string_view bytes, std::u16string& out) {
+    out.clear();
+    if (!state_->cd.ok()) {
+        decodeAscii(bytes, out);
+    } else if (state_->table) {
+        state_->table->decode(bytes, out);
+    } else {
+        decodeWithIconv(state_->cd.get(), bytes, out);
+    }
+}
+
 std::u16string decodeAnsi(std::string_view bytes) {
+    AnsiDecoder decoder(bytes.size());
     std::u16string out;
-    const Converter cd = openConverter(false);
-    if (!cd.ok()) {
-        // No converter at all: ASCII is the only safe reading.
-        out.reserve(bytes.size());
-        for (const char b : bytes) {
-            const auto u = static_cast<unsigned char>(b);
-            out += u < 0x80 ? static_cast<char16_t>(u) : kReplacement;
-        }
-        return out;
-    }
-    if (bytes.size() >= DoubleByteTable::kWorthBuilding) {
-        if (const auto table = DoubleByteTable::build(cd.get())) {
-            table->decode(bytes, out);
-            return out;
-        }
-        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-    }
-    // One code unit per byte is enough for every multi-byte code page; an undecodable or
-    // truncated sequence costs one byte and one replacement, then decoding goes on.
-    convert(cd.get(), bytes, out, bytes.size(), kReplacement,
-            [](std::size_t) { return std::size_t{1}; });
+    decoder.decode(bytes, out);
     return out;
 }
 

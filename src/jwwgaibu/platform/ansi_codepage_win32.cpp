@@ -103,6 +103,22 @@ void encode(UINT codePage, DWORD flags, const char* defaultChar, std::u16string_
 
 }  // namespace
 
+// Windows decodes each piece as fast as the whole; LF is one character in every ANSI code
+// page (pieceEnd relies on the same), so a text may be cut after it.
+struct AnsiDecoder::State {};
+
+AnsiDecoder::AnsiDecoder(std::size_t) {}
+
+AnsiDecoder::~AnsiDecoder() = default;
+
+bool AnsiDecoder::cutsAtLineFeed() const {
+    return true;
+}
+
+void AnsiDecoder::decode(std::string_view bytes, std::u16string& out) {
+    out = decodeAnsi(bytes);
+}
+
 std::u16string decodeAnsi(std::string_view bytes) {
     const bool utf8 = isUtf8CodePage();
     std::u16string out;

@@ -49,25 +49,37 @@ std::size_t findNul(std::u16string_view text) {
     return i;
 }
 
-LoadedText decode(std::string_view bytes) {
-    LoadedText loaded;
+// Bytes of input decoded at a time when a file is handed on in pieces.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// The encoding named by the byte-order mark, and the bytes after it.
+TextEncoding encodingOf(std::string_view& bytes) {
     if (bytes.starts_with(kUtf8Bom)) {
-        loaded.encoding = TextEncoding::Utf8Bom;
-        loaded.text = utf8ToUtf16(bytes.substr(kUtf8Bom.size()));
-    } else if (bytes.starts_with("\xFF\xFE")) {
-        loaded.encoding = TextEncoding::Utf16LE;
-        loaded.text = decodeUtf16(bytes.substr(2), false);
-    } else if (bytes.starts_with("\xFE\xFF")) {
-        loaded.encoding = TextEncoding::Utf16BE;
-        loaded.text = decodeUtf16(bytes.substr(2), true);
-    } else {
-        loaded.encoding = TextEncoding::Ansi;
-        loaded.text = decodeAnsi(bytes);
+        bytes.remove_prefix(kUtf8Bom.size());
+        return TextEncoding::Utf8Bom;
     }
-    // The text ends at a NUL character, looked for only after decoding: in multi-byte code
-    // pages and UTF-16 a zero byte can be part of another character.
-    loaded.text.resize(findNul(loaded.text));
-    return loaded;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        const bool little = bytes[0] == '\xFF';
+        bytes.remove_prefix(2);
+        return little ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+    }
+    return TextEncoding::Ansi;
+}
+
+// Where the piece from start ends: about kPieceBytes on, just after the next LF (a code unit
+// of two bytes in UTF-16), or at the end. No character of these encodings holds an LF byte.
+std::size_t pieceEnd(std::string_view bytes, std::size_t start, TextEncoding encoding) {
+    if (bytes.size() - start <= kPieceBytes) return bytes.size();
+    const std::size_t from = start + kPieceBytes;  // even, so on a code unit in UTF-16
+    if (encoding != TextEncoding::Utf16LE && encoding != TextEncoding::Utf16BE) {
+        const std::size_t lf = bytes.find('\n', from);
+        return lf == std::string_view::npos ? bytes.size() : lf + 1;
+    }
+    const char first = encoding == TextEncoding::Utf16LE ? '\n' : '\0';
+    const char second = encoding == TextEncoding::Utf16LE ? '\0' : '\n';
+    for (std::size_t i = from; i + 1 < bytes.size(); i += 2)
+        if (bytes[i] == first && bytes[i + 1] == second) return i + 2;
+    return bytes.size();
 }
 
 // A name beside the target that no other file is likely to have; creation refuses an
@@ -89,11 +101,60 @@ bool endsWithSeparator(std::u16string_view path) {
 
 }  // namespace
 
+std::optional<TextEncoding> readTextFile(std::u16string_view path,
+                                         const std::function<void(std::u16string_view)>& piece) {
+    std::optional<std::string> file;
+    try {
+        file = readRegularFile(path);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // too large to hold: as unreadable
+    }
+    if (!file) return std::nullopt;
+    std::string_view bytes = *file;
+    const TextEncoding encoding = encodingOf(bytes);
+    try {
+        std::optional<AnsiDecoder> ansi;
+        if (encoding == TextEncoding::Ansi) ansi.emplace(bytes.size());
+        const bool inPieces = !ansi || ansi->cutsAtLineFeed();
+        std::u16string text;
+        for (std::size_t start = 0; start < bytes.size();) {
+            const std::size_t end = inPieces ? pieceEnd(bytes, start, encoding) : bytes.size();
+            const std::string_view part = bytes.substr(start, end - start);
+            switch (encoding) {
+                case TextEncoding::Utf8Bom:
+                    text = utf8ToUtf16(part);
+                    break;
+                case TextEncoding::Utf16LE:
+                    text = decodeUtf16(part, false);
+                    break;
+                case TextEncoding::Utf16BE:
+                    text = decodeUtf16(part, true);
+                    break;
+                case TextEncoding::Ansi:
+                    ansi->decode(part, text);
+                    break;
+            }
+            // The text ends at a NUL character, looked for only after decoding: in multi-byte
+            // code pages and UTF-16 a zero byte can be part of another character.
+            const std::size_t nul = findNul(text);
+            piece(std::u16string_view(text).substr(0, nul));
+            if (nul < text.size()) break;
+            start = end;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory while decoding: what was handed on stays, the rest is not read.
+    }
+    return encoding;
+}
+
 std::optional<LoadedText> loadTextFile(std::u16string_view path) {
     try {
-        const auto bytes = readRegularFile(path);
-        if (!bytes) return std::nullopt;
-        return decode(*bytes);
+        LoadedText loaded;
+        const auto encoding =
+            readTextFile(path, [&loaded](std::u16string_view part) { loaded.text += part; });
+        if (!encoding) return std::nullopt;
+        loaded.encoding = *encoding;
+        return loaded;
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // too large to hold: as unreadable
     }

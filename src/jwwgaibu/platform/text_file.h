@@ -3,6 +3,7 @@
 // or in the ANSI code page, CR LF after every line, all or nothing.
 #pragma once
 
+#include <functional>   // the piece callback of readTextFile
 #include <optional>     // loadTextFile's result
 #include <string>       // std::u16string, std::string
 #include <string_view>  // path and line arguments
@@ -21,6 +22,13 @@ struct LoadedText {
 // The whole file decoded, or nothing when it is not a regular file or cannot be read.
 // Undecodable bytes become U+FFFD.
 std::optional<LoadedText> loadTextFile(std::u16string_view path);
+
+// The same text handed to piece() in parts that end just after an LF (the last part
+// excepted), so that a large file is never held decoded as a whole. The file's bytes are
+// read completely first: the encoding, or nothing, and then nothing was handed on, when it
+// is not a regular file or cannot be read.
+std::optional<TextEncoding> readTextFile(std::u16string_view path,
+                                         const std::function<void(std::u16string_view)>& piece);
 
 // Calls f(std::u16string_view line) for every line of text: a line ends at CR, LF or CR LF;
 // a line end at the very end makes no extra empty line.

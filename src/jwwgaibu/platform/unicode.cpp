@@ -35,8 +35,13 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
+            // A run of ASCII, most of an exchange file, widened in one loop.
+            std::size_t end = i + 1;
+            while (end < n && s[end] < 0x80) ++end;
+            const std::size_t used = out.size();
+            out.resize(used + (end - i));
+            char16_t* o = out.data() + used;
+            for (; i < end; ++i) *o++ = s[i];
             continue;
         }
         // Sequence length and the allowed range of the second byte (which rules out overlong
