@@ -12,9 +12,6 @@ constexpr int kLayerGroups = 16;
 constexpr int kLayers = 256;
 constexpr int kIndicatedPoints = 100;
 
-// The working font "<ＭＳ ゴシック>": full-width M and S, a half-width blank, katakana.
-constexpr char16_t kDefaultFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
-
 // value + offset for the mappings that have no upper limit. Past the largest Integer the
 // result stays there: wrapping round would turn a huge caller number into a negative one
 // (and overflowing a signed integer is undefined).
@@ -71,27 +68,14 @@ void TJGdata::DataInit() {
     IPointN = 0;
     WidF = false;
 
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    // The force flags and working attributes start as S_Init leaves them; the reader's
+    // one-shot values and curve state, which S_Init keeps, start empty.
+    S_Init();
     w_IPNo = 0;
-    w_LGrp = 0;
-    w_Lay = 0;
-    w_Col = 1;
-    w_Ltp = 1;
-    w_Wid = 0;
-    w_Mjs = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0.0;
-    w_MjsC = 1;
-    w_Mbs = 0;
-    w_Font = kDefaultFont;
     w_Attr = 0;
     w_CrvNo = 0;
     w_CrvFl = false;
     w_DimFl = false;
-    w_PtCol = 1;
-    w_SlCol = 0;
 
     EntSunLine = TJwwEntLine{};
     EntSunLine.att.Col = 1;
