@@ -27,14 +27,6 @@ fs::path fixture(const std::string& name) {
     return fs::path(TOVREK_TEST_DATA) / "text_file" / name;
 }
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // "e" and the last digit of i: entries that tell their place.
 std::u16string numbered(int i) {
     std::u16string s = u"e";
@@ -190,7 +182,7 @@ TEST(SaveTempFile, LinesFromTheQueuedEntries) {
         EXPECT_EQ(testutil::readBytes(dir / "out.txt"), c.bytes);
         EXPECT_EQ(d.t_MemN, static_cast<int>(c.entries.size()));  // the buffer is kept
     }
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
 TEST(SaveTempFile, MojiCodeChoosesUtf8WithMarkElseTheAnsiCodePage) {
@@ -251,7 +243,7 @@ TEST(SaveTempFile, NoFileWhereNoneCanBeWritten) {
         EXPECT_FALSE(d.SaveTempFile(target));
         EXPECT_EQ(d.t_MemN, 1);
     }
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"folder"});
+    EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
 }
@@ -275,6 +267,6 @@ TEST(SaveTempFile, AWriteThatFailsMidwayDeletesTheTarget) {
     const auto target = dir / "JWC_TEMP.TXT";
     testutil::writeBytes(target, "hk 0\r\n");
     EXPECT_EXIT(saveWithSizeLimit(target), testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(folderEntries(dir.path()).empty());
+    EXPECT_TRUE(testutil::folderEntries(dir.path()).empty());
 }
 #endif

@@ -35,14 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Queues count line commands, about 30 bytes each.
 [[maybe_unused]] void queueLines(TJGdata& d, int count) {
     for (int i = 0; i < count; ++i) d.SendMem(u"0 0 " + IntToText(i) + u" 123456.789012");
@@ -82,7 +74,7 @@ TEST(SaveFaults, ReadOnlyFileSystemKeepsTheHostsFileAndAddsNothing) {
     queueLines(d, 10);
     EXPECT_FALSE(d.SaveTempFile(testutil::u16(target)));
     EXPECT_EQ(testutil::readBytes(target), "hk 30\r\n");
-    EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"JWC_TEMP.TXT"});
+    EXPECT_EQ(testutil::folderEntries(dir / "ro"), std::vector<std::string>{"JWC_TEMP.TXT"});
     EXPECT_EQ(d.t_MemN, 10) << "the queued output is kept";
 }
 
@@ -98,14 +90,14 @@ TEST(SaveFaults, FullFileSystemLeavesNoFile) {
     TJGdata d;
     queueLines(d, 40000);  // about 1.2 MB
     EXPECT_FALSE(d.SaveTempFile(testutil::u16(target)));
-    EXPECT_TRUE(folderEntries(dir / "small").empty());
+    EXPECT_TRUE(testutil::folderEntries(dir / "small").empty());
     EXPECT_EQ(fs::space(dir / "small").available, fs::space(dir / "small").capacity);
 
     // Once there is room again, the same output is saved whole.
     TJGdata smaller;
     queueLines(smaller, 1000);
     smaller.SaveTempFile(testutil::u16(target));
-    EXPECT_EQ(folderEntries(dir / "small"), std::vector<std::string>{"JWC_TEMP.TXT"});
+    EXPECT_EQ(testutil::folderEntries(dir / "small"), std::vector<std::string>{"JWC_TEMP.TXT"});
     EXPECT_TRUE(testutil::readBytes(target).ends_with("0 0 999 123456.789012\r\n"));
 }
 
@@ -120,7 +112,7 @@ TEST(SaveFaults, FileSystemFilledByAnotherFileLeavesNoFile) {
 
     TJGdata d;
     d.SaveTempFile(testutil::u16(target));
-    EXPECT_EQ(folderEntries(dir / "small"), std::vector<std::string>{"filler"});
+    EXPECT_EQ(testutil::folderEntries(dir / "small"), std::vector<std::string>{"filler"});
 }
 
 #endif  // __linux__
@@ -168,7 +160,7 @@ TEST(SaveFaults, KilledWhileSavingLeavesTheOldFileOrTheWholeNewOne) {
             << "round " << round << " (seed " << seed << "): the target holds " << after.size()
             << " bytes";
         (after == before ? sawBefore : sawAnswer)++;
-        for (const std::string& name : folderEntries(dir.path())) {
+        for (const std::string& name : testutil::folderEntries(dir.path())) {
             EXPECT_TRUE(name == "JWC_TEMP.TXT" || name.starts_with("JWC_TEMP.TXT.tmp-")) << name;
         }
     }

@@ -41,14 +41,6 @@ fs::path fixture(const std::string& name) {
     return fs::path(TOVREK_TEST_DATA) / "text_file" / name;
 }
 
-std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 #ifndef _WIN32
 // Sets TOVREK_ANSI_CODEPAGE for one scope (unset when value is null).
 class CodePageSetting {
@@ -410,7 +402,7 @@ TEST(TextFileWriter, WritesEveryLineWithCrLfInTheChosenEncoding) {
         writer.endLine();
         EXPECT_TRUE(writer.commit());
         EXPECT_EQ(testutil::readBytes(path), c.bytes);
-        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+        EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
     }
 }
 
@@ -468,7 +460,7 @@ TEST(TextFileWriter, WithoutCommitTheTargetStaysAsItWas) {
         writer.writeLine(u"new");
     }
     EXPECT_EQ(testutil::readBytes(path), "old\r\n");
-    EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
 }
 
 TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
@@ -501,6 +493,6 @@ TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
 #ifndef _WIN32
     if (geteuid() != 0) expected.push_back("locked");
 #endif
-    EXPECT_EQ(folderEntries(dir.path()), expected);
-    EXPECT_EQ(folderEntries(dir / "folder"), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(testutil::folderEntries(dir.path()), expected);
+    EXPECT_EQ(testutil::folderEntries(dir / "folder"), std::vector<std::string>{"inside.txt"});
 }

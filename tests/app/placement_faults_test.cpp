@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] std::vector<std::string> folderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 const tovrek::Placement kPlacement{-1920, 8, 640, 480, 200};
 
 }  // namespace
@@ -46,7 +39,7 @@ TEST(PlacementFaults, FullFileSystemDeletesTheOldFile) {
     testutil::writeBytes(dir / "small" / "filler", std::string(1 << 20, 'x'));  // cut at 64k
 
     EXPECT_FALSE(tovrek::writePlacementFile(testutil::u16(path), {1, 2, 3, 4, 5}));
-    EXPECT_EQ(folderEntries(dir / "small"), std::vector<std::string>{"filler"});
+    EXPECT_EQ(testutil::folderEntries(dir / "small"), std::vector<std::string>{"filler"});
     EXPECT_EQ(tovrek::readPlacementFile(testutil::u16(path)), std::nullopt);
 }
 
@@ -60,7 +53,7 @@ TEST(PlacementFaults, ReadOnlyFileSystemKeepsTheOldFile) {
     ASSERT_TRUE(mount.makeReadOnly());
 
     EXPECT_FALSE(tovrek::writePlacementFile(testutil::u16(path), {1, 2, 3, 4, 5}));
-    EXPECT_EQ(folderEntries(dir / "ro"), std::vector<std::string>{"tovrek.dat"});
+    EXPECT_EQ(testutil::folderEntries(dir / "ro"), std::vector<std::string>{"tovrek.dat"});
     const tovrek::PlacementItems old{-1920, 8, 640, 480, 200};
     EXPECT_EQ(tovrek::readPlacementFile(testutil::u16(path)), old);
 }
