@@ -2,6 +2,7 @@
 // decoding and encoding the same bytes as the floor for text conversion alone.
 //
 //   tovrek-bench [--reps N] [--no-iconv] FILE...
+//   tovrek-bench [--reps N] --cli TOVREK_CLI FILE...
 //
 // For every file, each step N times (median of the CPU time, user and system, so that other
 // work on a shared machine disturbs the figures less; each step alternates with its iconv
@@ -11,6 +12,10 @@
 // saved answer (ENC is CP932, or UTF-8 for a file with the UTF-8 mark). Then the peak
 // memory of reading the largest file in a process of its own. Prints a table with
 // throughput and the ratios the targets are stated in.
+//
+// With --cli, instead: the CPU time and peak memory of `tovrek-cli summary`, `dump`,
+// `reemit --curves` and `preview` to SVG and to PNG on every file, and the peak memory of
+// reading each file alone.
 
 #include <fcntl.h>         // O_WRONLY for the redirection
 #include <spawn.h>         // posix_spawnp for iconv and the memory probe
@@ -58,9 +63,11 @@ double median(std::vector<double> v) {
 }
 
 // Runs argv with stdout sent to outPath (or captured into captured); true on exit 0. The
-// child's CPU time (user and system) goes to cpuSeconds when given.
+// child's CPU time (user and system) goes to cpuSeconds, its peak resident memory in KiB to
+// peakKiB, when given.
 bool runProgram(const std::vector<std::string>& args, const char* outPath,
-                std::string* captured = nullptr, double* cpuSeconds = nullptr) {
+                std::string* captured = nullptr, double* cpuSeconds = nullptr,
+                long* peakKiB = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -94,6 +101,7 @@ bool runProgram(const std::vector<std::string>& args, const char* outPath,
         *cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     }
+    if (peakKiB) *peakKiB = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -214,6 +222,18 @@ void printTable(const std::vector<Result>& results, bool withIconv) {
         else
             std::printf("- | - |\n");
     }
+    if (!withIconv) return;
+    std::printf(
+        "\nThe whole transformation that sends everything back with its curves, against "
+        "converting the text both ways:\n\n");
+    std::printf("| file | read + S_EntAllp + save ms | iconv dec + enc ms | ratio |\n");
+    std::printf("|---|---:|---:|---:|\n");
+    for (const Result& r : results) {
+        const double ours = r.read + r.entAllp + r.save;
+        const double floor = r.iconvDecode + r.iconvEncode;
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", r.name.c_str(), ours * 1e3, floor * 1e3,
+                    ours / floor);
+    }
 }
 
 // Time per entity of the largest file against the smallest, per encoding and step.
@@ -250,28 +270,125 @@ int peakReadProbe(const char* file) {
     return 0;
 }
 
+// ---- The command-line tool as users run it --------------------------------------------------
+
+struct CliRun {
+    std::string label;
+    double seconds = 0;  // median CPU time
+    long peakKiB = 0;    // largest peak over the runs
+    bool ok = false;
+};
+
+// Runs one tovrek-cli command reps times: the median CPU time and the largest peak memory.
+// The driver holds no exchange data of its own in this mode, so the peak a child inherits
+// from it at its start is a few MB at most.
+CliRun timeCli(const std::string& label, const std::vector<std::string>& args, int reps) {
+    CliRun run;
+    run.label = label;
+    run.ok = true;
+    std::vector<double> times;
+    for (int rep = 0; rep < reps && run.ok; ++rep) {
+        double cpu = 0.0;
+        long peak = 0;
+        run.ok = runProgram(args, "/dev/null", nullptr, &cpu, &peak);
+        times.push_back(cpu);
+        run.peakKiB = std::max(run.peakKiB, peak);
+    }
+    run.seconds = median(times);
+    return run;
+}
+
+// Peak memory of reading file with OpenTempFile alone, in a process of its own: the growth
+// in KiB and the entity count; false when the probe failed.
+bool probeReadPeak(const fs::path& file, long& growthKiB, int& entities) {
+    std::string out;
+    if (!runProgram({"/proc/self/exe", "--peak-read", file.string()}, nullptr, &out)) return false;
+    long before = 0, after = 0;
+    if (std::sscanf(out.c_str(), "%ld %ld %d", &before, &after, &entities) != 3) return false;
+    growthKiB = after - before;
+    return true;
+}
+
+// summary, dump, reemit --curves and both previews of every file, with the peak memory of
+// each and of reading alone.
+int measureCli(const std::string& cli, const std::vector<fs::path>& files, int reps,
+               const fs::path& work) {
+    std::printf(
+        "tovrek-cli, CPU time (user + system), medians of %d runs each; peak resident "
+        "memory of the process.\n\n",
+        reps);
+    std::printf("| file | in MB | command | ms | / summary | peak MB | peak / file |\n");
+    std::printf("|---|---:|---|---:|---:|---:|---:|\n");
+    for (const fs::path& file : files) {
+        const std::string in = file.string();
+        const double size = static_cast<double>(fs::file_size(file));
+        const std::string svg = (work / "preview.svg").string();
+        const std::string png = (work / "preview.png").string();
+        const std::string answer = (work / "answer.txt").string();
+        std::fprintf(stderr, "running tovrek-cli on %s ...\n", in.c_str());
+        const std::vector<CliRun> runs{
+            timeCli("summary", {cli, "summary", in}, reps),
+            timeCli("dump", {cli, "dump", in}, reps),
+            timeCli("reemit --curves", {cli, "reemit", "--curves", in, answer}, reps),
+            timeCli("preview SVG", {cli, "preview", in, "-o", svg}, reps),
+            timeCli("preview PNG", {cli, "preview", in, "-o", png}, reps),
+        };
+        const double summary = runs.front().ok ? runs.front().seconds : 0.0;
+        const std::string name = file.filename().string();
+        for (const CliRun& run : runs) {
+            if (!run.ok) {
+                std::printf("| %s | %.1f | %s | failed | - | - | - |\n", name.c_str(), mb(size),
+                            run.label.c_str());
+                continue;
+            }
+            std::printf("| %s | %.1f | %s | %.0f | %.2f | %.1f | %.2f |\n", name.c_str(), mb(size),
+                        run.label.c_str(), run.seconds * 1e3,
+                        summary > 0 ? run.seconds / summary : 0.0, run.peakKiB / 1024.0,
+                        run.peakKiB * 1024.0 / size);
+        }
+        long growth = 0;
+        int entities = 0;
+        if (probeReadPeak(file, growth, entities)) {
+            std::printf("| %s | %.1f | OpenTempFile alone (%d entities) | - | - | %.1f | %.2f |\n",
+                        name.c_str(), mb(size), entities, growth / 1024.0, growth * 1024.0 / size);
+        }
+        fs::remove(svg);
+        fs::remove(png);
+        fs::remove(answer);
+    }
+    std::printf(
+        "\nThe OpenTempFile rows count the growth of a process that reads the file and "
+        "does nothing else.\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-read") == 0) return peakReadProbe(argv[2]);
 
+    constexpr const char* kUsage =
+        "usage: tovrek-bench [--reps N] [--no-iconv] [--cli TOVREK_CLI] FILE...\n";
     int reps = 5;
     bool withIconv = true;
+    std::string cli;
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
             reps = std::max(1, static_cast<int>(std::strtol(argv[++i], nullptr, 10)));
         } else if (std::strcmp(argv[i], "--no-iconv") == 0) {
             withIconv = false;
+        } else if (std::strcmp(argv[i], "--cli") == 0 && i + 1 < argc) {
+            cli = argv[++i];
         } else if (argv[i][0] == '-') {
-            std::cerr << "usage: tovrek-bench [--reps N] [--no-iconv] FILE...\n";
+            std::cerr << kUsage;
             return 2;
         } else {
             files.emplace_back(argv[i]);
         }
     }
     if (files.empty()) {
-        std::cerr << "usage: tovrek-bench [--reps N] [--no-iconv] FILE...\n";
+        std::cerr << kUsage;
         return 2;
     }
     for (const auto& f : files) {
@@ -283,6 +400,11 @@ int main(int argc, char** argv) {
 
     const fs::path work = fs::temp_directory_path() / ("tovrek-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
+    if (!cli.empty()) {
+        const int rc = measureCli(cli, files, reps, work);
+        fs::remove_all(work);
+        return rc;
+    }
     std::vector<Result> results;
     for (const auto& f : files) {
         std::fprintf(stderr, "measuring %s ...\n", f.string().c_str());
@@ -302,19 +424,15 @@ int main(int argc, char** argv) {
         for (const auto& f : files)
             if (hasUtf8Mark(f) == utf8 && (!largest || fs::file_size(f) > fs::file_size(*largest)))
                 largest = &f;
-        std::string out;
-        if (!largest ||
-            !runProgram({"/proc/self/exe", "--peak-read", largest->string()}, nullptr, &out))
-            continue;
-        long before = 0, after = 0;
+        long growth = 0;
         int entities = 0;
-        if (std::sscanf(out.c_str(), "%ld %ld %d", &before, &after, &entities) != 3) continue;
+        if (!largest || !probeReadPeak(*largest, growth, entities)) continue;
         const double size = static_cast<double>(fs::file_size(*largest));
         std::printf(
-            "Peak memory reading %s (%.1f MB, %d entities): %.1f MB resident at "
-            "peak, %.1f MB more than before reading = %.2f x the file's size\n",
-            largest->filename().string().c_str(), mb(size), entities, after / 1024.0,
-            (after - before) / 1024.0, (after - before) * 1024.0 / size);
+            "Peak memory reading %s (%.1f MB, %d entities): %.1f MB more than before "
+            "reading = %.2f x the file's size\n",
+            largest->filename().string().c_str(), mb(size), entities, growth / 1024.0,
+            growth * 1024.0 / size);
     }
     return 0;
 }

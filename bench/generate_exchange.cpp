@@ -4,7 +4,10 @@
 // polylines of 3 to 10 segments), circles, arcs, texts with Japanese strings, dimensions,
 // solids and points. Deterministic: the same N gives the same file.
 //
-//   tovrek-bench-generate N OUT [--utf8]     (Shift-JIS by default, --utf8 with the mark)
+//   tovrek-bench-generate N OUT [--utf8] [--shape realistic|short-texts|small-circles]
+//
+// Shift-JIS by default, --utf8 with the mark. The two other shapes are the hostile ones for
+// memory: N short texts after the same header, and N circles "ci 0 0 1" alone.
 
 #include <iconv.h>  // UTF-8 to Shift-JIS (CP932)
 
@@ -66,6 +69,20 @@ public:
             if (made % 25 == 0) attributes();
             made += entity(count_ - made);
         }
+    }
+
+    // Texts of a few characters, one record each: the most memory per byte of file.
+    void shortTexts() {
+        header();
+        for (long k = 0; k < count_; ++k) {
+            line("ch " + num(coord()) + " " + num(coord()) + " 1 0 \"" +
+                 kWords[static_cast<std::size_t>(k) % kWords.size()] + std::to_string(k % 100));
+        }
+    }
+
+    // The shortest entity record there is, nothing else: every byte makes a shape to draw.
+    void smallCircles() {
+        for (long k = 0; k < count_; ++k) line("ci 0 0 1");
     }
 
 private:
@@ -222,21 +239,44 @@ bool toShiftJis(const std::string& utf8, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--utf8") != 0)) {
-        std::cerr << "usage: tovrek-bench-generate N OUT [--utf8]\n";
+    constexpr const char* kUsage =
+        "usage: tovrek-bench-generate N OUT [--utf8] [--shape realistic|short-texts|"
+        "small-circles]\n";
+    bool utf8 = false;
+    std::string shape = "realistic";
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--utf8") == 0) {
+            utf8 = true;
+        } else if (std::strcmp(argv[i], "--shape") == 0 && i + 1 < argc) {
+            shape = argv[++i];
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.size() != 2 ||
+        (shape != "realistic" && shape != "short-texts" && shape != "small-circles")) {
+        std::cerr << kUsage;
         return 2;
     }
     char* end = nullptr;
-    const long count = std::strtol(argv[1], &end, 10);
+    const long count = std::strtol(positional[0], &end, 10);
     if (*end != '\0' || count < 0) {
-        std::cerr << "tovrek-bench-generate: N must be a number of entities: " << argv[1] << '\n';
+        std::cerr << "tovrek-bench-generate: N must be a number of entities: " << positional[0]
+                  << '\n';
         return 2;
     }
-    const bool utf8 = argc == 4;
 
     std::string text;
     text.reserve(static_cast<std::size_t>(count) * 48 + 4096);
-    Generator(count, text).run();
+    Generator generator(count, text);
+    if (shape == "short-texts") {
+        generator.shortTexts();
+    } else if (shape == "small-circles") {
+        generator.smallCircles();
+    } else {
+        generator.run();
+    }
 
     std::string bytes;
     if (utf8) {
@@ -245,10 +285,10 @@ int main(int argc, char** argv) {
         std::cerr << "tovrek-bench-generate: cannot encode in CP932\n";
         return 1;
     }
-    std::FILE* f = std::fopen(argv[2], "wb");
+    std::FILE* f = std::fopen(positional[1], "wb");
     const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (!f || std::fclose(f) != 0 || !written) {
-        std::cerr << "tovrek-bench-generate: cannot write " << argv[2] << '\n';
+        std::cerr << "tovrek-bench-generate: cannot write " << positional[1] << '\n';
         return 1;
     }
     return 0;
