@@ -27,6 +27,8 @@
 #include <string_view>  // std::u16string_view parameters
 #include <vector>       // the growing tables
 
+#include "tovrek_version.h"  // TOVREK_VERSION_MAJOR ... TOVREK_VERSION_STRING
+
 // ---- Records ------------------------------------------------------------------------------
 
 // Common attributes of every stored entity.
