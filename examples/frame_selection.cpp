@@ -12,7 +12,7 @@
 #include <cstring>   // std::strlen
 
 #include "JwwGaibu.h"
-#include "exchange_file_path.h"
+#include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
 
 namespace {
 
@@ -46,7 +46,7 @@ void queueFrame(TJGdata& jg, double margin) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::u16string file = exchangeFilePath();
+    const std::u16string file = tovrek::exchangeFilePath();
     TJGdata jg;
     jg.OpenTempFile(file);
 

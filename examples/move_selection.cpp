@@ -13,7 +13,7 @@
 #include <vector>    // the entity tables
 
 #include "JwwGaibu.h"
-#include "exchange_file_path.h"
+#include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
 
 namespace {
 
@@ -82,7 +82,7 @@ void moveEntities(TJGdata& jg, Offset o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::u16string file = exchangeFilePath();
+    const std::u16string file = tovrek::exchangeFilePath();
     TJGdata jg;
     jg.OpenTempFile(file);
 

@@ -12,7 +12,7 @@
 #include <cstring>   // std::strlen
 
 #include "JwwGaibu.h"
-#include "exchange_file_path.h"
+#include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
 
 namespace {
 
@@ -30,7 +30,7 @@ bool parseLayer(const char* text, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::u16string file = exchangeFilePath();
+    const std::u16string file = tovrek::exchangeFilePath();
     TJGdata jg;
     jg.OpenTempFile(file);
 
