@@ -44,4 +44,5 @@ tovrek_require_locale() {
 }
 
 # What tovrek-cli and the benchmarks need (TOVREK_TOOLS).
-TOVREK_TOOLS_PACKAGES=(libcli11-dev nlohmann-json3-dev)
+# jq runs the JSON pipeline example, python3-jsonschema checks the calls schema.
+TOVREK_TOOLS_PACKAGES=(libcli11-dev nlohmann-json3-dev jq python3-jsonschema)

@@ -36,4 +36,13 @@ struct PreviewOptions {
 };
 int runPreview(const PreviewOptions& options);
 
+// Reads file, carries out the JSON calls document calls ("-": standard input) on it and
+// saves the answer into out, or into file when out is empty. Invalid calls save nothing.
+struct AnswerOptions {
+    std::string file;
+    std::string calls;
+    std::string out;
+};
+int runAnswer(const AnswerOptions& options);
+
 }  // namespace tovrek::cli

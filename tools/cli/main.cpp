@@ -4,6 +4,7 @@
 //   tovrek-cli dump FILE                     everything read, as JSON
 //   tovrek-cli reemit [--curves] [--set a1,...,a8] IN OUT
 //   tovrek-cli preview FILE -o OUT.svg [-o OUT.png]
+//   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
 
 #include <CLI/CLI.hpp>  // argument parsing
 
@@ -59,6 +60,18 @@ int main(int argc, char** argv) {
     preview->add_option("--margin", previewOptions.margin, "Pixels around the entities")
         ->check(CLI::Range(0, 1000));
 
+    AnswerOptions answerOptions;
+    auto* answer = app.add_subcommand(
+        "answer",
+        "Read FILE, carry out the calls of the JSON document CALLS on it (operations of the "
+        "output interface, changes of stored entities; see docs/calls-format.md) and save "
+        "the answer into FILE, as a transformation does, or into OUT. Nothing is saved "
+        "unless every call is valid.");
+    answer->add_option("FILE", answerOptions.file, "Exchange file")->required();
+    answer->add_option("CALLS", answerOptions.calls, "Calls document (JSON); - reads stdin")
+        ->required();
+    answer->add_option("-o,--output", answerOptions.out, "File to write the answer to");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -78,5 +91,6 @@ int main(int argc, char** argv) {
         }
         return runReemit(reemitOptions);
     }
+    if (*answer) return runAnswer(answerOptions);
     return runPreview(previewOptions);
 }

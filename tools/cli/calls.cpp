@@ -1,0 +1,534 @@
+// Carries out a JSON document of calls on the exchange data: the table of callable
+// operations, the checks of their arguments, and the changes of stored entities.
+
+#include "calls.h"
+
+#include <algorithm>    // std::min
+#include <cmath>        // std::isfinite, std::trunc
+#include <cstdint>      // std::int64_t
+#include <limits>       // int range
+#include <string_view>  // names
+#include <tuple>        // argument types
+#include <type_traits>  // std::decay_t, std::is_same_v
+#include <utility>      // std::index_sequence
+
+#include "JwwGaibu.h"
+#include "entity_fields.h"
+#include "platform/unicode.h"
+
+namespace tovrek::cli {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// An invalid call; caught in runCalls, which adds the call's index.
+struct CallError {
+    std::string message;
+};
+
+std::string shown(const Json& value) {
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kLongest = 60;
+    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+    return text;
+}
+
+// ---- Values -------------------------------------------------------------------------------
+
+// The JSON kinds a parameter accepts, and what a message calls them.
+template <class T>
+constexpr const char* kindName() {
+    if constexpr (std::is_same_v<T, double>) return "a number";
+    if constexpr (std::is_same_v<T, int>) return "an integer";
+    if constexpr (std::is_same_v<T, bool>) return "true or false";
+    if constexpr (std::is_same_v<T, std::u16string>) return "a string";
+}
+
+// An integer, or a number with an integral value, within the range of int.
+bool isInt(const Json& v) {
+    if (v.is_number_integer()) {
+        if (v.is_number_unsigned())
+            return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+        const auto n = v.get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+    }
+    if (!v.is_number_float()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
+           d <= std::numeric_limits<int>::max();
+}
+
+// What a parameter accepts, as JSON Schema.
+template <class T>
+Json schemaOf() {
+    if constexpr (std::is_same_v<T, double>) return Json{{"type", "number"}};
+    if constexpr (std::is_same_v<T, int>)
+        return Json{{"type", "integer"},
+                    {"minimum", std::numeric_limits<int>::min()},
+                    {"maximum", std::numeric_limits<int>::max()}};
+    if constexpr (std::is_same_v<T, bool>) return Json{{"type", "boolean"}};
+    if constexpr (std::is_same_v<T, std::u16string>) return Json{{"type", "string"}};
+}
+
+template <class T>
+bool accepts(const Json& v) {
+    if constexpr (std::is_same_v<T, double>) return v.is_number() && std::isfinite(v.get<double>());
+    if constexpr (std::is_same_v<T, int>) return isInt(v);
+    if constexpr (std::is_same_v<T, bool>) return v.is_boolean();
+    if constexpr (std::is_same_v<T, std::u16string>) return v.is_string();
+}
+
+// The value of v, which accepts<T>(v) has allowed.
+template <class T>
+T valueOf(const Json& v) {
+    if constexpr (std::is_same_v<T, int>) return static_cast<int>(v.get<double>());
+    if constexpr (std::is_same_v<T, std::u16string>)
+        return jwwgaibu::platform::utf8ToUtf16(v.get_ref<const std::string&>());
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, bool>) return v.get<T>();
+}
+
+template <class T>
+T checkedValue(const Json& v, const std::string& what) {
+    if (!accepts<T>(v)) throw CallError{what + " must be " + kindName<T>() + ", got " + shown(v)};
+    return valueOf<T>(v);
+}
+
+// ---- Operations ---------------------------------------------------------------------------
+
+template <class Fn>
+struct MemberSignature;
+template <class... A>
+struct MemberSignature<void (TJGdata::*)(A...)> {
+    using Args = std::tuple<std::decay_t<A>...>;
+};
+
+// The first argument that does not fit an operation: its 1-based position and what it
+// must be.
+struct Mismatch {
+    std::size_t position = 0;
+    const char* kind = "";
+};
+
+struct Operation {
+    std::string_view name;
+    std::string_view params;  // the parameter names, as the header gives them
+    std::size_t arity;
+    bool (*accepts)(const Json& args);
+    void (*invoke)(TJGdata& jg, const Json& args);  // args accepted
+    Mismatch (*mismatch)(const Json& args);         // what is wrong with same-arity args
+    Json (*argumentSchemas)();                      // one schema per parameter
+};
+
+std::string_view paramName(std::string_view params, std::size_t i) {
+    for (; i > 0; --i) params.remove_prefix(std::min(params.size(), params.find(", ") + 2));
+    return params.substr(0, params.find(", "));
+}
+
+template <auto Fn>
+Operation operation(std::string_view name, std::string_view params) {
+    using Args = typename MemberSignature<decltype(Fn)>::Args;
+    constexpr std::size_t n = std::tuple_size_v<Args>;
+    using Indices = std::make_index_sequence<n>;
+    Operation op{name, params, n, nullptr, nullptr, nullptr, nullptr};
+    op.accepts = [](const Json& args) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return (accepts<std::tuple_element_t<I, Args>>(args[I]) && ...);
+        }
+        (Indices{});
+    };
+    op.invoke = [](TJGdata& jg, const Json& args) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (jg.*Fn)(valueOf<std::tuple_element_t<I, Args>>(args[I])...);
+        }
+        (Indices{});
+    };
+    op.mismatch = [](const Json& args) {
+        Mismatch first;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((first.position == 0 && !accepts<std::tuple_element_t<I, Args>>(args[I])
+                  ? void(first = {I + 1, kindName<std::tuple_element_t<I, Args>>()})
+                  : void()),
+             ...);
+        }
+        (Indices{});
+        return first;
+    };
+    op.argumentSchemas = [] {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return Json::array({schemaOf<std::tuple_element_t<I, Args>>()...});
+        }
+        (Indices{});
+    };
+    return op;
+}
+
+using AttrBits = void (TJGdata::*)(int);
+using AttrFlags = void (TJGdata::*)(bool, bool, bool, bool, bool);
+using AttrNumbers = void (TJGdata::*)(int, int, int, int, int);
+
+#define TOVREK_OP(fn, params) operation<&TJGdata::fn>(#fn, params)
+
+// Every callable operation, overloads of one name side by side (the first whose argument
+// types fit is taken).
+const std::vector<Operation>& operations() {
+    static const std::vector<Operation> table{
+        TOVREK_OP(SendMem, "s"),
+        TOVREK_OP(StopJwwGaibu, ""),
+        TOVREK_OP(S_Init, ""),
+        TOVREK_OP(S_Comment, "s"),
+        TOVREK_OP(S_Area, ""),
+        TOVREK_OP(S_LGrp, "lgrp"),
+        TOVREK_OP(S_Lay, "lay"),
+        TOVREK_OP(S_Col, "col, mode"),
+        TOVREK_OP(S_Ltp, "ltp, mode"),
+        TOVREK_OP(S_Wid, "wid"),
+        TOVREK_OP(S_Mjs, "mjs, mw, mh, md, col, mode"),
+        TOVREK_OP(S_Mbs, "mbs"),
+        TOVREK_OP(S_Font, "fnt"),
+        TOVREK_OP(S_PCol, "col, mode"),
+        TOVREK_OP(S_SCol, "col"),
+        TOVREK_OP(S_SColRGB, "r, g, b"),
+        operation<static_cast<AttrBits>(&TJGdata::S_Attr)>("S_Attr", "att"),
+        operation<static_cast<AttrFlags>(&TJGdata::S_Attr)>("S_Attr", "at1, at2, at3, at4, at5"),
+        operation<static_cast<AttrNumbers>(&TJGdata::S_Attr)>("S_Attr", "at1, at2, at3, at4, at5"),
+        TOVREK_OP(S_Line, "x1, y1, x2, y2"),
+        TOVREK_OP(S_PLineStart, ""),
+        TOVREK_OP(S_PLineEnd, ""),
+        TOVREK_OP(S_PLineSet, "px1, py1, px2, py2"),
+        TOVREK_OP(S_PLine, ""),
+        TOVREK_OP(S_PLineReset, ""),
+        TOVREK_OP(S_Ten, "x, y"),
+        TOVREK_OP(S_Mark, "x, y, bai, ang, cod"),
+        TOVREK_OP(S_Circle, "x, y, r"),
+        TOVREK_OP(S_Arc, "x, y, r, sa, ea, h, ka"),
+        TOVREK_OP(S_Text, "no, x1, y1, x2, y2, m"),
+        TOVREK_OP(S_Dim, "lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m"),
+        TOVREK_OP(S_Solid2, "x1, y1, x2, y2"),
+        TOVREK_OP(S_Solid3, "x1, y1, x2, y2, x3, y3"),
+        TOVREK_OP(S_Solid4, "x1, y1, x2, y2, x3, y3, x4, y4"),
+        TOVREK_OP(S_SolidC, "x, y, r, h, ka, sa, da, cod"),
+        TOVREK_OP(S_SolidD, "x, y, r, h, ka, sa, da, cod"),
+        TOVREK_OP(S_SolidO, "x, y, r, h, ka, sa, da, ri"),
+        TOVREK_OP(S_SolidG, "x, y, r, h, ka, sa, da, ri"),
+        TOVREK_OP(A_LGrp, "lgrp"),
+        TOVREK_OP(A_Lay, "lay"),
+        TOVREK_OP(A_Col, "col, mode"),
+        TOVREK_OP(A_Ltp, "ltp, mode"),
+        TOVREK_OP(A_Wid, "wid"),
+        TOVREK_OP(A_Mjs, "mjs, mw, mh, md, col, mode"),
+        TOVREK_OP(A_Mbs, "mbs"),
+        TOVREK_OP(A_Font, "fnt"),
+        TOVREK_OP(A_PCol, "col, mode"),
+        TOVREK_OP(A_SCol, "col"),
+        TOVREK_OP(A_SColRGB, "r, g, b"),
+        TOVREK_OP(A_Attr, "att"),
+        TOVREK_OP(A_Line, "ax1, ay1, ax2, ay2"),
+        TOVREK_OP(A_Ten, "ax, ay"),
+        TOVREK_OP(A_Mark, "ax, ay, abai, aang, acod"),
+        TOVREK_OP(A_Circle, "ax, ay, ar"),
+        TOVREK_OP(A_Arc, "ax, ay, ar, asa, aea, ah, aka"),
+        TOVREK_OP(A_Text, "ano, ax1, ay1, ax2, ay2, am"),
+        TOVREK_OP(A_Dim, "lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m"),
+        TOVREK_OP(A_Solid2, "ax1, ay1, ax2, ay2"),
+        TOVREK_OP(A_Solid3, "ax1, ay1, ax2, ay2, ax3, ay3"),
+        TOVREK_OP(A_Solid4, "ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4"),
+        TOVREK_OP(A_SolidC, "ax, ay, ar, ah, aka, asa, ada, acod"),
+        TOVREK_OP(A_SolidD, "ax, ay, ar, ah, aka, asa, ada, acod"),
+        TOVREK_OP(A_SolidO, "ax, ay, ar, ah, aka, asa, ada, ari"),
+        TOVREK_OP(A_SolidG, "ax, ay, ar, ah, aka, asa, ada, ari"),
+        TOVREK_OP(S_EntAll, "a1, a2, a3, a4, a5, a6, a7, a8"),
+        TOVREK_OP(S_EntAllp, "a1, a2, a3, a4, a5, a6, a7, a8"),
+    };
+    return table;
+}
+
+#undef TOVREK_OP
+
+// Edit distance, for suggesting the operation a mistyped name meant.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string unknownOperation(std::string_view name) {
+    std::string message = "unknown operation \"" + std::string(name) + "\"";
+    std::string_view nearest;
+    std::size_t best = 3;  // suggest only names a few edits away
+    for (const Operation& op : operations()) {
+        const std::size_t d = editDistance(name, op.name);
+        if (d < best) best = d, nearest = op.name;
+    }
+    if (!nearest.empty()) message += " (did you mean " + std::string(nearest) + "?)";
+    return message;
+}
+
+std::string plural(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " argument" : " arguments");
+}
+
+void runOperation(TJGdata& jg, const std::string& name, const Json& args) {
+    if (!args.is_array()) throw CallError{"\"args\" must be an array, got " + shown(args)};
+    const Operation* sameArity = nullptr;
+    int sameArityCount = 0;
+    bool known = false;
+    for (const Operation& op : operations()) {
+        if (op.name != name) continue;
+        known = true;
+        if (op.arity != args.size()) continue;
+        if (op.accepts(args)) return op.invoke(jg, args);
+        sameArity = &op;
+        ++sameArityCount;
+    }
+    if (!known) throw CallError{unknownOperation(name)};
+    if (sameArity == nullptr) {
+        std::string forms;
+        for (const Operation& op : operations())
+            if (op.name == name) {
+                if (!forms.empty()) forms += " or ";
+                forms += plural(op.arity) + " (" + std::string(op.params) + ")";
+            }
+        throw CallError{name + " takes " + forms + ", got " + std::to_string(args.size())};
+    }
+    if (sameArityCount > 1)
+        throw CallError{name + " takes " + plural(args.size()) +
+                        " that are all integers or all true/false, got " + shown(args)};
+    const Mismatch m = sameArity->mismatch(args);
+    throw CallError{"argument " + std::to_string(m.position) + " (" +
+                    std::string(paramName(sameArity->params, m.position - 1)) + ") of " + name +
+                    " must be " + m.kind + ", got " + shown(args[m.position - 1])};
+}
+
+// ---- Stored entities ----------------------------------------------------------------------
+
+template <class Record>
+void setFields(Record& record, const Json& fields, const std::string& where) {
+    if (!fields.is_object()) throw CallError{where + " must be an object, got " + shown(fields)};
+    for (const auto& [key, value] : fields.items()) {
+        bool found = false;
+        visitFields(record, [&](std::string_view name, auto& member, FieldRole) {
+            if (found || name != key) return;
+            found = true;
+            using T = std::decay_t<decltype(member)>;
+            const std::string what = where + "." + key;
+            if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int> ||
+                          std::is_same_v<T, std::u16string>)
+                member = checkedValue<T>(value, what);
+            else
+                setFields(member, value, what);
+        });
+        if (!found) throw CallError{where + " has no field \"" + key + "\""};
+    }
+}
+
+void runSet(TJGdata& jg, const Json& call) {
+    for (const auto& [key, value] : call.items())
+        if (key != "set" && key != "index" && key != "fields")
+            throw CallError{"a \"set\" call takes \"set\", \"index\" and \"fields\", not \"" + key +
+                            "\""};
+    const Json& table = call["set"];
+    if (!table.is_string()) throw CallError{"\"set\" must name a table, got " + shown(table)};
+    if (!call.contains("index") || !call.contains("fields"))
+        throw CallError{"a \"set\" call needs \"index\" and \"fields\""};
+    const std::string& name = table.get_ref<const std::string&>();
+    const Json& index = call["index"];
+    bool found = false;
+    visitTables(jg, [&](std::string_view tableName, auto& records, int count) {
+        if (found || tableName != name) return;
+        found = true;
+        const int stored = std::min(count, static_cast<int>(records.size()));
+        if (stored == 0) throw CallError{name + " holds no entity"};
+        if (!isInt(index) || valueOf<int>(index) < 0 || valueOf<int>(index) >= stored)
+            throw CallError{"\"index\" must be an integer from 0 to " + std::to_string(stored - 1) +
+                            " (" + name + " holds " + std::to_string(stored) + "), got " +
+                            shown(index)};
+        setFields(records[valueOf<int>(index)], call["fields"], name);
+    });
+    if (!found) throw CallError{"no entity table \"" + name + "\" (EntLine, EntCirc, ...)"};
+}
+
+template <class Record>
+void moveRecord(Record& record, double dx, double dy) {
+    visitFields(record, [&](std::string_view, auto& member, FieldRole role) {
+        using T = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<T, double>) {
+            if (role == FieldRole::PositionX) member += dx;
+            if (role == FieldRole::PositionY) member += dy;
+        } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
+            moveRecord(member, dx, dy);
+        }
+    });
+}
+
+void runMove(TJGdata& jg, const Json& call) {
+    if (call.size() != 1) throw CallError{"a \"move\" call takes \"move\" alone"};
+    const Json& offset = call["move"];
+    if (!offset.is_array() || offset.size() != 2)
+        throw CallError{"\"move\" must be [dx, dy], got " + shown(offset)};
+    const double dx = checkedValue<double>(offset[0], "dx");
+    const double dy = checkedValue<double>(offset[1], "dy");
+    visitTables(jg, [&](std::string_view, auto& records, int count) {
+        const int stored = std::min(count, static_cast<int>(records.size()));
+        for (int i = 0; i < stored; ++i) moveRecord(records[i], dx, dy);
+    });
+}
+
+void runCall(TJGdata& jg, const Json& call) {
+    if (!call.is_object()) throw CallError{"a call must be an object, got " + shown(call)};
+    if (call.contains("call")) {
+        for (const auto& [key, value] : call.items())
+            if (key != "call" && key != "args")
+                throw CallError{"an operation call takes \"call\" and \"args\", not \"" + key +
+                                "\""};
+        const Json& name = call["call"];
+        if (!name.is_string()) throw CallError{"\"call\" must be a name, got " + shown(name)};
+        static const Json kNoArguments = Json::array();
+        runOperation(jg, name.get<std::string>(),
+                     call.contains("args") ? call["args"] : kNoArguments);
+    } else if (call.contains("set")) {
+        runSet(jg, call);
+    } else if (call.contains("move")) {
+        runMove(jg, call);
+    } else {
+        throw CallError{"a call needs \"call\", \"set\" or \"move\", got " + shown(call)};
+    }
+}
+
+// ---- Schema -------------------------------------------------------------------------------
+
+Json argumentsSchema(const Operation& op) {
+    Json items = op.argumentSchemas();
+    Json args{{"type", "array"}, {"minItems", op.arity}, {"maxItems", op.arity}};
+    if (op.arity > 0) args["prefixItems"] = std::move(items);
+    return args;
+}
+
+Json operationSchema(std::string_view name) {
+    Json forms = Json::array();
+    bool takesArguments = false;
+    for (const Operation& op : operations())
+        if (op.name == name) {
+            forms.push_back(argumentsSchema(op));
+            takesArguments = takesArguments || op.arity > 0;
+        }
+    Json schema{
+        {"type", "object"},
+        {"properties",
+         {{"call", {{"const", name}}},
+          {"args", forms.size() == 1 ? forms[0] : Json{{"oneOf", forms}}}}},
+        {"required", takesArguments ? Json::array({"call", "args"}) : Json::array({"call"})},
+        {"additionalProperties", false}};
+    return schema;
+}
+
+template <class Record>
+Json fieldsSchema(Record& record) {
+    Json properties = Json::object();
+    visitFields(record, [&](std::string_view name, auto& member, FieldRole) {
+        using T = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int> ||
+                      std::is_same_v<T, std::u16string>)
+            properties[std::string(name)] = schemaOf<T>();
+        else
+            properties[std::string(name)] = fieldsSchema(member);
+    });
+    return Json{{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
+}
+
+Json setSchemas() {
+    Json forms = Json::array();
+    TJGdata jg;
+    visitTables(jg, [&](std::string_view name, auto& records, int) {
+        typename std::decay_t<decltype(records)>::value_type record{};
+        forms.push_back(Json{{"type", "object"},
+                             {"properties",
+                              {{"set", {{"const", name}}},
+                               {"index", {{"type", "integer"}, {"minimum", 0}}},
+                               {"fields", fieldsSchema(record)}}},
+                             {"required", Json::array({"set", "index", "fields"})},
+                             {"additionalProperties", false}});
+    });
+    return forms;
+}
+
+}  // namespace
+
+Json callsSchema() {
+    Json calls = Json::array();
+    Json definitions = Json::object();
+    for (const std::string& name : callableOperations()) {
+        definitions[name] = operationSchema(name);
+        calls.push_back(Json{{"$ref", "#/$defs/" + name}});
+    }
+    definitions["set"] = Json{{"oneOf", setSchemas()}};
+    calls.push_back(Json{{"$ref", "#/$defs/set"}});
+    definitions["move"] =
+        Json{{"type", "object"},
+             {"properties",
+              {{"move",
+                {{"type", "array"},
+                 {"prefixItems", Json::array({schemaOf<double>(), schemaOf<double>()})},
+                 {"minItems", 2},
+                 {"maxItems", 2}}}}},
+             {"required", Json::array({"move"})},
+             {"additionalProperties", false}};
+    calls.push_back(Json{{"$ref", "#/$defs/move"}});
+    return Json{{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+                {"title", "Calls for tovrek-cli answer"},
+                {"description",
+                 "An array of calls carried out in order on the exchange data: operations of "
+                 "the output interface by name, changes of stored entities (set) and a move "
+                 "of every stored entity (move). See calls-format.md."},
+                {"type", "array"},
+                {"items", {{"oneOf", calls}}},
+                {"$defs", definitions}};
+}
+
+CallsResult runCalls(const Json& document, TJGdata& jg) {
+    if (!document.is_array())
+        return {false, "the calls document must be an array of calls, got " + shown(document)};
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        try {
+            runCall(jg, document[i]);
+        } catch (const CallError& e) {
+            return {false, "calls[" + std::to_string(i) + "]: " + e.message};
+        }
+    }
+    return {};
+}
+
+CallsResult runCallsText(std::string_view text, TJGdata& jg) {
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        // Parse again for the position and reason of the fault.
+        try {
+            document = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            // what() is "[json.exception.parse_error.101] parse error at ...": keep the words.
+            std::string_view reason = e.what();
+            if (const auto end = reason.find("] "); end != std::string_view::npos)
+                reason.remove_prefix(end + 2);
+            return {false, "the calls are not JSON: " + std::string(reason)};
+        }
+    }
+    return runCalls(document, jg);
+}
+
+std::vector<std::string> callableOperations() {
+    std::vector<std::string> names;
+    for (const Operation& op : operations())
+        if (names.empty() || names.back() != op.name) names.emplace_back(op.name);
+    return names;
+}
+
+}  // namespace tovrek::cli
