@@ -14,7 +14,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_fields.h"
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
 namespace tovrek::cli {
 
@@ -84,7 +84,7 @@ template <class T>
 T valueOf(const Json& v) {
     if constexpr (std::is_same_v<T, int>) return static_cast<int>(v.get<double>());
     if constexpr (std::is_same_v<T, std::u16string>)
-        return jwwgaibu::platform::utf8ToUtf16(v.get_ref<const std::string&>());
+        return tovrek::utf8ToUtf16(v.get_ref<const std::string&>());
     if constexpr (std::is_same_v<T, double> || std::is_same_v<T, bool>) return v.get<T>();
 }
 
