@@ -1,4 +1,4 @@
-// The main window's steps on show and on close.
+// The main window's steps on show, on OK and Cancel, and on close.
 
 #include "form_flow.h"
 
@@ -8,46 +8,56 @@
 
 namespace tovrek {
 
-FormFlow::FormFlow(std::u16string programFile, char16_t decimalSeparator)
-    : programFile_(std::move(programFile)), decimalSeparator_(decimalSeparator) {}
+FormFlow::FormFlow(FormView& view, std::u16string programFile, char16_t decimalSeparator)
+    : view_(view), programFile_(std::move(programFile)), decimalSeparator_(decimalSeparator) {}
 
-void FormFlow::runShowSteps(FormView& view) {
+void FormFlow::FormShow() {
     if (shown_) return;
     shown_ = true;
     AppPath = programFolder(programFile_);
     DatFile = placementFileName(programFile_);
-    openDatFile(view);
+    OpenDatFile();
     OKflag = false;
     JG = std::make_unique<TJGdata>();
     JG->OpenTempFile(exchangeFilePath());  // a missing or unreadable file leaves the defaults
-    view.showSummary(makeSummary(*JG, decimalSeparator_));
+    view_.showSummary(makeSummary(*JG, decimalSeparator_));
 }
 
-void FormFlow::runCloseSteps(const FormView& view) {
+void FormFlow::Button1Click() {
+    OKflag = true;
+    view_.closeWindow();
+}
+
+void FormFlow::Button2Click() {
+    OKflag = false;
+    view_.closeWindow();
+}
+
+void FormFlow::FormClose() {
     if (!shown_ || closed_) return;
     closed_ = true;
     if (OKflag && JG) JG->SaveTempFile(exchangeFilePath());
     JG.reset();
-    saveDatFile(view);
+    SaveDatFile();
 }
 
-void FormFlow::openDatFile(FormView& view) {
-    view.setWindowLeft(kDefaultLeft);
-    view.setWindowTop(kDefaultTop);
-    view.setWindowWidth(kDefaultWidth);
-    view.setWindowHeight(kDefaultHeight);
+void FormFlow::OpenDatFile() {
+    view_.setWindowLeft(kDefaultLeft);
+    view_.setWindowTop(kDefaultTop);
+    view_.setWindowWidth(kDefaultWidth);
+    view_.setWindowHeight(kDefaultHeight);
     const auto items = readPlacementFile(DatFile);
     if (!items) return;
-    if (items->left) view.setWindowLeft(*items->left);
-    if (items->top) view.setWindowTop(*items->top);
-    if (items->width) view.setWindowWidth(*items->width);
-    if (items->height) view.setWindowHeight(*items->height);
-    if (items->memoHeight) view.setMemoHeight(*items->memoHeight);
+    if (items->left) view_.setWindowLeft(*items->left);
+    if (items->top) view_.setWindowTop(*items->top);
+    if (items->width) view_.setWindowWidth(*items->width);
+    if (items->height) view_.setWindowHeight(*items->height);
+    if (items->memoHeight) view_.setMemoHeight(*items->memoHeight);
 }
 
-void FormFlow::saveDatFile(const FormView& view) {
-    writePlacementFile(DatFile, {view.windowLeft(), view.windowTop(), view.windowWidth(),
-                                 view.windowHeight(), view.memoHeight()});
+void FormFlow::SaveDatFile() {
+    writePlacementFile(DatFile, {view_.windowLeft(), view_.windowTop(), view_.windowWidth(),
+                                 view_.windowHeight(), view_.memoHeight()});
 }
 
 }  // namespace tovrek

@@ -1,18 +1,19 @@
-// form_flow.h - the main window's order of work on show and on close, toolkit-free.
+// form_flow.h - the main window's order of work on show, on OK and Cancel and on close,
+// toolkit-free.
 //
-// A front end derives its window class (TForm1) from FormFlow, implements FormView for its
-// window and calls the steps from its show, button and close events:
+// A front end derives its window class (TForm1) from FormFlow and implements FormView for
+// its window; it only draws and forwards its events:
 //
-//     show event   -> runShowSteps(view)    placement, exchange file read, summary shown
-//     OK / Cancel  -> Button1Click / Button2Click, then the front end closes the window
-//     close event  -> runCloseSteps(view)   exchange file written on OK, placement saved
+//     show event       -> FormShow()       placement, exchange file read, summary shown
+//     OK / Cancel      -> Button1Click() / Button2Click(), which ask the view to close
+//     close event      -> FormClose()      exchange file written on OK, placement saved
 //
 // The window queues no output of its own, so OK always writes "hq".
 #pragma once
 
 #include <memory>       // JG
 #include <string>       // names
-#include <string_view>  // the program file argument
+#include <string_view>  // the exchange file's name
 
 #include "JwwGaibu.h"  // TJGdata
 #include "summary.h"   // Summary
@@ -20,7 +21,7 @@
 namespace tovrek {
 
 // What the flow needs of the window: its outer (frame) geometry in screen pixels, the
-// memo's height, and a place to show the summary.
+// memo's height, a place to show the summary, and a way to close it.
 class FormView {
 public:
     virtual int windowLeft() const = 0;
@@ -39,6 +40,9 @@ public:
     // Empties the memo and the grid and fills them with the summary.
     virtual void showSummary(const Summary& summary) = 0;
 
+    // Asks the window to close; its close event then runs FormClose.
+    virtual void closeWindow() = 0;
+
 protected:
     ~FormView() = default;
 };
@@ -47,9 +51,10 @@ inline constexpr std::u16string_view kExchangeFileName = u"JWC_TEMP.TXT";
 
 class FormFlow {
 public:
-    // programFile: the program file's full name (the program passes its own; tests a name
-    // in a folder of their own). decimalSeparator: for the numbers of the summary.
-    explicit FormFlow(std::u16string programFile, char16_t decimalSeparator);
+    // view: the window the flow acts on (it outlives the flow). programFile: the program
+    // file's full name (the program passes its own; tests a name in a folder of their own).
+    // decimalSeparator: for the numbers of the summary.
+    FormFlow(FormView& view, std::u16string programFile, char16_t decimalSeparator);
     virtual ~FormFlow() = default;
     FormFlow(const FormFlow&) = delete;
     FormFlow& operator=(const FormFlow&) = delete;
@@ -62,20 +67,20 @@ public:
     // On show: AppPath, DatFile, the placement, OKflag cleared, the exchange data created
     // and read from AppPath + "JWC_TEMP.TXT", the summary shown. Runs once; later calls do
     // nothing.
-    void runShowSteps(FormView& view);
+    void FormShow();
 
-    // OK and Cancel: the front end asks the window to close afterwards.
-    void Button1Click() { OKflag = true; }
-    void Button2Click() { OKflag = false; }
+    // OK and Cancel: OKflag set or cleared, then the window asked to close.
+    void Button1Click();
+    void Button2Click();
 
     // On close: the exchange file written when OKflag is set, the exchange data destroyed,
     // the placement saved. Runs once, and only after the show steps.
-    void runCloseSteps(const FormView& view);
+    void FormClose();
 
     // The defaults, then every value the placement file has, applied in file order.
-    void openDatFile(FormView& view);
+    void OpenDatFile();
     // The current placement written to DatFile (deleted when that fails).
-    void saveDatFile(const FormView& view);
+    void SaveDatFile();
 
     std::u16string exchangeFilePath() const { return AppPath + std::u16string(kExchangeFileName); }
     const std::u16string& programFile() const { return programFile_; }
@@ -83,6 +88,7 @@ public:
     bool closed() const { return closed_; }
 
 private:
+    FormView& view_;
     std::u16string programFile_;
     char16_t decimalSeparator_;
     bool shown_ = false;

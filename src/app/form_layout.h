@@ -2,7 +2,10 @@
 // shared by every front end.
 #pragma once
 
+#include <array>        // the grid's column widths
 #include <string_view>  // the texts
+
+#include "summary.h"  // kGridColumnCount
 
 namespace tovrek::form {
 
@@ -34,5 +37,11 @@ struct ButtonRect {
 };
 inline constexpr ButtonRect kOkButton{4, 4, 85, 35};
 inline constexpr ButtonRect kCancelButton{100, 4, 130, 35};
+
+// The grid: every column starts at the default width, then "No" gets 24 and "指示有無" 64;
+// every row, the heading row included, is kGridRowHeight high.
+inline constexpr int kGridDefaultColumnWidth = 100;
+inline constexpr std::array<int, kGridColumnCount> kGridColumnWidths{24, 64, 100, 100, 100};
+inline constexpr int kGridRowHeight = 24;
 
 }  // namespace tovrek::form

@@ -22,10 +22,6 @@ inline constexpr int kMemoLineCount = 339;
 inline constexpr int kGridColumnCount = 5;
 inline constexpr int kGridRowCount = 100;  // row 0 headings, rows 1..99 the point numbers
 
-// Grid column widths in pixels: "No" 24, "指示有無" 64, the others the default 100.
-inline constexpr int kGridDefaultColumnWidth = 100;
-inline constexpr std::array<int, kGridColumnCount> kGridColumnWidths{24, 64, 100, 100, 100};
-
 // The five cells of one grid row, column 0 first.
 using GridRow = std::array<std::u16string, kGridColumnCount>;
 

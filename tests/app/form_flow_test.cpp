@@ -13,7 +13,7 @@
 namespace {
 
 // Records what the flow asks of the window; its geometry is whatever was last set.
-class FakeView final : public tovrek::FormView {
+class FakeView : public tovrek::FormView {
 public:
     int left = -999, top = -999, width = -999, height = -999, memo = 161;
     std::vector<std::string> calls;
@@ -41,6 +41,18 @@ public:
     }
 };
 
+// A window as the front ends build theirs: the view and the flow in one, its close event
+// running the close steps.
+class FakeWindow final : public FakeView, public tovrek::FormFlow {
+public:
+    explicit FakeWindow(const std::filesystem::path& program)
+        : tovrek::FormFlow(*this, testutil::u16(program), u'.') {}
+    void closeWindow() override {
+        calls.push_back("close");
+        FormClose();
+    }
+};
+
 const std::string kBom = "\xEF\xBB\xBF";
 
 class FormFlowTest : public ::testing::Test {
@@ -49,32 +61,30 @@ protected:
     std::filesystem::path program = dir / "tovrek";
     std::filesystem::path exchange = dir / "JWC_TEMP.TXT";
     std::filesystem::path placement = dir / "tovrek.dat";
-    tovrek::FormFlow flow{testutil::u16(program), u'.'};
-    FakeView view;
+    FakeWindow window{program};
 
     void runToClose(bool ok) {
-        flow.runShowSteps(view);
-        ok ? flow.Button1Click() : flow.Button2Click();
-        flow.runCloseSteps(view);
+        window.FormShow();
+        ok ? window.Button1Click() : window.Button2Click();
     }
 };
 
 TEST_F(FormFlowTest, FirstRunWithoutFilesShowsDefaultsAndOkCreatesHq) {
-    flow.runShowSteps(view);
-    EXPECT_EQ(flow.AppPath, testutil::u16(dir.path()) +
-                                std::u16string(1, std::filesystem::path::preferred_separator));
-    EXPECT_EQ(flow.DatFile, testutil::u16(placement));
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"left 50", "top 50", "width 320", "height 240",
-                                                    "summary"}));
-    EXPECT_FALSE(flow.OKflag);
-    ASSERT_NE(flow.JG, nullptr);
-    EXPECT_EQ(view.summary.memoLines.size(), 339u);
-    EXPECT_EQ(view.summary.memoLines[18], u"図面Ｘサイズ：1189[mm]");
-    EXPECT_EQ(view.summary.gridRows.size(), 100u);
+    window.FormShow();
+    EXPECT_EQ(window.AppPath, testutil::u16(dir.path()) +
+                                  std::u16string(1, std::filesystem::path::preferred_separator));
+    EXPECT_EQ(window.DatFile, testutil::u16(placement));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"left 50", "top 50", "width 320",
+                                                      "height 240", "summary"}));
+    EXPECT_FALSE(window.OKflag);
+    ASSERT_NE(window.JG, nullptr);
+    EXPECT_EQ(window.summary.memoLines.size(), 339u);
+    EXPECT_EQ(window.summary.memoLines[18], u"図面Ｘサイズ：1189[mm]");
+    EXPECT_EQ(window.summary.gridRows.size(), 100u);
 
-    flow.Button1Click();
-    flow.runCloseSteps(view);
-    EXPECT_EQ(flow.JG, nullptr);
+    window.Button1Click();
+    EXPECT_EQ(window.calls.back(), "close");
+    EXPECT_EQ(window.JG, nullptr);
     EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
     EXPECT_EQ(testutil::readBytes(placement), kBom + "50\r\n50\r\n320\r\n240\r\n161\r\n");
 }
@@ -92,11 +102,9 @@ TEST_F(FormFlowTest, OkAnswersHqInTheEncodingTheFileCameIn) {
     for (const auto& c : cases) {
         testutil::TempDir d;
         testutil::writeBytes(d / "JWC_TEMP.TXT", c.sent);
-        tovrek::FormFlow f(testutil::u16(d / "tovrek"), u'.');
-        FakeView v;
-        f.runShowSteps(v);
-        f.Button1Click();
-        f.runCloseSteps(v);
+        FakeWindow w(d / "tovrek");
+        w.FormShow();
+        w.Button1Click();
         EXPECT_EQ(testutil::readBytes(d / "JWC_TEMP.TXT"), c.answer) << c.name;
     }
 }
@@ -115,12 +123,11 @@ TEST_F(FormFlowTest, CancelWithoutExchangeFileCreatesNone) {
     EXPECT_TRUE(std::filesystem::exists(placement));
 }
 
-TEST_F(FormFlowTest, OkAfterCancelChoiceIsWhatCounts) {
+TEST_F(FormFlowTest, CancelClearsAnEarlierOkChoice) {
     testutil::writeBytes(exchange, "hk 30\r\n");
-    flow.runShowSteps(view);
-    flow.Button1Click();
-    flow.Button2Click();
-    flow.runCloseSteps(view);
+    window.FormShow();
+    window.OKflag = true;  // OK chosen, but the window closes through Cancel
+    window.Button2Click();
     EXPECT_EQ(testutil::readBytes(exchange), "hk 30\r\n");
 }
 
@@ -145,24 +152,23 @@ TEST_F(FormFlowTest, PlacementFileEdgeCases) {
     for (const auto& c : cases) {
         testutil::TempDir d;
         testutil::writeBytes(d / "tovrek.dat", c.file);
-        tovrek::FormFlow f(testutil::u16(d / "tovrek"), u'.');
-        FakeView v;
-        f.runShowSteps(v);
+        FakeWindow w(d / "tovrek");
+        w.FormShow();
         std::vector<std::string> expected{"left 50", "top 50", "width 320", "height 240"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
         expected.push_back("summary");
-        EXPECT_EQ(v.calls, expected) << c.name;
+        EXPECT_EQ(w.calls, expected) << c.name;
     }
 }
 
 TEST_F(FormFlowTest, SavedPlacementReadsBackToTheSameValues) {
-    flow.runShowSteps(view);
-    view.left = -1200, view.top = 33, view.width = 640, view.height = 480, view.memo = 200;
-    flow.runCloseSteps(view);
+    window.FormShow();
+    window.left = -1200, window.top = 33, window.width = 640, window.height = 480,
+    window.memo = 200;
+    window.FormClose();
 
-    tovrek::FormFlow again(testutil::u16(program), u'.');
-    FakeView restored;
-    again.runShowSteps(restored);
+    FakeWindow restored(program);
+    restored.FormShow();
     EXPECT_EQ(restored.left, -1200);
     EXPECT_EQ(restored.top, 33);
     EXPECT_EQ(restored.width, 640);
@@ -173,7 +179,7 @@ TEST_F(FormFlowTest, SavedPlacementReadsBackToTheSameValues) {
 TEST_F(FormFlowTest, PlacementFolderInTheWayIsLeftAloneAndDefaultsApply) {
     std::filesystem::create_directory(placement);
     runToClose(true);
-    EXPECT_EQ(view.calls.front(), "left 50");
+    EXPECT_EQ(window.calls.front(), "left 50");
     EXPECT_TRUE(std::filesystem::is_directory(placement));
     EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n") << "the close goes on";
 }
@@ -187,9 +193,9 @@ TEST_F(FormFlowTest, FilesBesideTheProgramNotInTheWorkingFolder) {
     std::filesystem::current_path(elsewhere.path());
     runToClose(true);
     std::filesystem::current_path(previous);
-    EXPECT_EQ(view.summary.memoLines[1], u"軸角：30°");
-    EXPECT_EQ(view.calls,
-              (std::vector<std::string>{"left 50", "top 50", "width 320", "height 240", "summary"}))
+    EXPECT_EQ(window.summary.memoLines[1], u"軸角：30°");
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"left 50", "top 50", "width 320",
+                                                      "height 240", "summary", "close"}))
         << "the placement file in the working folder is not read";
     EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
     EXPECT_EQ(testutil::readBytes(elsewhere / "JWC_TEMP.TXT"), "hk 45\r\n");
@@ -198,21 +204,20 @@ TEST_F(FormFlowTest, FilesBesideTheProgramNotInTheWorkingFolder) {
 }
 
 TEST_F(FormFlowTest, ProgramWithExtensionUsesItsBaseName) {
-    tovrek::FormFlow f(testutil::u16(dir / "Tovrek.exe"), u'.');
-    f.runShowSteps(view);
-    EXPECT_EQ(f.DatFile, testutil::u16(dir / "Tovrek.dat"));
+    FakeWindow w(dir / "Tovrek.exe");
+    w.FormShow();
+    EXPECT_EQ(w.DatFile, testutil::u16(dir / "Tovrek.dat"));
 }
 
 TEST_F(FormFlowTest, ShowRunsOnceAndCloseOnlyAfterShow) {
-    flow.runCloseSteps(view);  // closing before showing does nothing
+    window.FormClose();  // closing before showing does nothing
     EXPECT_FALSE(std::filesystem::exists(placement));
-    flow.runShowSteps(view);
-    flow.runShowSteps(view);
-    EXPECT_EQ(view.summariesShown, 1);
-    flow.Button1Click();
-    flow.runCloseSteps(view);
+    window.FormShow();
+    window.FormShow();
+    EXPECT_EQ(window.summariesShown, 1);
+    window.Button1Click();
     std::filesystem::remove(exchange);
-    flow.runCloseSteps(view);  // a second close writes nothing again
+    window.FormClose();  // a second close writes nothing again
     EXPECT_FALSE(std::filesystem::exists(exchange));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "form_layout.h"
 #include "test_util.h"
 
 namespace {
@@ -246,8 +247,8 @@ TEST(SummaryGrid, StatusTexts) {
 }
 
 TEST(SummaryGrid, ColumnWidths) {
-    EXPECT_EQ(tovrek::kGridColumnWidths, (std::array<int, 5>{24, 64, 100, 100, 100}));
-    EXPECT_EQ(tovrek::kGridDefaultColumnWidth, 100);
+    EXPECT_EQ(tovrek::form::kGridColumnWidths, (std::array<int, 5>{24, 64, 100, 100, 100}));
+    EXPECT_EQ(tovrek::form::kGridDefaultColumnWidth, 100);
 }
 
 TEST(HexDigits, UpperCaseWithAtLeastOneDigit) {

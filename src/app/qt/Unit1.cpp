@@ -87,7 +87,7 @@ void MemoSplitter::applyMemoHeight() {
 // ---- TForm1 ---------------------------------------------------------------------------------
 
 TForm1::TForm1(std::u16string programFile, QWidget* parent)
-    : QWidget(parent), tovrek::FormFlow(std::move(programFile), UserDecimalSeparator()) {
+    : QWidget(parent), tovrek::FormFlow(*this, std::move(programFile), UserDecimalSeparator()) {
     buildParts();
     wireSignals();
 }
@@ -111,7 +111,8 @@ void TForm1::buildParts() {
     Memo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     StringGrid1 = new TextGrid(tovrek::kGridColumnCount, tovrek::kGridRowCount);
-    StringGrid1->setDefaultGridColumnWidth(tovrek::kGridDefaultColumnWidth);
+    StringGrid1->setDefaultGridColumnWidth(kGridDefaultColumnWidth);
+    StringGrid1->setGridRowHeight(kGridRowHeight);
     StringGrid1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     Splitter1 = new MemoSplitter(this);
@@ -152,45 +153,19 @@ void TForm1::buildButtonPanel() {
 }
 
 void TForm1::wireSignals() {
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     // Esc is the cancel button's key wherever the focus is (the grid would otherwise take it
     // for a keyboard search).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, Button2, &QPushButton::click);
 }
 
-void TForm1::FormShow() {
-    runShowSteps(*this);
-    Memo1->setFocus();
-}
-
-void TForm1::FormClose() {
-    runCloseSteps(*this);
-}
-
-void TForm1::Button1Click() {
-    FormFlow::Button1Click();
-    close();
-}
-
-void TForm1::Button2Click() {
-    FormFlow::Button2Click();
-    close();
-}
-
-void TForm1::OpenDatFile() {
-    openDatFile(*this);
-}
-
-void TForm1::SaveDatFile() {
-    saveDatFile(*this);
-}
-
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !shown()) {
         FormShow();
+        Memo1->setFocus();
         // Some window systems settle the position only when the window first appears.
         if (QWindow* window = windowHandle()) window->installEventFilter(this);
     }
@@ -324,6 +299,10 @@ void TForm1::setMemoHeight(int height) {
     Splitter1->setMemoHeight(height);
 }
 
+void TForm1::closeWindow() {
+    close();
+}
+
 void TForm1::showSummary(const tovrek::Summary& summary) {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(summary.memoLines.size()));
@@ -332,7 +311,8 @@ void TForm1::showSummary(const tovrek::Summary& summary) {
     Memo1->setPlainText(lines.join(u'\n'));
 
     for (int c = 0; c < tovrek::kGridColumnCount; ++c) {
-        StringGrid1->setGridColumnWidth(c, tovrek::kGridColumnWidths[static_cast<std::size_t>(c)]);
+        StringGrid1->setGridColumnWidth(
+            c, tovrek::form::kGridColumnWidths[static_cast<std::size_t>(c)]);
     }
     for (std::size_t r = 0; r < summary.gridRows.size(); ++r) {
         for (std::size_t c = 0; c < summary.gridRows[r].size(); ++c) {

@@ -1,8 +1,9 @@
 // Unit1.h - the main window TForm1 of the Qt front end.
 //
-// TForm1 lays out the memo, the splitter, the grid and the button panel, and forwards its
-// show, button and close events to the toolkit-free FormFlow, which reads the exchange file
-// beside the program, has the summary shown and writes "hq" back on OK.
+// TForm1 lays out the memo, the splitter, the grid and the button panel, draws what the
+// toolkit-free FormFlow gives it and forwards its show, button and close events there; the
+// flow reads the exchange file beside the program, has the summary shown and writes "hq"
+// back on OK.
 #pragma once
 
 #include <QMargins>  // the frame around the window
@@ -34,7 +35,7 @@ private:
     int memoHeight_;
 };
 
-class TForm1 : public QWidget, public tovrek::FormFlow, private tovrek::FormView {
+class TForm1 : public QWidget, private tovrek::FormView, public tovrek::FormFlow {
     Q_OBJECT
 
 public:
@@ -49,13 +50,6 @@ public:
     QFrame* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;  // OK, the default button
     QPushButton* Button2 = nullptr;  // Cancel, also Esc and the window's close control
-
-    void FormShow();   // the on-show steps
-    void FormClose();  // the on-close steps
-    void Button1Click();
-    void Button2Click();
-    void OpenDatFile();
-    void SaveDatFile();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +75,7 @@ private:
     void setWindowHeight(int height) override;
     void setMemoHeight(int height) override;
     void showSummary(const tovrek::Summary& summary) override;
+    void closeWindow() override;
 
     QMargins frameMargins() const;
     void placeFrameAt(int left, int top);

@@ -23,7 +23,6 @@ TextGrid::TextGrid(int columnCount, int rowCount, QWidget* parent)
         header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(24);
     for (int c = 0; c < columnCount - 1; ++c) setHorizontalHeaderItem(c, new QTableWidgetItem);
     for (int r = 0; r < rowCount - 1; ++r) setVerticalHeaderItem(r, new QTableWidgetItem);
 
@@ -72,6 +71,12 @@ void TextGrid::setGridColumnWidth(int column, int width) {
 void TextGrid::setDefaultGridColumnWidth(int width) {
     horizontalHeader()->setDefaultSectionSize(width);
     verticalHeader()->setFixedWidth(width);
+}
+
+void TextGrid::setGridRowHeight(int height) {
+    verticalHeader()->setDefaultSectionSize(height);
+    // The heading row keeps the rows' height whatever its font's metrics ask for.
+    horizontalHeader()->setFixedHeight(height);
 }
 
 bool TextGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,8 @@ public:
     int gridColumnWidth(int column) const;
     void setGridColumnWidth(int column, int width);
     void setDefaultGridColumnWidth(int width);
+    // Every row's height, the heading row's included.
+    void setGridRowHeight(int height);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,10 +8,11 @@
 #include <string>     // the memo's text
 #include <utility>    // std::move
 
-#include "MyFunc.h"       // UserDecimalSeparator
-#include "form_layout.h"  // texts and sizes
-#include "summary.h"      // kGridColumnCount, kGridRowCount, kGridColumnWidths
-#include "wide_text.h"    // toWide
+#include "MyFunc.h"            // UserDecimalSeparator
+#include "form_layout.h"       // texts and sizes, the grid's column widths
+#include "summary.h"           // kGridColumnCount, kGridRowCount
+#include "wide_text.h"         // toWide
+#include "window_procedure.h"  // windowProcedure
 
 TForm1* Form1 = nullptr;
 
@@ -19,6 +20,7 @@ namespace {
 
 using tovrek::win32::TextGrid;
 using tovrek::win32::toWide;
+using tovrek::win32::windowProcedure;
 
 constexpr const wchar_t* kSplitterClass = L"TovrekSplitter";
 constexpr const wchar_t* kPanelClass = L"TovrekPanel";
@@ -44,10 +46,6 @@ HFONT formFont() {
 
 HMENU controlId(int id) {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-}
-
-TForm1* formOf(HWND hwnd) {
-    return reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 // The workspace coordinates of a window placement measured from the work area; screen
@@ -76,14 +74,16 @@ bool TForm1::registerClasses(HINSTANCE instance) {
     // The program's icon is resource 1 (absent in test programs: then the system's).
     HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
-    return registerOne(kClassName, &TForm1::windowProc, IDC_ARROW, icon) &&
-           registerOne(kSplitterClass, &TForm1::splitterProc, IDC_SIZENS, nullptr) &&
-           registerOne(kPanelClass, &TForm1::panelProc, IDC_ARROW, nullptr) &&
+    return registerOne(kClassName, &windowProcedure<TForm1, &TForm1::handle>, IDC_ARROW, icon) &&
+           registerOne(kSplitterClass, &windowProcedure<TForm1, &TForm1::handleSplitter>,
+                       IDC_SIZENS, nullptr) &&
+           registerOne(kPanelClass, &windowProcedure<TForm1, &TForm1::handlePanel>, IDC_ARROW,
+                       nullptr) &&
            TextGrid::registerClass(instance);
 }
 
 TForm1::TForm1(std::u16string programFile)
-    : tovrek::FormFlow(std::move(programFile), UserDecimalSeparator()),
+    : tovrek::FormFlow(*this, std::move(programFile), UserDecimalSeparator()),
       memoHeight_(tovrek::form::kMemoHeight) {}
 
 TForm1::~TForm1() {
@@ -125,7 +125,8 @@ void TForm1::buildParts() {
     StringGrid1 = std::make_unique<TextGrid>(tovrek::kGridColumnCount, tovrek::kGridRowCount,
                                              /*fixedColumns=*/1, /*fixedRows=*/1);
     StringGrid1->create(hwnd_, kGridId, WS_TABSTOP);
-    StringGrid1->setDefaultColumnWidth(tovrek::kGridDefaultColumnWidth);
+    StringGrid1->setDefaultColumnWidth(tovrek::form::kGridDefaultColumnWidth);
+    StringGrid1->setRowHeight(tovrek::form::kGridRowHeight);
 
     buildButtonPanel();
 
@@ -182,34 +183,7 @@ void TForm1::layout() {
 
 // ---- Events of the window flow --------------------------------------------------------------
 
-void TForm1::FormShow() {
-    runShowSteps(*this);
-    focusControl(Memo1);
-}
-
-void TForm1::FormClose() {
-    runCloseSteps(*this);
-}
-
-void TForm1::Button1Click() {
-    FormFlow::Button1Click();
-    requestClose();
-}
-
-void TForm1::Button2Click() {
-    FormFlow::Button2Click();
-    requestClose();
-}
-
-void TForm1::OpenDatFile() {
-    openDatFile(*this);
-}
-
-void TForm1::SaveDatFile() {
-    saveDatFile(*this);
-}
-
-void TForm1::requestClose() {
+void TForm1::closeWindow() {
     if (hwnd_ != nullptr) SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
@@ -344,7 +318,8 @@ void TForm1::showSummary(const tovrek::Summary& summary) {
     SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 
     for (int col = 0; col < tovrek::kGridColumnCount; ++col) {
-        StringGrid1->setColumnWidth(col, tovrek::kGridColumnWidths[static_cast<std::size_t>(col)]);
+        StringGrid1->setColumnWidth(col,
+                                    tovrek::form::kGridColumnWidths[static_cast<std::size_t>(col)]);
     }
     for (std::size_t row = 0; row < summary.gridRows.size(); ++row) {
         for (std::size_t col = 0; col < summary.gridRows[row].size(); ++col) {
@@ -356,30 +331,23 @@ void TForm1::showSummary(const tovrek::Summary& summary) {
 
 // ---- Window procedures ----------------------------------------------------------------------
 
-LRESULT CALLBACK TForm1::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    TForm1* form = formOf(hwnd);
-    if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        form->hwnd_ = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return form->handle(message, wParam, lParam);
-}
-
-LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm1::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_NCCREATE:
+            hwnd_ = hwnd;
+            break;
+        case WM_NCDESTROY:
+            hwnd_ = nullptr;
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_CREATE:
             buildParts();
             return 0;
         case WM_SHOWWINDOW:
             // The on-show steps run once, as the window first becomes visible.
-            if (wParam != FALSE && !shown()) FormShow();
+            if (wParam != FALSE && !shown()) {
+                FormShow();
+                focusControl(Memo1);
+            }
             break;
         case WM_SIZE:
             layout();
@@ -421,20 +389,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK TForm1::splitterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(
-            hwnd, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    TForm1* form = formOf(hwnd);
-    if (form == nullptr || message == WM_NCDESTROY) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return form->handleSplitter(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 // Dragging the splitter sets the memo's height; the grid takes what is left.
@@ -479,34 +434,21 @@ LRESULT TForm1::handleSplitter(HWND splitter, UINT message, WPARAM wParam, LPARA
     }
 }
 
-LRESULT CALLBACK TForm1::panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(
-            hwnd, GWLP_USERDATA,
-            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    TForm1* form = formOf(hwnd);
+// The buttons report to the panel; the window acts on them.
+LRESULT TForm1::handlePanel(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
-            // The buttons report to the panel; the window acts on them.
-            if (form != nullptr && form->hwnd_ != nullptr) {
-                return SendMessageW(form->hwnd_, message, wParam, lParam);
-            }
-            return 0;
+            return hwnd_ != nullptr ? SendMessageW(hwnd_, message, wParam, lParam) : 0;
         case WM_CTLCOLORBTN:
-            if (form != nullptr) return reinterpret_cast<LRESULT>(form->background_);
-            break;
-        case WM_ERASEBKGND:
-            if (form != nullptr) {
-                RECT rect;
-                GetClientRect(hwnd, &rect);
-                FillRect(reinterpret_cast<HDC>(wParam), &rect, form->background_);
-                DrawEdge(reinterpret_cast<HDC>(wParam), &rect, BDR_RAISEDINNER, BF_RECT);
-                return 1;
-            }
-            break;
+            return reinterpret_cast<LRESULT>(background_);
+        case WM_ERASEBKGND: {
+            RECT rect;
+            GetClientRect(panel, &rect);
+            FillRect(reinterpret_cast<HDC>(wParam), &rect, background_);
+            DrawEdge(reinterpret_cast<HDC>(wParam), &rect, BDR_RAISEDINNER, BF_RECT);
+            return 1;
+        }
         default:
-            break;
+            return DefWindowProcW(panel, message, wParam, lParam);
     }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
 }

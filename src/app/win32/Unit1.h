@@ -1,10 +1,10 @@
 // Unit1.h - the main window TForm1 of the Win32 front end.
 //
 // TForm1 lays out the memo, the splitter, the grid and the button panel as plain Win32
-// child windows and forwards its show, button and close events to the toolkit-free
-// FormFlow, which reads the exchange file beside the program, has the summary shown and
-// writes "hq" back on OK. Keys work as in a dialog: the program's message loop hands every
-// message to preTranslateMessage first.
+// child windows, draws what the toolkit-free FormFlow gives it and forwards its show,
+// button and close events there; the flow reads the exchange file beside the program, has
+// the summary shown and writes "hq" back on OK. Keys work as in a dialog: the program's message
+// loop hands every message to preTranslateMessage first.
 #pragma once
 
 #include <windows.h>  // HWND, MSG
@@ -15,7 +15,7 @@
 #include "form_flow.h"  // FormFlow, FormView
 #include "text_grid.h"  // TextGrid
 
-class TForm1 : public tovrek::FormFlow, private tovrek::FormView {
+class TForm1 : private tovrek::FormView, public tovrek::FormFlow {
 public:
     static constexpr const wchar_t* kClassName = L"TovrekForm1";
 
@@ -49,28 +49,19 @@ public:
     HWND Button1 = nullptr;  // OK, the default button
     HWND Button2 = nullptr;  // Cancel, also Esc and the window's close control
 
-    void FormShow();   // the on-show steps
-    void FormClose();  // the on-close steps
-    void Button1Click();
-    void Button2Click();
-    void OpenDatFile();
-    void SaveDatFile();
-
     // The message loop's hook: Esc, Enter, Tab and the Alt mnemonics as in a dialog. True
     // when the message was handled (and must not be dispatched again).
     bool preTranslateMessage(MSG& msg);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK splitterProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The messages of the window, of the splitter and of the button panel.
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleSplitter(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handlePanel(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 
     void buildParts();
     void buildButtonPanel();
     void layout();
-    void requestClose();
     void focusControl(HWND part);
 
     // FormView
@@ -85,6 +76,7 @@ private:
     void setWindowHeight(int height) override;
     void setMemoHeight(int height) override;
     void showSummary(const tovrek::Summary& summary) override;
+    void closeWindow() override;
 
     RECT outerRect() const;
     void setOuterRect(const RECT& rect);

@@ -4,16 +4,14 @@
 
 #include <commctrl.h>  // InitCommonControlsEx (after windows.h, which it needs)
 
-#include "MyFunc.h"                // SetEscapeProbe
 #include "Unit1.h"                 // TForm1, Form1
 #include "platform/file_system.h"  // programFilePath
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-    // The application: common controls in the version the manifest asks for, the real
-    // Escape key for the library's long runs, the window classes.
+    // The application: common controls in the version the manifest asks for and the window
+    // classes. The library's Escape probe asks the key state by itself here.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    SetEscapeProbe([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; });
     if (!TForm1::registerClasses(instance)) return 1;
 
     // The main window, on the task bar with the program's title as its caption.

@@ -8,7 +8,8 @@
 #include <algorithm>  // std::clamp, std::min, std::max
 #include <utility>    // std::move
 
-#include "wide_text.h"  // toWide
+#include "wide_text.h"         // toWide
+#include "window_procedure.h"  // windowProcedure
 
 namespace tovrek::win32 {
 
@@ -28,7 +29,7 @@ bool TextGrid::registerClass(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &TextGrid::windowProc;
+    wc.lpfnWndProc = &windowProcedure<TextGrid, &TextGrid::handle>;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kClassName;
@@ -58,6 +59,11 @@ HWND TextGrid::create(HWND parent, int id, DWORD extraStyle) {
 void TextGrid::setFont(HFONT font) {
     font_ = font;
     if (hwnd_ != nullptr) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TextGrid::setRowHeight(int height) {
+    rowHeight_ = std::max(1, height);
+    updateScrollBars();
 }
 
 void TextGrid::setDefaultColumnWidth(int width) {
@@ -448,25 +454,14 @@ void TextGrid::paint() {
 
 // ---- Messages -------------------------------------------------------------------------------
 
-LRESULT CALLBACK TextGrid::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* grid =
-            static_cast<TextGrid*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        grid->hwnd_ = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    }
-    auto* grid = reinterpret_cast<TextGrid*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (grid == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        grid->hwnd_ = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return grid->handle(message, wParam, lParam);
-}
-
-LRESULT TextGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TextGrid::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_NCCREATE:
+            hwnd_ = hwnd;
+            break;
+        case WM_NCDESTROY:
+            hwnd_ = nullptr;
+            break;
         case WM_PAINT:
             paint();
             return 0;
@@ -530,8 +525,9 @@ LRESULT TextGrid::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         default:
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+            break;
     }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 }  // namespace tovrek::win32

@@ -16,7 +16,6 @@ namespace tovrek::win32 {
 class TextGrid {
 public:
     static constexpr const wchar_t* kClassName = L"TovrekTextGrid";
-    static constexpr int kDefaultRowHeight = 24;
 
     struct Cell {
         int col = 0, row = 0;
@@ -36,6 +35,7 @@ public:
     HWND handle() const { return hwnd_; }
 
     void setFont(HFONT font);
+    void setRowHeight(int height);
     void setDefaultColumnWidth(int width);
     void setColumnWidth(int col, int width);
     int columnWidth(int col) const;
@@ -54,8 +54,7 @@ public:
     std::u16string selectionText() const;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     void paint();
     void drawCell(HDC dc, int col, int row, const RECT& rect);
@@ -79,7 +78,7 @@ private:
     HWND hwnd_ = nullptr;
     HFONT font_ = nullptr;
     int columnCount_, rowCount_, fixedColumns_, fixedRows_;
-    int rowHeight_ = kDefaultRowHeight;
+    int rowHeight_ = 24;
     std::vector<int> columnWidths_;
     std::vector<std::u16string> cells_;  // row by row
     int topRow_, leftCol_;               // first ordinary row and column in view

@@ -72,8 +72,9 @@ bool DeleteFileSafe(std::u16string_view name);
 bool EscapePressed();
 
 // Replaces the function EscapePressed asks; an empty function restores the platform's own
-// probe (the key state on Windows, always false elsewhere). Front ends install the real key
-// state, tests a fake.
+// probe (the key state on Windows, always false elsewhere). A program that knows the key's
+// state some other way installs that, tests install a fake; the Windows program keeps the
+// platform's own.
 void SetEscapeProbe(std::function<bool()> probe);
 
 // r + 256 * g + 65536 * b, unclamped; red is the low byte.

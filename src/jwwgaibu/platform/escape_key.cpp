@@ -1,5 +1,5 @@
 // The platform's own Escape key probe: the asynchronous key state on Windows; POSIX systems
-// have no key state without a window, so the front end installs its own probe there.
+// have no key state without a window system, so the answer there is false.
 
 #include "platform/escape_key.h"
 

@@ -1,5 +1,6 @@
 // The platform's own Escape key probe: the asynchronous key state on Windows, false
-// elsewhere (front ends install their own with SetEscapeProbe).
+// elsewhere (without a window system there is no key state; a program that has one may
+// install its own probe with SetEscapeProbe).
 #pragma once
 
 namespace jwwgaibu::platform {

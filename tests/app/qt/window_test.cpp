@@ -189,28 +189,6 @@ TEST_F(WindowTest, FocusStartsOnTheMemoAndTabFollowsTheLayout) {
 
 // ---- OK, Cancel and the keys -------------------------------------------------------------------
 
-TEST_F(WindowTest, OkWritesHqInShiftJisForAShiftJisFile) {
-    openWithSample();
-    form->Button1->click();
-    EXPECT_TRUE(form->closed());
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
-}
-
-TEST_F(WindowTest, OkWritesHqWithMarkForAUtf8File) {
-    testutil::writeBytes(exchange, kBom + "file=\xE5\x9B\xB3\xE9\x9D\xA2.jww\r\nhp1 10 20\r\n");
-    open();
-    EXPECT_EQ(form->StringGrid1->cellText(1, 1), qs(u"○"));
-    form->Button1->click();
-    EXPECT_EQ(testutil::readBytes(exchange), kBom + "hq\r\n");
-}
-
-TEST_F(WindowTest, OkWithoutExchangeFileCreatesHq) {
-    open();
-    form->Button1->click();
-    EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
-}
-
 TEST_F(WindowTest, EveryWayOfCancellingLeavesTheFileAsItWas) {
     const std::string sent = testutil::readBytes(kSample);
     struct Way {
@@ -246,6 +224,7 @@ TEST_F(WindowTest, KeysThatPressOk) {
         std::function<void(WindowTest&)> ok;
     };
     const Way ways[] = {
+        {"OK button", [](WindowTest& t) { t.form->Button1->click(); }},
         {"Enter in the grid",
          [](WindowTest& t) { t.pressKey(t.form->StringGrid1, Qt::Key_Return); }},
         {"keypad Enter in the grid",
@@ -262,6 +241,7 @@ TEST_F(WindowTest, KeysThatPressOk) {
         openWithSample();
         way.ok(*this);
         EXPECT_TRUE(closedSoon());
+        EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(form->OKflag);
         EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
         form.reset();
