@@ -4,7 +4,7 @@
 // Re-emission carries what the host needs to draw each entity again. By its nature it does
 // not carry:
 // - indicated-point numbers (att.IPNo is never written);
-// - block inserts (kind 8 is never re-emitted);
+// - block inserts (never re-emitted);
 // - the line type of texts, points, markers and solids, and the width of texts and of the
 //   solids other than the linear and the circumference solid (not written for those kinds;
 //   the read-back values are whatever the preceding entity left);
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 #include "test_util.h"
 
 namespace {
@@ -113,9 +114,9 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
     const auto i = static_cast<std::size_t>(at.no);
     const auto j = static_cast<std::size_t>(bt.no);
     switch (at.yn) {
-        case 1:
+        case JwwKind::Line:
             return expectLine(a.EntLine[i], b.EntLine[j]);
-        case 2: {
+        case JwwKind::Circle: {
             const auto &was = a.EntCirc[i], &is = b.EntCirc[j];
             expectAtt(was.att, is.att, kFullPen);
             EXPECT_EQ(is.cx, was.cx);
@@ -123,7 +124,7 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             EXPECT_EQ(is.cr, was.cr);
             return;
         }
-        case 3: {
+        case JwwKind::Arc: {
             const auto &was = a.EntArc[i], &is = b.EntArc[j];
             expectAtt(was.att, is.att, kFullPen);
             EXPECT_EQ(is.cx, was.cx);
@@ -135,19 +136,19 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             EXPECT_EQ(is.ka, was.ka);
             return;
         }
-        case 4: {
+        case JwwKind::Text: {
             const auto &was = a.EntText[i], &is = b.EntText[j];
             expectAtt(was.att, is.att, {true, false, false});  // Col is the text colour
             return expectTextFields(was, is);
         }
-        case 5: {
+        case JwwKind::Point: {
             const auto &was = a.EntPnt[i], &is = b.EntPnt[j];
             expectAtt(was.att, is.att, {true, false, true});  // Col is the point colour
             EXPECT_EQ(is.px, was.px);
             EXPECT_EQ(is.py, was.py);
             return;
         }
-        case 6: {
+        case JwwKind::Marker: {
             const auto &was = a.EntMark[i], &is = b.EntMark[j];
             expectAtt(was.att, is.att, {true, false, true});
             EXPECT_EQ(is.px, was.px);
@@ -157,7 +158,7 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             EXPECT_EQ(is.cod, was.cod);
             return;
         }
-        case 7: {
+        case JwwKind::Dimension: {
             const auto &was = a.EntDim[i], &is = b.EntDim[j];
             // The pen of the whole dimension comes from its line part; its own bits, written
             // before "msg", come back on the line part.
@@ -180,7 +181,7 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             expectAtt(text, is.txt.att, {true, false, false});
             return expectTextFields(was.txt, is.txt);
         }
-        case 9: {
+        case JwwKind::LinearSolid: {
             const auto &was = a.EntSld2[i], &is = b.EntSld2[j];
             expectAtt(was.att, is.att, {true, false, true});
             expectSolidColour(was, is);
@@ -190,7 +191,7 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             EXPECT_EQ(is.y2, was.y2);
             return;
         }
-        case 10: {
+        case JwwKind::TriangleSolid: {
             const auto &was = a.EntSld3[i], &is = b.EntSld3[j];
             expectAtt(was.att, is.att, {true, false, false});
             expectSolidColour(was, is);
@@ -199,7 +200,7 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             for (int k = 0; k < 6; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
             return;
         }
-        case 11: {
+        case JwwKind::QuadrangleSolid: {
             const auto &was = a.EntSld4[i], &is = b.EntSld4[j];
             expectAtt(was.att, is.att, {true, false, false});
             expectSolidColour(was, is);
@@ -208,11 +209,11 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             for (int k = 0; k < 8; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
             return;
         }
-        case 12:
-        case 13: {
-            const auto& was = at.yn == 12 ? a.EntSldC[i] : a.EntSldE[i];
-            const auto& is = bt.yn == 12 ? b.EntSldC[j] : b.EntSldE[j];
-            expectAtt(was.att, is.att, {true, false, at.yn == 13});
+        case JwwKind::CircleSolid:
+        case JwwKind::CircumferenceSolid: {
+            const auto& was = at.yn == JwwKind::CircleSolid ? a.EntSldC[i] : a.EntSldE[i];
+            const auto& is = bt.yn == JwwKind::CircleSolid ? b.EntSldC[j] : b.EntSldE[j];
+            expectAtt(was.att, is.att, {true, false, at.yn == JwwKind::CircumferenceSolid});
             expectSolidColour(was, is);
             const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da};
             const double q[] = {is.cx, is.cy, is.cr, is.he, is.ka, is.sa, is.da};
@@ -220,10 +221,10 @@ void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const
             EXPECT_EQ(is.fl, was.fl);
             return;
         }
-        case 14:
-        case 15: {
-            const auto& was = at.yn == 14 ? a.EntSldO[i] : a.EntSldG[i];
-            const auto& is = bt.yn == 14 ? b.EntSldO[j] : b.EntSldG[j];
+        case JwwKind::RingSolid1:
+        case JwwKind::RingSolid2: {
+            const auto& was = at.yn == JwwKind::RingSolid1 ? a.EntSldO[i] : a.EntSldG[i];
+            const auto& is = bt.yn == JwwKind::RingSolid1 ? b.EntSldO[j] : b.EntSldG[j];
             expectAtt(was.att, is.att, {true, false, false});
             expectSolidColour(was, is);
             const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da, was.ri};
@@ -242,11 +243,11 @@ std::vector<TJwwEntNo> expectedOrder(const TJGdata& d) {
     std::vector<TJwwEntNo> order;
     int highest = 0;
     auto curveOf = [&d](const TJwwEntNo& e) {
-        return e.yn == 1 ? d.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
+        return e.yn == JwwKind::Line ? d.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
     };
     for (int i = 0; i < d.EntN; ++i) {
         const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-        if (e.yn == 8) continue;
+        if (e.yn == JwwKind::Block) continue;
         if (curveOf(e) > 0) {
             highest = std::max(highest, curveOf(e));
         } else {
@@ -271,10 +272,11 @@ void expectSameEntities(const TJGdata& original, const TJGdata& back) {
     }
 }
 
+// The count of every kind, in code order.
 std::vector<int> entityCounts(const TJGdata& d) {
-    return {d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-            d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N,
-            d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
+    std::vector<int> counts;
+    jwwgaibu::forEachKind([&](auto kind) { counts.push_back(kind.count(d)); });
+    return counts;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>       // tables
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"        // every kind's table
 #include "platform/text_file.h"  // forEachLine, the reader's own line splitting
 #include "test_access.h"         // ReadTempLine
 
@@ -34,7 +35,7 @@ inline std::u16string unitsOf(const std::uint8_t* data, std::size_t size) {
 }
 
 template <class T>
-std::string tableFault(const char* name, const std::vector<T>& table, int count) {
+std::string tableFault(std::string_view name, const std::vector<T>& table, int count) {
     if (count < 0 || table.size() < static_cast<std::size_t>(count))
         return std::string(name) + ": the count exceeds the table";
     if (table.size() % 1000 != 0) return std::string(name) + ": not grown in chunks of 1000";
@@ -45,29 +46,24 @@ std::string tableFault(const char* name, const std::vector<T>& table, int count)
 // from what the reader took, whose lines are already split. Texts a caller passes go out as
 // given and the writer leaves those characters out.
 inline std::string invariantFault(const TJGdata& d, bool linesOnly) {
-    const std::array<int, 16> counts = {0,          d.EntLineN, d.EntCircN, d.EntArcN,
-                                        d.EntTextN, d.EntPntN,  d.EntMarkN, d.EntDimN,
-                                        d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                                        d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
     for (std::string fault :
-         {tableFault("EntNo", d.EntNo, d.EntN), tableFault("EntLine", d.EntLine, d.EntLineN),
-          tableFault("EntCirc", d.EntCirc, d.EntCircN), tableFault("EntArc", d.EntArc, d.EntArcN),
-          tableFault("EntText", d.EntText, d.EntTextN), tableFault("EntPnt", d.EntPnt, d.EntPntN),
-          tableFault("EntMark", d.EntMark, d.EntMarkN), tableFault("EntDim", d.EntDim, d.EntDimN),
-          tableFault("EntBlk", d.EntBlk, d.EntBlkN), tableFault("EntSld2", d.EntSld2, d.EntSld2N),
-          tableFault("EntSld3", d.EntSld3, d.EntSld3N),
-          tableFault("EntSld4", d.EntSld4, d.EntSld4N),
-          tableFault("EntSldC", d.EntSldC, d.EntSldCN),
-          tableFault("EntSldE", d.EntSldE, d.EntSldEN),
-          tableFault("EntSldO", d.EntSldO, d.EntSldON),
-          tableFault("EntSldG", d.EntSldG, d.EntSldGN), tableFault("t_Mem", d.t_Mem, d.t_MemN)}) {
+         {tableFault("EntNo", d.EntNo, d.EntN), tableFault("t_Mem", d.t_Mem, d.t_MemN)}) {
         if (!fault.empty()) return fault;
     }
+    std::array<int, JwwKind::Last + 1> counts{};  // by kind code
+    std::string tableFaults;
+    jwwgaibu::forEachKind([&](auto kind) {
+        counts[kind.code] = kind.count(d);
+        if (tableFaults.empty())
+            tableFaults = tableFault(kind.tableName, kind.table(d), kind.count(d));
+    });
+    if (!tableFaults.empty()) return tableFaults;
     // The order index names every stored entity once, in the order of its table.
-    std::array<int, 16> seen{};
+    std::array<int, JwwKind::Last + 1> seen{};
     for (int i = 0; i < d.EntN; ++i) {
         const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-        if (e.yn < 1 || e.yn > 15) return "EntNo holds kind " + std::to_string(e.yn);
+        if (e.yn < JwwKind::First || e.yn > JwwKind::Last)
+            return "EntNo holds kind " + std::to_string(e.yn);
         if (e.no != seen[static_cast<std::size_t>(e.yn)]++)
             return "EntNo is out of its table's order at " + std::to_string(i);
     }

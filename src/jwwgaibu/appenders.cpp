@@ -6,6 +6,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"  // the table of each kind
 #include "table_growth.h"
 
 namespace {
@@ -42,16 +43,18 @@ bool inRange(int v, int lo, int hi) {
 }  // namespace
 
 // ---- Shared steps of every append ---------------------------------------------------------
-// Each append runs AddEntNo(kind, count) first, so the index entry names the new record's
+// Each append runs AddEntNo(code, count) first, so the index entry names the new record's
 // position, then takes a fresh zero-filled record from freshRecord and fills its att with
 // GetWorkAttr before its own fields.
 
 namespace {
 
-template <class Record>
-Record& freshRecord(std::vector<Record>& table, int& count) {
-    Record& rec = jwwgaibu::growTable(table, count);
-    rec = Record{};  // zero-filled even if the slot held something before
+namespace kinds = jwwgaibu::kinds;
+
+template <class Kind>
+typename Kind::Record& freshRecord(TJGdata& d) {
+    typename Kind::Record& rec = jwwgaibu::growTable(Kind::table(d), Kind::count(d));
+    rec = typename Kind::Record{};  // zero-filled even if the slot held something before
     return rec;
 }
 
@@ -163,8 +166,8 @@ void fillTextStyle(const TJGdata& d, TJwwEntText& rec) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (coincide(ax1, ay1, ax2, ay2)) return;
-    AddEntNo(1, EntLineN);
-    TJwwEntLine& rec = freshRecord(EntLine, EntLineN);
+    AddEntNo(kinds::Line::code, kinds::Line::count(*this));
+    TJwwEntLine& rec = freshRecord<kinds::Line>(*this);
     GetWorkAttr(rec.att);
     rec.x1 = ax1;
     rec.y1 = ay1;
@@ -173,8 +176,8 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    AddEntNo(5, EntPntN);
-    TJwwEntPnt& rec = freshRecord(EntPnt, EntPntN);
+    AddEntNo(kinds::Point::code, kinds::Point::count(*this));
+    TJwwEntPnt& rec = freshRecord<kinds::Point>(*this);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -182,8 +185,8 @@ void TJGdata::A_Ten(double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-    AddEntNo(6, EntMarkN);
-    TJwwEntMark& rec = freshRecord(EntMark, EntMarkN);
+    AddEntNo(kinds::Marker::code, kinds::Marker::count(*this));
+    TJwwEntMark& rec = freshRecord<kinds::Marker>(*this);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -195,8 +198,8 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (radiusTooSmall(ar)) return;
-    AddEntNo(2, EntCircN);
-    TJwwEntCircle& rec = freshRecord(EntCirc, EntCircN);
+    AddEntNo(kinds::Circle::code, kinds::Circle::count(*this));
+    TJwwEntCircle& rec = freshRecord<kinds::Circle>(*this);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -206,8 +209,8 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
     if (radiusTooSmall(ar)) return;
-    AddEntNo(3, EntArcN);
-    TJwwEntArc& rec = freshRecord(EntArc, EntArcN);
+    AddEntNo(kinds::Arc::code, kinds::Arc::count(*this));
+    TJwwEntArc& rec = freshRecord<kinds::Arc>(*this);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -223,8 +226,8 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
     if (!inRange(ano, 0, 9)) ano = 0;
     if (nullVector(ax2, ay2)) return;
     if (StripSpaces(am).empty()) return;
-    AddEntNo(4, EntTextN);
-    TJwwEntText& rec = freshRecord(EntText, EntTextN);
+    AddEntNo(kinds::Text::code, kinds::Text::count(*this));
+    TJwwEntText& rec = freshRecord<kinds::Text>(*this);
     GetWorkAttr(rec.att);
     rec.no = ano;
     fillTextStyle(*this, rec);
@@ -245,8 +248,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         const double d = PointDistance(lx1, ly1, lx2, ly2);
         text = DblToText(std::trunc(d / kTolerance + 0.5) * kTolerance);
     }
-    AddEntNo(7, EntDimN);
-    TJwwEntDim& rec = freshRecord(EntDim, EntDimN);
+    AddEntNo(kinds::Dimension::code, kinds::Dimension::count(*this));
+    TJwwEntDim& rec = freshRecord<kinds::Dimension>(*this);
     GetWorkAttr(rec.att);
     GetWorkAttr(rec.lin.att);
     rec.lin.CrvNo = 0;
@@ -266,8 +269,8 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (coincide(ax1, ay1, ax2, ay2)) return;
-    AddEntNo(9, EntSld2N);
-    TJwwEntSld2& rec = freshRecord(EntSld2, EntSld2N);
+    AddEntNo(kinds::LinearSolid::code, kinds::LinearSolid::count(*this));
+    TJwwEntSld2& rec = freshRecord<kinds::LinearSolid>(*this);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -280,8 +283,8 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     if (coincide(ax1, ay1, ax2, ay2) || coincide(ax2, ay2, ax3, ay3) ||
         coincide(ax3, ay3, ax1, ay1))
         return;
-    AddEntNo(10, EntSld3N);
-    TJwwEntSld3& rec = freshRecord(EntSld3, EntSld3N);
+    AddEntNo(kinds::TriangleSolid::code, kinds::TriangleSolid::count(*this));
+    TJwwEntSld3& rec = freshRecord<kinds::TriangleSolid>(*this);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -302,8 +305,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     if (coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
     if (coincide(ax4, ay4, ax2, ay2)) return;
     if (coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    AddEntNo(11, EntSld4N);
-    TJwwEntSld4& rec = freshRecord(EntSld4, EntSld4N);
+    AddEntNo(kinds::QuadrangleSolid::code, kinds::QuadrangleSolid::count(*this));
+    TJwwEntSld4& rec = freshRecord<kinds::QuadrangleSolid>(*this);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -350,8 +353,8 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
                        double ada, int acod) {
     if (radiusTooSmall(ar) || nearZero(ah)) return;
     if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-    AddEntNo(12, EntSldCN);
-    TJwwEntSldC& rec = freshRecord(EntSldC, EntSldCN);
+    AddEntNo(kinds::CircleSolid::code, kinds::CircleSolid::count(*this));
+    TJwwEntSldC& rec = freshRecord<kinds::CircleSolid>(*this);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
@@ -360,8 +363,8 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
                        double ada, int acod) {
     if (radiusTooSmall(ar) || nearZero(ah)) return;
     if (acod != 0 && acod != 100) return;
-    AddEntNo(13, EntSldEN);
-    TJwwEntSldC& rec = freshRecord(EntSldE, EntSldEN);
+    AddEntNo(kinds::CircumferenceSolid::code, kinds::CircumferenceSolid::count(*this));
+    TJwwEntSldC& rec = freshRecord<kinds::CircumferenceSolid>(*this);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
@@ -369,8 +372,8 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     if (ringRejected(ar, ari, ah)) return;
-    AddEntNo(14, EntSldON);
-    TJwwEntSldD& rec = freshRecord(EntSldO, EntSldON);
+    AddEntNo(kinds::RingSolid1::code, kinds::RingSolid1::count(*this));
+    TJwwEntSldD& rec = freshRecord<kinds::RingSolid1>(*this);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
@@ -378,8 +381,8 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     if (ringRejected(ar, ari, ah)) return;
-    AddEntNo(15, EntSldGN);
-    TJwwEntSldD& rec = freshRecord(EntSldG, EntSldGN);
+    AddEntNo(kinds::RingSolid2::code, kinds::RingSolid2::count(*this));
+    TJwwEntSldD& rec = freshRecord<kinds::RingSolid2>(*this);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }

@@ -4,6 +4,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"  // the entity tables
 #include "table_growth.h"
 
 namespace {
@@ -83,21 +84,7 @@ void TJGdata::DataInit() {
     EntSunLine.x2 = 1.0;
 
     resetTable(EntN, EntNo);
-    resetTable(EntLineN, EntLine);
-    resetTable(EntCircN, EntCirc);
-    resetTable(EntArcN, EntArc);
-    resetTable(EntTextN, EntText);
-    resetTable(EntPntN, EntPnt);
-    resetTable(EntMarkN, EntMark);
-    resetTable(EntDimN, EntDim);
-    resetTable(EntBlkN, EntBlk);
-    resetTable(EntSld2N, EntSld2);
-    resetTable(EntSld3N, EntSld3);
-    resetTable(EntSld4N, EntSld4);
-    resetTable(EntSldCN, EntSldC);
-    resetTable(EntSldEN, EntSldE);
-    resetTable(EntSldON, EntSldO);
-    resetTable(EntSldGN, EntSldG);
+    jwwgaibu::forEachKind([this](auto kind) { resetTable(kind.count(*this), kind.table(*this)); });
     resetTable(t_MemN, t_Mem);
     resetTable(t_PLineN, t_PLine);
 
@@ -112,21 +99,7 @@ void TJGdata::DataFree() {
     release(LayName);
     release(IPoints);
     release(EntNo);
-    release(EntLine);
-    release(EntCirc);
-    release(EntArc);
-    release(EntText);
-    release(EntPnt);
-    release(EntMark);
-    release(EntDim);
-    release(EntBlk);
-    release(EntSld2);
-    release(EntSld3);
-    release(EntSld4);
-    release(EntSldC);
-    release(EntSldE);
-    release(EntSldO);
-    release(EntSldG);
+    jwwgaibu::forEachKind([this](auto kind) { release(kind.table(*this)); });
     release(t_Mem);
     release(t_PLine);
 }

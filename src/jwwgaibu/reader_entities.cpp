@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"  // the table of each kind
 #include "reader_rules.h"
 #include "table_growth.h"  // jwwgaibu::growTable
 
@@ -14,24 +15,7 @@ namespace {
 
 using Fields = jwwgaibu::RecordFields;
 
-// Entity kind codes of the order index.
-enum Kind : int {
-    kLine = 1,
-    kCircle = 2,
-    kArc = 3,
-    kText = 4,
-    kPoint = 5,
-    kMarker = 6,
-    kDimension = 7,
-    kBlock = 8,
-    kSolid2 = 9,
-    kSolid3 = 10,
-    kSolid4 = 11,
-    kSolidC = 12,
-    kSolidE = 13,
-    kSolidO = 14,
-    kSolidG = 15,
-};
+namespace kinds = jwwgaibu::kinds;
 
 // The reader folds degenerate solids with a tighter tolerance than the appenders.
 constexpr double kSamePointTolerance = 1e-12;
@@ -67,11 +51,11 @@ void setCircular(Solid& s, const Fields& f) {
 // Storing one entity, the same for every kind: its order-index entry (naming the position
 // the record is about to take), the new record at the end of its table with the working
 // attributes, its own fields, then the one-shot values are used up.
-template <class Record, class Fill>
-void TJGdataReader::storeEntity(TJGdata& d, int kind, std::vector<Record>& table, int& count,
-                                OneShot used, Fill fill) {
-    d.AddEntNo(kind, count);
-    Record& record = jwwgaibu::growTable(table, count);
+template <class Kind, class Fill>
+void TJGdataReader::storeEntity(TJGdata& d, OneShot used, Fill fill) {
+    int& count = Kind::count(d);
+    d.AddEntNo(Kind::code, count);
+    typename Kind::Record& record = jwwgaibu::growTable(Kind::table(d), count);
     d.GetWorkAttr(record.att);
     fill(record);
     d.w_Attr = 0;
@@ -109,7 +93,7 @@ void TJGdataReader::fillText(const TJGdata& d, TJwwEntText& t, int textKind, con
 }
 
 void TJGdataReader::circle(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kCircle, d.EntCirc, d.EntCircN, OneShot::all, [&](TJwwEntCircle& c) {
+    storeEntity<kinds::Circle>(d, OneShot::all, [&](TJwwEntCircle& c) {
         c.cx = f.dbl(1);
         c.cy = f.dbl(2);
         c.cr = f.dbl(3);
@@ -117,7 +101,7 @@ void TJGdataReader::circle(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::arc(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kArc, d.EntArc, d.EntArcN, OneShot::all, [&](TJwwEntArc& a) {
+    storeEntity<kinds::Arc>(d, OneShot::all, [&](TJwwEntArc& a) {
         a.cx = f.dbl(1);
         a.cy = f.dbl(2);
         a.cr = f.dbl(3);
@@ -131,13 +115,13 @@ void TJGdataReader::arc(TJGdata& d, const Fields& f, int) {
 void TJGdataReader::textOrDimension(TJGdata& d, const Fields& f, int textKind) {
     constexpr int kDimensionTextKind = 2;  // "cs"
     if (textKind != kDimensionTextKind || !d.w_DimFl) {
-        storeEntity(d, kText, d.EntText, d.EntTextN, OneShot::all,
-                    [&](TJwwEntText& t) { fillText(d, t, textKind, f); });
+        storeEntity<kinds::Text>(d, OneShot::all,
+                                 [&](TJwwEntText& t) { fillText(d, t, textKind, f); });
         return;
     }
     // "cs" after "msg": a dimension made of the pending dimension line and this text. The
     // line was never an entity of its own.
-    storeEntity(d, kDimension, d.EntDim, d.EntDimN, OneShot::all, [&](TJwwEntDim& dim) {
+    storeEntity<kinds::Dimension>(d, OneShot::all, [&](TJwwEntDim& dim) {
         dim.lin = d.EntSunLine;
         dim.lin.CrvNo = 0;
         d.GetWorkAttr(dim.txt.att);
@@ -146,7 +130,7 @@ void TJGdataReader::textOrDimension(TJGdata& d, const Fields& f, int textKind) {
 }
 
 void TJGdataReader::point(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kPoint, d.EntPnt, d.EntPntN, OneShot::all, [&](TJwwEntPnt& p) {
+    storeEntity<kinds::Point>(d, OneShot::all, [&](TJwwEntPnt& p) {
         p.att.Col = d.w_PtCol;
         p.px = f.dbl(1);
         p.py = f.dbl(2);
@@ -154,7 +138,7 @@ void TJGdataReader::point(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::pointMarker(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kMarker, d.EntMark, d.EntMarkN, OneShot::all, [&](TJwwEntMark& m) {
+    storeEntity<kinds::Marker>(d, OneShot::all, [&](TJwwEntMark& m) {
         m.att.Col = d.w_PtCol;
         m.px = f.dbl(1);
         m.py = f.dbl(2);
@@ -165,7 +149,7 @@ void TJGdataReader::pointMarker(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::block(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kBlock, d.EntBlk, d.EntBlkN, OneShot::all, [&](TJwwEntBlk& b) {
+    storeEntity<kinds::Block>(d, OneShot::all, [&](TJwwEntBlk& b) {
         b.px = f.dbl(1);
         b.py = f.dbl(2);
         b.nam.assign(f[3]);
@@ -221,20 +205,20 @@ SolidShape foldFourPoints(Point p1, Point p2, Point p3, Point p4) {
 void TJGdataReader::storePolygonSolid(TJGdata& d, int corners, const double* xy) {
     switch (corners) {
         case 2:
-            storeEntity(d, kSolid2, d.EntSld2, d.EntSld2N, OneShot::all, [&](TJwwEntSld2& s) {
+            storeEntity<kinds::LinearSolid>(d, OneShot::all, [&](TJwwEntSld2& s) {
                 s.Color = d.w_SlCol;
                 s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
             });
             break;
         case 3:
-            storeEntity(d, kSolid3, d.EntSld3, d.EntSld3N, OneShot::all, [&](TJwwEntSld3& s) {
+            storeEntity<kinds::TriangleSolid>(d, OneShot::all, [&](TJwwEntSld3& s) {
                 s.Color = d.w_SlCol;
                 s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
                 s.x3 = xy[4], s.y3 = xy[5];
             });
             break;
         default:
-            storeEntity(d, kSolid4, d.EntSld4, d.EntSld4N, OneShot::all, [&](TJwwEntSld4& s) {
+            storeEntity<kinds::QuadrangleSolid>(d, OneShot::all, [&](TJwwEntSld4& s) {
                 s.Color = d.w_SlCol;
                 s.x1 = xy[0], s.y1 = xy[1], s.x2 = xy[2], s.y2 = xy[3];
                 s.x3 = xy[4], s.y3 = xy[5], s.x4 = xy[6], s.y4 = xy[7];
@@ -260,7 +244,7 @@ void TJGdataReader::solidOfFourPoints(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::circleSolid(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kSolidC, d.EntSldC, d.EntSldCN, OneShot::all, [&](TJwwEntSldC& s) {
+    storeEntity<kinds::CircleSolid>(d, OneShot::all, [&](TJwwEntSldC& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.fl = f.integer(8);
@@ -268,7 +252,7 @@ void TJGdataReader::circleSolid(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::circumferenceSolid(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kSolidE, d.EntSldE, d.EntSldEN, OneShot::all, [&](TJwwEntSldC& s) {
+    storeEntity<kinds::CircumferenceSolid>(d, OneShot::all, [&](TJwwEntSldC& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.fl = f.integer(8);
@@ -276,7 +260,7 @@ void TJGdataReader::circumferenceSolid(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::ringSolid1(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kSolidO, d.EntSldO, d.EntSldON, OneShot::all, [&](TJwwEntSldD& s) {
+    storeEntity<kinds::RingSolid1>(d, OneShot::all, [&](TJwwEntSldD& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.ri = f.dbl(8);
@@ -284,7 +268,7 @@ void TJGdataReader::ringSolid1(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::ringSolid2(TJGdata& d, const Fields& f, int) {
-    storeEntity(d, kSolidG, d.EntSldG, d.EntSldGN, OneShot::all, [&](TJwwEntSldD& s) {
+    storeEntity<kinds::RingSolid2>(d, OneShot::all, [&](TJwwEntSldD& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.ri = f.dbl(8);
@@ -309,7 +293,7 @@ void TJGdataReader::lineOrDimensionLine(TJGdata& d, const Fields& f, int) {
         return;
     }
     // A line keeps the open curve: every segment of a polyline carries its number.
-    storeEntity(d, kLine, d.EntLine, d.EntLineN, OneShot::bitsAndPointNo, [&](TJwwEntLine& l) {
+    storeEntity<kinds::Line>(d, OneShot::bitsAndPointNo, [&](TJwwEntLine& l) {
         l.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
         l.x1 = f.dbl(0);
         l.y1 = f.dbl(1);

@@ -3,8 +3,6 @@
 // reader_entities.cpp (entity records).
 #pragma once
 
-#include <vector>  // the entity tables
-
 #include "JwwGaibu.h"
 #include "record_fields.h"
 
@@ -72,9 +70,9 @@ private:
         bitsAndPointNo  // a line keeps the open curve and the open dimension
     };
 
-    template <class Record, class Fill>
-    static void storeEntity(TJGdata& d, int kind, std::vector<Record>& table, int& count,
-                            OneShot used, Fill fill);
+    // Stores one entity of Kind (a jwwgaibu::kinds description); fill sets its own fields.
+    template <class Kind, class Fill>
+    static void storeEntity(TJGdata& d, OneShot used, Fill fill);
     static void fillText(const TJGdata& d, TJwwEntText& text, int textKind, const Fields& f);
     // A linear, triangle or quadrangle solid through corners (2 to 4) points, given as
     // x1, y1, x2, y2 ... in xy.

@@ -11,8 +11,11 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"  // the table of each kind
 
 namespace {
+
+namespace kinds = jwwgaibu::kinds;
 
 // The Escape key is polled before every hundredth index position.
 constexpr int kEscapePollInterval = 100;
@@ -32,13 +35,6 @@ int usableEntries(const TJGdata& d) {
     if (d.EntN <= 0) return 0;
     return static_cast<int>(
         std::min<std::size_t>(static_cast<std::size_t>(d.EntN), d.EntNo.size()));
-}
-
-// The record at index i of a table, or null when i is outside the stored part.
-template <class Record>
-const Record* recordAt(const std::vector<Record>& table, int count, int i) {
-    if (i < 0 || i >= count || static_cast<std::size_t>(i) >= table.size()) return nullptr;
-    return &table[static_cast<std::size_t>(i)];
 }
 
 void sendLayer(TJGdata& d, const TJwwEntAttr& att, int a1, int a2) {
@@ -86,7 +82,7 @@ void sendTextStyle(TJGdata& d, const TJwwEntText& txt, int a6, int a7) {
 // ---- Per-kind emitters --------------------------------------------------------------------
 
 void TJGdata::SendEntLine(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntLine* rec = recordAt(EntLine, EntLineN, i);
+    const TJwwEntLine* rec = kinds::Line::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendPen(*this, rec->att, a3, a4, a5);
@@ -95,7 +91,7 @@ void TJGdata::SendEntLine(int i, int a1, int a2, int a3, int a4, int a5) {
 }
 
 bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntLine* rec = recordAt(EntLine, EntLineN, i);
+    const TJwwEntLine* rec = kinds::Line::recordAt(*this, i);
     if (!rec) return false;
     sendLayer(*this, rec->att, a1, a2);
     sendPen(*this, rec->att, a3, a4, a5);
@@ -112,7 +108,7 @@ bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a
     if (cur > 0 && next >= 0 && next < usableEntries(*this)) {
         const TJwwEntNo& entry = EntNo[static_cast<std::size_t>(next)];
         const TJwwEntLine* nextLine =
-            entry.yn == 1 ? recordAt(EntLine, EntLineN, entry.no) : nullptr;
+            entry.yn == JwwKind::Line ? kinds::Line::recordAt(*this, entry.no) : nullptr;
         continues = nextLine && nextLine->CrvNo == cur;
     }
     if (!continues) {
@@ -123,7 +119,7 @@ bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a
 }
 
 void TJGdata::SendEntCirc(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntCircle* rec = recordAt(EntCirc, EntCircN, i);
+    const TJwwEntCircle* rec = kinds::Circle::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendPen(*this, rec->att, a3, a4, a5);
@@ -132,7 +128,7 @@ void TJGdata::SendEntCirc(int i, int a1, int a2, int a3, int a4, int a5) {
 }
 
 void TJGdata::SendEntArc(int i, int a1, int a2, int a3, int a4, int a5) {
-    const TJwwEntArc* rec = recordAt(EntArc, EntArcN, i);
+    const TJwwEntArc* rec = kinds::Arc::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendPen(*this, rec->att, a3, a4, a5);
@@ -141,7 +137,7 @@ void TJGdata::SendEntArc(int i, int a1, int a2, int a3, int a4, int a5) {
 }
 
 void TJGdata::SendEntText(int i, int a1, int a2, int a6, int a7) {
-    const TJwwEntText* rec = recordAt(EntText, EntTextN, i);
+    const TJwwEntText* rec = kinds::Text::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendTextStyle(*this, *rec, a6, a7);
@@ -150,7 +146,7 @@ void TJGdata::SendEntText(int i, int a1, int a2, int a6, int a7) {
 }
 
 void TJGdata::SendEntPnt(int i, int a1, int a2, int a3, int a5) {
-    const TJwwEntPnt* rec = recordAt(EntPnt, EntPntN, i);
+    const TJwwEntPnt* rec = kinds::Point::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     S_PCol(valueOr(a3, rec->att.Col), 0);
@@ -160,7 +156,7 @@ void TJGdata::SendEntPnt(int i, int a1, int a2, int a3, int a5) {
 }
 
 void TJGdata::SendEntMark(int i, int a1, int a2, int a3, int a5) {
-    const TJwwEntMark* rec = recordAt(EntMark, EntMarkN, i);
+    const TJwwEntMark* rec = kinds::Marker::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     S_PCol(valueOr(a3, rec->att.Col), 0);
@@ -172,7 +168,7 @@ void TJGdata::SendEntMark(int i, int a1, int a2, int a3, int a5) {
 // A dimension draws on three attribute sets: its own for layer and flags, its line's for the
 // pen, its text's for the text style.
 void TJGdata::SendEntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, int a7) {
-    const TJwwEntDim* rec = recordAt(EntDim, EntDimN, i);
+    const TJwwEntDim* rec = kinds::Dimension::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendPen(*this, rec->lin.att, a3, a4, a5);
@@ -182,9 +178,9 @@ void TJGdata::SendEntDim(int i, int a1, int a2, int a3, int a4, int a5, int a6, 
           rec->txt.y2, rec->txt.st);
 }
 
-// Of the solids only the linear (kind 9) and the circumference solid (kind 13) carry a width.
+// Of the solids only the linear and the circumference solid carry a width.
 void TJGdata::SendEntSld2(int i, int a1, int a2, int a3, int a8, int a5) {
-    const TJwwEntSld2* rec = recordAt(EntSld2, EntSld2N, i);
+    const TJwwEntSld2* rec = kinds::LinearSolid::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -194,7 +190,7 @@ void TJGdata::SendEntSld2(int i, int a1, int a2, int a3, int a8, int a5) {
 }
 
 void TJGdata::SendEntSld3(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSld3* rec = recordAt(EntSld3, EntSld3N, i);
+    const TJwwEntSld3* rec = kinds::TriangleSolid::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -203,7 +199,7 @@ void TJGdata::SendEntSld3(int i, int a1, int a2, int a3, int a8) {
 }
 
 void TJGdata::SendEntSld4(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSld4* rec = recordAt(EntSld4, EntSld4N, i);
+    const TJwwEntSld4* rec = kinds::QuadrangleSolid::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -212,7 +208,7 @@ void TJGdata::SendEntSld4(int i, int a1, int a2, int a3, int a8) {
 }
 
 void TJGdata::SendEntSldC(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldC* rec = recordAt(EntSldC, EntSldCN, i);
+    const TJwwEntSldC* rec = kinds::CircleSolid::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -221,7 +217,7 @@ void TJGdata::SendEntSldC(int i, int a1, int a2, int a3, int a8) {
 }
 
 void TJGdata::SendEntSldE(int i, int a1, int a2, int a3, int a8, int a5) {
-    const TJwwEntSldC* rec = recordAt(EntSldE, EntSldEN, i);
+    const TJwwEntSldC* rec = kinds::CircumferenceSolid::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -231,7 +227,7 @@ void TJGdata::SendEntSldE(int i, int a1, int a2, int a3, int a8, int a5) {
 }
 
 void TJGdata::SendEntSldO(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldD* rec = recordAt(EntSldO, EntSldON, i);
+    const TJwwEntSldD* rec = kinds::RingSolid1::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -240,7 +236,7 @@ void TJGdata::SendEntSldO(int i, int a1, int a2, int a3, int a8) {
 }
 
 void TJGdata::SendEntSldG(int i, int a1, int a2, int a3, int a8) {
-    const TJwwEntSldD* rec = recordAt(EntSldG, EntSldGN, i);
+    const TJwwEntSldD* rec = kinds::RingSolid2::recordAt(*this, i);
     if (!rec) return;
     sendLayer(*this, rec->att, a1, a2);
     sendSolidColour(*this, rec->att, rec->Color, a3, a8);
@@ -258,51 +254,51 @@ bool escapeDueAt(int position) {
 
 }  // namespace
 
-// The emitter of one index entry with the replacement values it takes. Blocks (kind 8) and
-// unknown kinds are not re-emitted.
+// The emitter of one index entry with the replacement values it takes. Blocks and unknown
+// kinds are not re-emitted.
 void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                             int a8) {
     switch (yn) {
-        case 1:
+        case JwwKind::Line:
             SendEntLine(no, a1, a2, a3, a4, a5);
             break;
-        case 2:
+        case JwwKind::Circle:
             SendEntCirc(no, a1, a2, a3, a4, a5);
             break;
-        case 3:
+        case JwwKind::Arc:
             SendEntArc(no, a1, a2, a3, a4, a5);
             break;
-        case 4:
+        case JwwKind::Text:
             SendEntText(no, a1, a2, a6, a7);
             break;
-        case 5:
+        case JwwKind::Point:
             SendEntPnt(no, a1, a2, a3, a5);
             break;
-        case 6:
+        case JwwKind::Marker:
             SendEntMark(no, a1, a2, a3, a5);
             break;
-        case 7:
+        case JwwKind::Dimension:
             SendEntDim(no, a1, a2, a3, a4, a5, a6, a7);
             break;
-        case 9:
+        case JwwKind::LinearSolid:
             SendEntSld2(no, a1, a2, a3, a8, a5);
             break;
-        case 10:
+        case JwwKind::TriangleSolid:
             SendEntSld3(no, a1, a2, a3, a8);
             break;
-        case 11:
+        case JwwKind::QuadrangleSolid:
             SendEntSld4(no, a1, a2, a3, a8);
             break;
-        case 12:
+        case JwwKind::CircleSolid:
             SendEntSldC(no, a1, a2, a3, a8);
             break;
-        case 13:
+        case JwwKind::CircumferenceSolid:
             SendEntSldE(no, a1, a2, a3, a8, a5);
             break;
-        case 14:
+        case JwwKind::RingSolid1:
             SendEntSldO(no, a1, a2, a3, a8);
             break;
-        case 15:
+        case JwwKind::RingSolid2:
             SendEntSldG(no, a1, a2, a3, a8);
             break;
         default:
@@ -344,8 +340,8 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
             break;
         }
         const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
-        if (entry.yn == 1) {
-            const TJwwEntLine* line = recordAt(EntLine, EntLineN, entry.no);
+        if (entry.yn == JwwKind::Line) {
+            const TJwwEntLine* line = kinds::Line::recordAt(*this, entry.no);
             if (line && line->CrvNo > 0) {
                 curveLines.emplace_back(line->CrvNo, i);
                 highest = std::max(highest, line->CrvNo);

@@ -268,15 +268,16 @@ TEST(CliPreview, DrawsEveryKindAsItsOwnElement) {
         {"<polyline class=\"dimension\"", 1},
         {"<text class=\"dimension\"", 1},
         {"<rect class=\"block\"", 1},
-        {"<polyline class=\"linear-solid\"", 1},
-        {"<polygon class=\"triangle-solid\"", 1},
-        {"<polygon class=\"quadrangle-solid\"", 1},
-        {"<polygon class=\"circle-solid\"", 1},
-        {"<polyline class=\"circumference-solid\"", 1},
-        {"<polygon class=\"ring-solid\"", 2},
+        {"<polyline class=\"linearSolid\"", 1},
+        {"<polygon class=\"triangleSolid\"", 1},
+        {"<polygon class=\"quadrangleSolid\"", 1},
+        {"<polygon class=\"circleSolid\"", 1},
+        {"<polyline class=\"circumferenceSolid\"", 1},
+        {"<polygon class=\"ringSolid1\"", 1},
+        {"<polygon class=\"ringSolid2\"", 1},
     };
     for (const auto& e : expected) EXPECT_EQ(countOf(s, e.element), e.count) << e.element;
-    EXPECT_EQ(countOf(s, "class=\"linear-solid\" points=\""), 1u);
+    EXPECT_EQ(countOf(s, "class=\"linearSolid\" points=\""), 1u);
     EXPECT_NE(s.find("stroke=\"#ff0000\""), std::string::npos);  // lc10 255: red
     EXPECT_NE(s.find("fill=\"#0000ff\""), std::string::npos);    // lc10 16711680: blue
     EXPECT_NE(s.find("stroke=\"#00c000\""), std::string::npos);  // colour 3

@@ -8,19 +8,22 @@
 #include <numbers>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 #include "preview_scene.h"
 
 using namespace tovrek::preview;
 
 namespace {
 
-// Stores a record in its table and in the order index, as the reader does.
-template <class T>
-void store(TJGdata& jg, int kind, std::vector<T>& table, int& count, const T& record) {
-    jg.EntNo.push_back({kind, count});
+namespace kinds = jwwgaibu::kinds;
+
+// Stores a record in the table of its kind and in the order index, as the reader does.
+template <class Kind>
+void store(TJGdata& jg, const typename Kind::Record& record) {
+    jg.EntNo.push_back({Kind::code, Kind::count(jg)});
     ++jg.EntN;
-    table.push_back(record);
-    ++count;
+    Kind::table(jg).push_back(record);
+    ++Kind::count(jg);
 }
 
 TJwwEntAttr colour(int col) {
@@ -123,19 +126,19 @@ TEST(PreviewText, LengthCountsHalfWidthCharactersAsHalf) {
 
 TEST(PreviewScene, EveryKindBecomesItsShapeInItsColour) {
     TJGdata jg;
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 10, 0));
+    store<kinds::Line>(jg, line(0, 0, 10, 0));
     TJwwEntCircle circle;
     circle.att = colour(3);
     circle.cx = 50;
     circle.cr = 10;
-    store(jg, 2, jg.EntCirc, jg.EntCircN, circle);
+    store<kinds::Circle>(jg, circle);
     TJwwEntArc arc;
     arc.att = colour(102);
     arc.cr = 5;
     arc.sa = 0;
     arc.ea = 90;
     arc.he = 1;
-    store(jg, 3, jg.EntArc, jg.EntArcN, arc);
+    store<kinds::Arc>(jg, arc);
     TJwwEntText text;
     text.att = colour(5);
     text.x1 = 0;
@@ -145,84 +148,84 @@ TEST(PreviewScene, EveryKindBecomesItsShapeInItsColour) {
     text.mw = 2;
     text.mh = 3;
     text.st = u"図面";
-    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    store<kinds::Text>(jg, text);
     TJwwEntPnt pnt;
     pnt.att = colour(6);
-    store(jg, 5, jg.EntPnt, jg.EntPntN, pnt);
+    store<kinds::Point>(jg, pnt);
     TJwwEntMark mark;
     mark.att = colour(7);
     mark.cod = 3;
     mark.ang = 45;
-    store(jg, 6, jg.EntMark, jg.EntMarkN, mark);
+    store<kinds::Marker>(jg, mark);
     TJwwEntDim dim;
     dim.lin = line(0, -5, 10, -5, 0, 8);
     dim.txt.att = colour(9);
     dim.txt.mh = 2;
     dim.txt.st = u"10";
-    store(jg, 7, jg.EntDim, jg.EntDimN, dim);
+    store<kinds::Dimension>(jg, dim);
     TJwwEntBlk blk;
-    store(jg, 8, jg.EntBlk, jg.EntBlkN, blk);
+    store<kinds::Block>(jg, blk);
     TJwwEntSld2 s2;
     s2.att = colour(10);
     s2.Color = 255;
     s2.x2 = 5;
-    store(jg, 9, jg.EntSld2, jg.EntSld2N, s2);
+    store<kinds::LinearSolid>(jg, s2);
     TJwwEntSld3 s3;
     s3.att = colour(4);
     s3.x2 = 5;
     s3.y3 = 5;
-    store(jg, 10, jg.EntSld3, jg.EntSld3N, s3);
+    store<kinds::TriangleSolid>(jg, s3);
     TJwwEntSld4 s4;
     s4.att = colour(10);
     s4.Color = 65536 * 255;
     s4.x2 = s4.x3 = 5;
     s4.y3 = s4.y4 = 5;
-    store(jg, 11, jg.EntSld4, jg.EntSld4N, s4);
+    store<kinds::QuadrangleSolid>(jg, s4);
     TJwwEntSldC sc;
     sc.att = colour(2);
     sc.cr = 4;
     sc.he = 1;
-    store(jg, 12, jg.EntSldC, jg.EntSldCN, sc);
+    store<kinds::CircleSolid>(jg, sc);
     TJwwEntSldC se = sc;
     se.da = 90;
-    store(jg, 13, jg.EntSldE, jg.EntSldEN, se);
+    store<kinds::CircumferenceSolid>(jg, se);
     TJwwEntSldD so;
     so.att = colour(2);
     so.cr = 4;
     so.ri = 2;
     so.he = 1;
-    store(jg, 14, jg.EntSldO, jg.EntSldON, so);
-    store(jg, 15, jg.EntSldG, jg.EntSldGN, so);
+    store<kinds::RingSolid1>(jg, so);
+    store<kinds::RingSolid2>(jg, so);
 
     const Scene scene = buildScene(jg);
     const struct {
-        Role role;
+        int kind;
         Geometry geometry;
         Rgb colour;
         int entity;
     } expected[] = {
-        {Role::Line, Geometry::Polyline, {0, 0, 0}, 0},
-        {Role::Circle, Geometry::Polyline, {0, 192, 0}, 1},
-        {Role::Arc, Geometry::Polyline, {255, 0, 0}, 2},
-        {Role::Text, Geometry::Text, {192, 0, 192}, 3},
-        {Role::Point, Geometry::Mark, {0, 0, 255}, 4},
-        {Role::Marker, Geometry::Mark, {0, 128, 128}, 5},
-        {Role::Dimension, Geometry::Polyline, {255, 0, 128}, 6},
-        {Role::Dimension, Geometry::Text, {255, 128, 255}, 6},
-        {Role::Block, Geometry::Mark, {0, 0, 0}, 7},
-        {Role::LinearSolid, Geometry::Polyline, {255, 0, 0}, 8},
-        {Role::TriangleSolid, Geometry::Polygon, {192, 192, 0}, 9},
-        {Role::QuadrangleSolid, Geometry::Polygon, {0, 0, 255}, 10},
-        {Role::CircleSolid, Geometry::Polygon, {0, 0, 0}, 11},
-        {Role::CircumferenceSolid, Geometry::Polyline, {0, 0, 0}, 12},
-        {Role::RingSolid, Geometry::Polygon, {0, 0, 0}, 13},
-        {Role::RingSolid, Geometry::Polygon, {0, 0, 0}, 14},
+        {JwwKind::Line, Geometry::Polyline, {0, 0, 0}, 0},
+        {JwwKind::Circle, Geometry::Polyline, {0, 192, 0}, 1},
+        {JwwKind::Arc, Geometry::Polyline, {255, 0, 0}, 2},
+        {JwwKind::Text, Geometry::Text, {192, 0, 192}, 3},
+        {JwwKind::Point, Geometry::Mark, {0, 0, 255}, 4},
+        {JwwKind::Marker, Geometry::Mark, {0, 128, 128}, 5},
+        {JwwKind::Dimension, Geometry::Polyline, {255, 0, 128}, 6},
+        {JwwKind::Dimension, Geometry::Text, {255, 128, 255}, 6},
+        {JwwKind::Block, Geometry::Mark, {0, 0, 0}, 7},
+        {JwwKind::LinearSolid, Geometry::Polyline, {255, 0, 0}, 8},
+        {JwwKind::TriangleSolid, Geometry::Polygon, {192, 192, 0}, 9},
+        {JwwKind::QuadrangleSolid, Geometry::Polygon, {0, 0, 255}, 10},
+        {JwwKind::CircleSolid, Geometry::Polygon, {0, 0, 0}, 11},
+        {JwwKind::CircumferenceSolid, Geometry::Polyline, {0, 0, 0}, 12},
+        {JwwKind::RingSolid1, Geometry::Polygon, {0, 0, 0}, 13},
+        {JwwKind::RingSolid2, Geometry::Polygon, {0, 0, 0}, 14},
     };
     ASSERT_EQ(scene.shapes.size(), std::size(expected));
     for (std::size_t i = 0; i < scene.shapes.size(); ++i) {
         const Shape& s = scene.shapes[i];
-        SCOPED_TRACE(roleName(expected[i].role));
-        EXPECT_EQ(s.role, expected[i].role);
+        SCOPED_TRACE(jwwgaibu::kindName(expected[i].kind));
+        EXPECT_EQ(s.kind, expected[i].kind);
         EXPECT_EQ(s.geometry, expected[i].geometry);
         EXPECT_EQ(s.colour, expected[i].colour);
         EXPECT_EQ(s.entityIndex, expected[i].entity);
@@ -243,14 +246,14 @@ TEST(PreviewScene, EveryKindBecomesItsShapeInItsColour) {
 
 TEST(PreviewScene, ConnectedSegmentsOfOnePolylineBecomeOneShape) {
     TJGdata jg;
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 0, 1));
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(1, 0, 1, 1, 1));
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(1, 1, 0, 0, 1));
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 0, 2));     // next polyline
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(5, 5, 6, 6, 2));     // a gap in it
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(6, 6, 7, 7, 2, 3));  // another colour
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(7, 7, 8, 8));        // free lines never join
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(8, 8, 9, 9));
+    store<kinds::Line>(jg, line(0, 0, 1, 0, 1));
+    store<kinds::Line>(jg, line(1, 0, 1, 1, 1));
+    store<kinds::Line>(jg, line(1, 1, 0, 0, 1));
+    store<kinds::Line>(jg, line(0, 0, 1, 0, 2));     // next polyline
+    store<kinds::Line>(jg, line(5, 5, 6, 6, 2));     // a gap in it
+    store<kinds::Line>(jg, line(6, 6, 7, 7, 2, 3));  // another colour
+    store<kinds::Line>(jg, line(7, 7, 8, 8));        // free lines never join
+    store<kinds::Line>(jg, line(8, 8, 9, 9));
     const Scene scene = buildScene(jg);
     ASSERT_EQ(scene.shapes.size(), 6u);
     EXPECT_EQ(scene.shapes[0].points.size(), 4u);
@@ -264,7 +267,7 @@ TEST(PreviewScene, ExtentCoversCirclesAndTextBoxes) {
     circle.cx = 100;
     circle.cy = 50;
     circle.cr = 10;
-    store(jg, 2, jg.EntCirc, jg.EntCircN, circle);
+    store<kinds::Circle>(jg, circle);
     TJwwEntText text;
     text.x1 = 0;
     text.y1 = 0;
@@ -272,7 +275,7 @@ TEST(PreviewScene, ExtentCoversCirclesAndTextBoxes) {
     text.mw = 4;
     text.mh = 5;
     text.st = u"AB";  // two half-width characters: 4 long
-    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    store<kinds::Text>(jg, text);
     const Extent e = buildScene(jg).extent;
     EXPECT_NEAR(e.minX, 0, 1e-12);
     EXPECT_NEAR(e.minY, 0, 1e-12);
@@ -289,9 +292,9 @@ TEST(PreviewScene, TextsGrowWithTheScaleOfTheirLayerGroupInRealDimensions) {
     text.mw = 2;
     text.mh = 3;
     text.st = u"A";
-    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    store<kinds::Text>(jg, text);
     text.att.LGrp = 4;  // scale 1
-    store(jg, 4, jg.EntText, jg.EntTextN, text);
+    store<kinds::Text>(jg, text);
     const Scene real = buildScene(jg);
     EXPECT_DOUBLE_EQ(real.shapes[0].textHeight, 150);
     EXPECT_DOUBLE_EQ(real.shapes[0].textLength, 50);
@@ -302,12 +305,12 @@ TEST(PreviewScene, TextsGrowWithTheScaleOfTheirLayerGroupInRealDimensions) {
 
 TEST(PreviewScene, BadIndexEntriesAndNonFiniteGeometryAreLeftOut) {
     TJGdata jg;
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, 1, 1));
+    store<kinds::Line>(jg, line(0, 0, 1, 1));
     jg.EntNo.push_back({1, 7});  // names no stored line
     jg.EntNo.push_back({0, 0});  // no such kind
     jg.EntNo.push_back({99, 0});
     jg.EntN += 3;
-    store(jg, 1, jg.EntLine, jg.EntLineN, line(0, 0, std::numeric_limits<double>::infinity(), 1));
+    store<kinds::Line>(jg, line(0, 0, std::numeric_limits<double>::infinity(), 1));
     jg.EntN += 5;  // more entries counted than the index holds
     const Scene scene = buildScene(jg);
     ASSERT_EQ(scene.shapes.size(), 1u);

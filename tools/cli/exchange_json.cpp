@@ -1,5 +1,5 @@
-// Builds the JSON dump of the exchange data: one function per record type, and one table
-// that ties each entity kind code to its name and its table.
+// Builds the JSON dump of the exchange data: one function per record type; the kinds, their
+// names and tables come from the library's kind descriptions.
 
 #include "exchange_json.h"
 
@@ -11,6 +11,7 @@
 #include <vector>       // the tables
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"  // names and tables of the kinds
 #include "platform/unicode.h"
 
 namespace tovrek::cli {
@@ -145,47 +146,6 @@ Json recordJson(const TJwwEntSldD& r) {
                 {"ri", r.ri}};
 }
 
-// The record at position no of a table, as JSON; null when the index names no record.
-template <class T>
-Json tableRecord(const std::vector<T>& table, int count, int no) {
-    if (no < 0 || no >= count || no >= static_cast<int>(table.size())) return nullptr;
-    return recordJson(table[no]);
-}
-
-struct KindInfo {
-    const char* name;
-    const char* countField;
-    int (*count)(const TJGdata&);
-    Json (*record)(const TJGdata&, int no);
-};
-
-#define TOVREK_KIND(name, table)                                                          \
-    KindInfo {                                                                            \
-        name, #table "N", [](const TJGdata& d) { return d.table##N; },                    \
-            [](const TJGdata& d, int no) { return tableRecord(d.table, d.table##N, no); } \
-    }
-
-// Kind codes 1..15 in order: name, count field, table.
-const std::array<KindInfo, 15> kKinds{
-    TOVREK_KIND("line", EntLine),
-    TOVREK_KIND("circle", EntCirc),
-    TOVREK_KIND("arc", EntArc),
-    TOVREK_KIND("text", EntText),
-    TOVREK_KIND("point", EntPnt),
-    TOVREK_KIND("marker", EntMark),
-    TOVREK_KIND("dimension", EntDim),
-    TOVREK_KIND("block", EntBlk),
-    TOVREK_KIND("linearSolid", EntSld2),
-    TOVREK_KIND("triangleSolid", EntSld3),
-    TOVREK_KIND("quadrangleSolid", EntSld4),
-    TOVREK_KIND("circleSolid", EntSldC),
-    TOVREK_KIND("circumferenceSolid", EntSldE),
-    TOVREK_KIND("ringSolid1", EntSldO),
-    TOVREK_KIND("ringSolid2", EntSldG),
-};
-
-#undef TOVREK_KIND
-
 Json headerJson(const TJGdata& d) {
     Json rgb = Json::array();
     for (std::size_t n = 1; n < d.RGB.size(); ++n) rgb.push_back(d.RGB[n]);
@@ -246,9 +206,16 @@ Json currentJson(const TJGdata& d) {
                 {"CurMjsC", d.CurMjsC}, {"CurFont", utf8(d.CurFont)}, {"WidF", d.WidF}};
 }
 
+// The name users see for a kind code; "unknown" for a code no kind has.
+std::string entityKindName(int kind) {
+    const std::string_view name = jwwgaibu::kindName(kind);
+    return name.empty() ? "unknown" : std::string(name);
+}
+
 Json countsJson(const TJGdata& d) {
     Json counts{{"EntN", d.EntN}};
-    for (const KindInfo& k : kKinds) counts[k.countField] = k.count(d);
+    jwwgaibu::forEachKind(
+        [&](auto kind) { counts[std::string(kind.tableName) + "N"] = kind.count(d); });
     return counts;
 }
 
@@ -258,7 +225,10 @@ Json entitiesJson(const TJGdata& d) {
     for (int i = 0; i < n; ++i) {
         const TJwwEntNo& e = d.EntNo[i];
         Json entity{{"index", i}, {"kind", entityKindName(e.yn)}, {"yn", e.yn}, {"no", e.no}};
-        Json record = (e.yn >= 1 && e.yn <= 15) ? kKinds[e.yn - 1].record(d, e.no) : Json();
+        Json record;
+        jwwgaibu::withKind(e.yn, [&](auto kind) {
+            if (const auto* r = kind.recordAt(d, e.no)) record = recordJson(*r);
+        });
         if (record.is_null()) {
             entity["missing"] = true;  // the index names no stored record
         } else {
@@ -270,10 +240,6 @@ Json entitiesJson(const TJGdata& d) {
 }
 
 }  // namespace
-
-const char* entityKindName(int kind) {
-    return kind >= 1 && kind <= 15 ? kKinds[kind - 1].name : "unknown";
-}
 
 Json exchangeToJson(const TJGdata& jg) {
     return Json{{"header", headerJson(jg)},           {"textTypes", textTypesJson(jg)},

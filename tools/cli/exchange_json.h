@@ -14,7 +14,4 @@ namespace tovrek::cli {
 // attributes, the entity counts and every entity in order-index order.
 nlohmann::ordered_json exchangeToJson(const TJGdata& jg);
 
-// Name of an entity kind code 1..15 ("line", "circle", ...); "unknown" for anything else.
-const char* entityKindName(int kind);
-
 }  // namespace tovrek::cli

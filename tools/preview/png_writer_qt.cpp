@@ -12,6 +12,8 @@
 #include <memory>   // the application object for the drawing
 #include <numbers>  // pi
 
+#include "JwwGaibu.h"  // JwwKind
+
 namespace tovrek::preview {
 
 namespace {
@@ -48,7 +50,7 @@ void drawText(QPainter& painter, const Shape& s, const Viewport& v) {
 void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     const Point at = v.toPicture(s.points[0]);
     const QPointF c(at.x, at.y);
-    if (s.role == Role::Point) {
+    if (s.kind == JwwKind::Point) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(qcolour(s.colour));
         painter.drawEllipse(c, 2.0, 2.0);
@@ -56,7 +58,7 @@ void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(qcolour(s.colour), 1.5));
-    if (s.role == Role::Block) {
+    if (s.kind == JwwKind::Block) {
         painter.drawRect(QRectF(c.x() - 4.0, c.y() - 4.0, 8.0, 8.0));
         return;
     }

@@ -10,10 +10,13 @@
 #include <utility>    // std::move
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"  // the table and name of each kind
 
 namespace tovrek::preview {
 
 namespace {
+
+namespace kinds = jwwgaibu::kinds;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kMaxDegreesPerSegment = 3.0;
@@ -78,86 +81,75 @@ public:
     }
 
 private:
-    template <class T>
-    const T* record(const std::vector<T>& table, int count, int no) const {
-        if (no < 0 || no >= count || no >= static_cast<int>(table.size())) return nullptr;
-        return &table[no];
-    }
-
     void addEntity(int index, const TJwwEntNo& e) {
         index_ = index;
-        switch (e.yn) {
-            case 1:
-                if (auto* r = record(jg_.EntLine, jg_.EntLineN, e.no)) addLine(*r);
-                break;
-            case 2:
-                if (auto* r = record(jg_.EntCirc, jg_.EntCircN, e.no))
-                    addPolyline(Role::Circle, colourOfNumber(r->att.Col), false,
-                                sampleArc(r->cx, r->cy, r->cr, 1.0, 0.0, 0.0, 360.0));
-                break;
-            case 3:
-                if (auto* r = record(jg_.EntArc, jg_.EntArcN, e.no))
-                    addPolyline(Role::Arc, colourOfNumber(r->att.Col), false,
-                                sampleArc(r->cx, r->cy, r->cr, r->he, r->ka, r->sa,
-                                          sweepBetween(r->sa, r->ea)));
-                break;
-            case 4:
-                if (auto* r = record(jg_.EntText, jg_.EntTextN, e.no)) addText(Role::Text, *r);
-                break;
-            case 5:
-                if (auto* r = record(jg_.EntPnt, jg_.EntPntN, e.no))
-                    addMark(Role::Point, colourOfNumber(r->att.Col), {r->px, r->py}, 0, 0.0);
-                break;
-            case 6:
-                if (auto* r = record(jg_.EntMark, jg_.EntMarkN, e.no))
-                    addMark(Role::Marker, colourOfNumber(r->att.Col), {r->px, r->py}, r->cod,
-                            r->ang);
-                break;
-            case 7:
-                if (auto* r = record(jg_.EntDim, jg_.EntDimN, e.no)) {
-                    addPolyline(Role::Dimension, colourOfNumber(r->lin.att.Col), false,
-                                {{r->lin.x1, r->lin.y1}, {r->lin.x2, r->lin.y2}});
-                    addText(Role::Dimension, r->txt);
-                }
-                break;
-            case 8:
-                if (auto* r = record(jg_.EntBlk, jg_.EntBlkN, e.no))
-                    addMark(Role::Block, colourOfNumber(r->att.Col), {r->px, r->py}, 0, 0.0);
-                break;
-            case 9:
-                if (auto* r = record(jg_.EntSld2, jg_.EntSld2N, e.no))
-                    addPolyline(Role::LinearSolid, solidColour(r->att, r->Color), true,
-                                {{r->x1, r->y1}, {r->x2, r->y2}});
-                break;
-            case 10:
-                if (auto* r = record(jg_.EntSld3, jg_.EntSld3N, e.no))
-                    addPolygon(Role::TriangleSolid, solidColour(r->att, r->Color),
-                               {{r->x1, r->y1}, {r->x2, r->y2}, {r->x3, r->y3}});
-                break;
-            case 11:
-                if (auto* r = record(jg_.EntSld4, jg_.EntSld4N, e.no))
-                    addPolygon(Role::QuadrangleSolid, solidColour(r->att, r->Color),
-                               {{r->x1, r->y1}, {r->x2, r->y2}, {r->x3, r->y3}, {r->x4, r->y4}});
-                break;
-            case 12:
-                if (auto* r = record(jg_.EntSldC, jg_.EntSldCN, e.no)) addCircleSolid(*r);
-                break;
-            case 13:
-                if (auto* r = record(jg_.EntSldE, jg_.EntSldEN, e.no))
-                    addPolyline(
-                        Role::CircumferenceSolid, solidColour(r->att, r->Color), true,
-                        sampleArc(r->cx, r->cy, r->cr, r->he, r->ka, r->sa, solidSweep(r->da)));
-                break;
-            case 14:
-                if (auto* r = record(jg_.EntSldO, jg_.EntSldON, e.no)) addRingSolid(*r);
-                break;
-            case 15:
-                if (auto* r = record(jg_.EntSldG, jg_.EntSldGN, e.no)) addRingSolid(*r);
-                break;
-            default:
-                break;
-        }
+        jwwgaibu::withKind(e.yn, [&](auto kind) {
+            if (const auto* r = kind.recordAt(jg_, e.no)) draw(kind, *r);
+        });
     }
+
+    // ---- The shapes of each kind ----------------------------------------------------------
+
+    void draw(kinds::Line, const TJwwEntLine& r) { addLine(r); }
+
+    void draw(kinds::Circle k, const TJwwEntCircle& r) {
+        addPolyline(k.code, colourOfNumber(r.att.Col), false,
+                    sampleArc(r.cx, r.cy, r.cr, 1.0, 0.0, 0.0, 360.0));
+    }
+
+    void draw(kinds::Arc k, const TJwwEntArc& r) {
+        addPolyline(k.code, colourOfNumber(r.att.Col), false,
+                    sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweepBetween(r.sa, r.ea)));
+    }
+
+    void draw(kinds::Text k, const TJwwEntText& r) { addText(k.code, r); }
+
+    void draw(kinds::Point k, const TJwwEntPnt& r) {
+        addMark(k.code, colourOfNumber(r.att.Col), {r.px, r.py}, 0, 0.0);
+    }
+
+    void draw(kinds::Marker k, const TJwwEntMark& r) {
+        addMark(k.code, colourOfNumber(r.att.Col), {r.px, r.py}, r.cod, r.ang);
+    }
+
+    void draw(kinds::Dimension k, const TJwwEntDim& r) {
+        addPolyline(k.code, colourOfNumber(r.lin.att.Col), false,
+                    {{r.lin.x1, r.lin.y1}, {r.lin.x2, r.lin.y2}});
+        addText(k.code, r.txt);
+    }
+
+    void draw(kinds::Block k, const TJwwEntBlk& r) {
+        addMark(k.code, colourOfNumber(r.att.Col), {r.px, r.py}, 0, 0.0);
+    }
+
+    void draw(kinds::LinearSolid k, const TJwwEntSld2& r) {
+        addPolyline(k.code, solidColour(r.att, r.Color), true, {{r.x1, r.y1}, {r.x2, r.y2}});
+    }
+
+    void draw(kinds::TriangleSolid k, const TJwwEntSld3& r) {
+        addPolygon(k.code, solidColour(r.att, r.Color), {{r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}});
+    }
+
+    void draw(kinds::QuadrangleSolid k, const TJwwEntSld4& r) {
+        addPolygon(k.code, solidColour(r.att, r.Color),
+                   {{r.x1, r.y1}, {r.x2, r.y2}, {r.x3, r.y3}, {r.x4, r.y4}});
+    }
+
+    // A filled sector of the ellipse (the whole ellipse when the sweep is a whole turn).
+    void draw(kinds::CircleSolid k, const TJwwEntSldC& r) {
+        const double sweep = solidSweep(r.da);
+        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
+        if (sweep != 360.0) points.insert(points.begin(), Point{r.cx, r.cy});
+        addPolygon(k.code, solidColour(r.att, r.Color), std::move(points));
+    }
+
+    void draw(kinds::CircumferenceSolid k, const TJwwEntSldC& r) {
+        addPolyline(k.code, solidColour(r.att, r.Color), true,
+                    sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, solidSweep(r.da)));
+    }
+
+    void draw(kinds::RingSolid1 k, const TJwwEntSldD& r) { addRingSolid(k.code, r); }
+    void draw(kinds::RingSolid2 k, const TJwwEntSldD& r) { addRingSolid(k.code, r); }
 
     // Segments of one polyline follow each other in the order index; they join into one
     // shape while each starts where the previous one ended.
@@ -173,13 +165,13 @@ private:
                 return;
             }
         }
-        addPolyline(Role::Line, colour, false, {a, b});
+        addPolyline(JwwKind::Line, colour, false, {a, b});
         lastShapeIsOpenLine_ = true;
         lastCrvNo_ = r.CrvNo;
     }
 
-    void addText(Role role, const TJwwEntText& r) {
-        Shape s = base(role, Geometry::Text, colourOfNumber(r.att.Col));
+    void addText(int kind, const TJwwEntText& r) {
+        Shape s = base(kind, Geometry::Text, colourOfNumber(r.att.Col));
         const Point origin{r.x1, r.y1};
         const double scale = textScale(jg_, r.att);
         s.points = {origin};
@@ -200,8 +192,8 @@ private:
         push(std::move(s));
     }
 
-    void addMark(Role role, Rgb colour, Point at, int code, double angle) {
-        Shape s = base(role, Geometry::Mark, colour);
+    void addMark(int kind, Rgb colour, Point at, int code, double angle) {
+        Shape s = base(kind, Geometry::Mark, colour);
         s.points = {at};
         s.markerCode = code;
         s.angleDegrees = std::isfinite(angle) ? angle : 0.0;
@@ -210,36 +202,28 @@ private:
         push(std::move(s));
     }
 
-    void addPolyline(Role role, Rgb colour, bool bold, std::vector<Point> points) {
-        Shape s = base(role, Geometry::Polyline, colour);
+    void addPolyline(int kind, Rgb colour, bool bold, std::vector<Point> points) {
+        Shape s = base(kind, Geometry::Polyline, colour);
         s.bold = bold;
         s.points = std::move(points);
         addPoints(std::move(s));
     }
 
-    void addPolygon(Role role, Rgb colour, std::vector<Point> points) {
-        Shape s = base(role, Geometry::Polygon, colour);
+    void addPolygon(int kind, Rgb colour, std::vector<Point> points) {
+        Shape s = base(kind, Geometry::Polygon, colour);
         s.points = std::move(points);
         addPoints(std::move(s));
-    }
-
-    // A filled sector of the ellipse (the whole ellipse when the sweep is a whole turn).
-    void addCircleSolid(const TJwwEntSldC& r) {
-        const double sweep = solidSweep(r.da);
-        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
-        if (sweep != 360.0) points.insert(points.begin(), Point{r.cx, r.cy});
-        addPolygon(Role::CircleSolid, solidColour(r.att, r.Color), std::move(points));
     }
 
     // The band between the outer and the inner ellipse: the outer arc forward, the inner
     // arc back. For a whole ring the two meet along one seam, and the opposite windings
     // leave the inside unfilled.
-    void addRingSolid(const TJwwEntSldD& r) {
+    void addRingSolid(int kind, const TJwwEntSldD& r) {
         const double sweep = solidSweep(r.da);
         std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
         std::vector<Point> inner = sampleArc(r.cx, r.cy, r.ri, r.he, r.ka, r.sa, sweep);
         points.insert(points.end(), inner.rbegin(), inner.rend());
-        addPolygon(Role::RingSolid, solidColour(r.att, r.Color), std::move(points));
+        addPolygon(kind, solidColour(r.att, r.Color), std::move(points));
     }
 
     void addPoints(Shape s) {
@@ -248,9 +232,9 @@ private:
         push(std::move(s));
     }
 
-    Shape base(Role role, Geometry geometry, Rgb colour) const {
+    Shape base(int kind, Geometry geometry, Rgb colour) const {
         Shape s;
-        s.role = role;
+        s.kind = kind;
         s.geometry = geometry;
         s.colour = colour;
         s.entityIndex = index_;
@@ -281,40 +265,6 @@ Rgb colourOfRgbValue(int value) {
     const auto v = static_cast<unsigned>(value);
     return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
             static_cast<std::uint8_t>((v >> 16) & 0xFF)};
-}
-
-const char* roleName(Role role) {
-    switch (role) {
-        case Role::Line:
-            return "line";
-        case Role::Circle:
-            return "circle";
-        case Role::Arc:
-            return "arc";
-        case Role::Text:
-            return "text";
-        case Role::Point:
-            return "point";
-        case Role::Marker:
-            return "marker";
-        case Role::Dimension:
-            return "dimension";
-        case Role::Block:
-            return "block";
-        case Role::LinearSolid:
-            return "linear-solid";
-        case Role::TriangleSolid:
-            return "triangle-solid";
-        case Role::QuadrangleSolid:
-            return "quadrangle-solid";
-        case Role::CircleSolid:
-            return "circle-solid";
-        case Role::CircumferenceSolid:
-            return "circumference-solid";
-        case Role::RingSolid:
-            return "ring-solid";
-    }
-    return "entity";
 }
 
 void Extent::add(Point p) {

@@ -32,25 +32,6 @@ Rgb colourOfNumber(int colourNumber);
 // An RGB value as the host writes it: r + 256 * g + 65536 * b.
 Rgb colourOfRgbValue(int value);
 
-// What a shape stands for; writers use it to label elements ("line", "arc", ...).
-enum class Role {
-    Line,
-    Circle,
-    Arc,
-    Text,
-    Point,
-    Marker,
-    Dimension,
-    Block,
-    LinearSolid,
-    TriangleSolid,
-    QuadrangleSolid,
-    CircleSolid,
-    CircumferenceSolid,
-    RingSolid,
-};
-const char* roleName(Role role);
-
 enum class Geometry {
     Polyline,  // points joined in order, not filled
     Polygon,   // closed and filled
@@ -59,7 +40,7 @@ enum class Geometry {
 };
 
 struct Shape {
-    Role role = Role::Line;
+    int kind = 0;  // JwwKind code of the entity drawn; writers label elements with its name
     Geometry geometry = Geometry::Polyline;
     Rgb colour;
     bool bold = false;          // solid lines and arcs are drawn thicker

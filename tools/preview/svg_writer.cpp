@@ -7,6 +7,8 @@
 #include <cmath>     // std::cos, std::sin
 #include <numbers>   // pi
 
+#include "JwwGaibu.h"      // JwwKind
+#include "entity_kinds.h"  // kind names
 #include "platform/unicode.h"
 
 namespace tovrek::preview {
@@ -90,7 +92,7 @@ private:
         out_ += '<';
         out_ += element;
         out_ += " class=\"";
-        out_ += roleName(s.role);
+        out_ += jwwgaibu::kindName(s.kind);
         out_ += '"';
     }
 
@@ -180,7 +182,7 @@ private:
     // a fixed size in the picture, whatever the scale.
     void writeMark(const Shape& s, const std::string& colour) {
         const Point p = v_.toPicture(s.points[0]);
-        if (s.role == Role::Point) {
+        if (s.kind == JwwKind::Point) {
             open("circle", s);
             attribute("cx", p.x);
             attribute("cy", p.y);
@@ -189,7 +191,7 @@ private:
             out_ += "/>\n";
             return;
         }
-        if (s.role == Role::Block) {
+        if (s.kind == JwwKind::Block) {
             open("rect", s);
             attribute("x", p.x - kBlockSize);
             attribute("y", p.y - kBlockSize);

@@ -42,9 +42,30 @@ struct TJwwEntAttr {
     int Attr = 0;  // attribute bits 1, 2, 4, 8, 16 ("z1" ... "z5")
 };
 
+// Entity kind codes: the values of TJwwEntNo::yn, one for each entity table.
+namespace JwwKind {
+inline constexpr int Line = 1;                 // EntLine
+inline constexpr int Circle = 2;               // EntCirc
+inline constexpr int Arc = 3;                  // EntArc
+inline constexpr int Text = 4;                 // EntText
+inline constexpr int Point = 5;                // EntPnt
+inline constexpr int Marker = 6;               // EntMark: point marker
+inline constexpr int Dimension = 7;            // EntDim
+inline constexpr int Block = 8;                // EntBlk: block insert
+inline constexpr int LinearSolid = 9;          // EntSld2
+inline constexpr int TriangleSolid = 10;       // EntSld3
+inline constexpr int QuadrangleSolid = 11;     // EntSld4
+inline constexpr int CircleSolid = 12;         // EntSldC
+inline constexpr int CircumferenceSolid = 13;  // EntSldE
+inline constexpr int RingSolid1 = 14;          // EntSldO
+inline constexpr int RingSolid2 = 15;          // EntSldG
+inline constexpr int First = Line;
+inline constexpr int Last = RingSolid2;
+}  // namespace JwwKind
+
 // One entry of the entity order index.
 struct TJwwEntNo {
-    int yn = 0;  // entity kind code 1..15
+    int yn = 0;  // entity kind code JwwKind::First..JwwKind::Last
     int no = 0;  // 0-based position in the table of that kind
 };
 
