@@ -8,9 +8,28 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
 #include "platform/text_file.h"  // loadTextFile, forEachLine, TextFileWriter
+#include "reader_rules.h"        // ReadReporting
 #include "table_growth.h"        // growTable
 
 using jwwgaibu::platform::TextEncoding;
+
+namespace {
+
+jwwgaibu::ReadEncoding readEncoding(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8Bom:
+            return jwwgaibu::ReadEncoding::utf8WithMark;
+        case TextEncoding::Utf16LE:
+            return jwwgaibu::ReadEncoding::utf16LE;
+        case TextEncoding::Utf16BE:
+            return jwwgaibu::ReadEncoding::utf16BE;
+        case TextEncoding::Ansi:
+            break;
+    }
+    return jwwgaibu::ReadEncoding::ansi;
+}
+
+}  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
@@ -23,6 +42,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
                                         [this](std::u16string_view line) { ReadTempLine(line); });
     });
     MojiCode = encoding == TextEncoding::Utf8Bom;
+    if (reporting_ && encoding) reporting_->encoding = readEncoding(*encoding);
     return false;
 }
 

@@ -35,6 +35,11 @@ struct RecordRule {
     int arg;  // passed to the handler: the text kind or the attribute bit
 };
 
+// ReaderRuleAt hands these out as the public ReaderRule's enums.
+static_assert(int(Match::anything) == int(jwwgaibu::ReaderRule::Match::anything));
+static_assert(int(Match::contains) == int(jwwgaibu::ReaderRule::Match::contains));
+static_assert(int(Count::exactly) == int(jwwgaibu::ReaderRule::Count::exactly));
+
 using R = TJGdataReader;
 constexpr Match EQ = Match::equals;
 constexpr Match SW = Match::startsWith;
@@ -192,16 +197,18 @@ std::u16string_view from(std::u16string_view field, std::size_t pos) {
 
 // TextToInt of field 0 from position 2: the value of "lc", "lt", "lw", "cn" and "pn".
 int valueAfterKeyword(const Fields& f) {
-    return TextToInt(from(f[0], 2));
+    return f.integerIn(0, from(f[0], 2));
 }
 
 // The one hexadecimal digit at position 2 of "lg" and "ly", read as "$" and the digit:
 // 0 to 15, 0 when missing or not a hexadecimal digit.
 int hexDigitAfterKeyword(const Fields& f) {
     const std::u16string_view field0 = f[0];
-    if (field0.size() <= 2) return 0;
+    if (field0.size() <= 2) return f.integerIn(0, {});  // no digit: 0, and noted as such
     const char16_t text[2] = {u'$', field0[2]};
-    return TextToInt(std::u16string_view(text, 2));
+    const int v = TextToInt(std::u16string_view(text, 2));
+    // The digit 0 and a character that is no digit both give 0; a report tells them apart.
+    return v != 0 ? v : f.integerIn(0, field0.substr(2, 1));
 }
 
 bool isGroupOrLayer(int v) {
@@ -226,23 +233,94 @@ void firstOccurrence(bool& notSeenYet, T& current, const T& value) {
     notSeenYet = false;
 }
 
+// Hands the listener what the reader made of one line, then clears the report for the next.
+// The rules passed over are those before the one taken whose keyword fitted the line.
+void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, const Fields& fields,
+                int n, bool cut, int taken) {
+    jwwgaibu::LineReport& report = reporting.report;
+    report.number = ++reporting.lineNumber;
+    report.text = line;
+    report.fieldCount = n;
+    report.fieldsCut = cut;
+    report.rule = taken;
+    if (n > 0) {
+        const int last = taken > 0 ? taken - 1 : static_cast<int>(kRuleCount);
+        for (int k = 0; k < last; ++k) {
+            const RecordRule& rule = kRecordRules[k];
+            if (rule.match != Match::anything && keywordFits(rule, fields[0]) &&
+                !countFits(rule, n))
+                report.passedOver.push_back(k + 1);
+        }
+    }
+    reporting.listener.lineRead(report);
+    report.passedOver.clear();
+    report.numbersNotRead.clear();
+    report.valuesDropped = 0;
+}
+
 }  // namespace
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
-    const int n = jwwgaibu::splitRecordFields(line, fieldText_, fieldEnds_);
+    jwwgaibu::LineReport* const report = reporting_ ? &reporting_->report : nullptr;
+    bool cut = false;
+    const int n =
+        jwwgaibu::splitRecordFields(line, fieldText_, fieldEnds_, report ? &cut : nullptr);
+    int taken = 0;
     if (n > 0) {
-        const Fields fields(fieldText_, fieldEnds_);
+        const Fields fields(fieldText_, fieldEnds_, report);
         const std::u16string_view field0 = fields[0];
         const RuleShortlist& candidates = rulesFor(field0);
         for (std::uint8_t k = 0; k < candidates.count; ++k) {
             const RecordRule& rule = kRecordRules[candidates.rules[k]];
             if (countFits(rule, n) && keywordFits(rule, field0)) {
                 rule.handler(*this, fields, rule.arg);
+                taken = candidates.rules[k] + 1;
                 break;
             }
         }
     }
+    if (report) [[unlikely]]
+        reportLine(*reporting_, line, Fields(fieldText_, fieldEnds_), n, cut, taken);
     if (fieldText_.capacity() > kKeptScratchUnits) std::u16string().swap(fieldText_);
+}
+
+// ---- Reports for a listener ---------------------------------------------------------------
+
+namespace jwwgaibu {
+
+int ReaderRuleCount() {
+    return static_cast<int>(kRuleCount);
+}
+
+ReaderRule ReaderRuleAt(int number) {
+    if (number < 1 || number > ReaderRuleCount()) return {};
+    const RecordRule& rule = kRecordRules[number - 1];
+    ReaderRule out;
+    out.keyword = rule.keyword;
+    out.match = static_cast<ReaderRule::Match>(rule.match);
+    out.count = static_cast<ReaderRule::Count>(rule.count);
+    out.fields = rule.fields;
+    return out;
+}
+
+ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener& listener) {
+    return TJGdataReader::readReporting(jg, fn, listener);
+}
+
+}  // namespace jwwgaibu
+
+jwwgaibu::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
+                                                    jwwgaibu::ReadListener& listener) {
+    jwwgaibu::ReadReporting reporting{listener, 0, {}, jwwgaibu::ReadEncoding::none};
+    d.reporting_ = &reporting;
+    try {
+        d.OpenTempFile(fn);
+    } catch (...) {
+        d.reporting_ = nullptr;  // a listener that throws leaves the data as it was read
+        throw;
+    }
+    d.reporting_ = nullptr;
+    return reporting.encoding;
 }
 
 // ---- Header records -----------------------------------------------------------------------
@@ -299,6 +377,7 @@ void TJGdataReader::colourValues(TJGdata& d, const Fields& f, int) {
     for (int k = 1; k < f.count() && k <= last; ++k) {
         d.RGB[static_cast<std::size_t>(k)] = f.integer(k);
     }
+    f.valuesDropped(f.count() - 1 - last);
 }
 
 void TJGdataReader::groupName(TJGdata& d, const Fields& f, int) {
@@ -393,7 +472,7 @@ void TJGdataReader::textType(TJGdata& d, const Fields& f, int) {
 
 void TJGdataReader::textBase(TJGdata& d, const Fields& f, int) {
     const std::u16string_view field0 = f[0];
-    const int v = field0.size() > 2 ? TextToInt(field0.substr(2, 1)) : 0;
+    const int v = f.integerIn(0, field0.size() > 2 ? field0.substr(2, 1) : std::u16string_view());
     d.w_Mbs = v >= 0 && v <= 8 ? v : 0;
     d.w_CrvFl = false;
 }
@@ -444,7 +523,7 @@ void TJGdataReader::indicatedPoint(TJGdata& d, const Fields& f, int) {
             status = suffix.status;
         }
     }
-    const int k = TextToInt(number);
+    const int k = f.integerIn(0, number);
     if (k < 1 || k > 99 || static_cast<std::size_t>(k) >= d.IPoints.size()) return;
     d.IPoints[static_cast<std::size_t>(k)] = TJwwIndPoint{true, f.dbl(1), f.dbl(2), status};
     if (d.IPointN < INT_MAX) ++d.IPointN;  // counts records, not distinct points
@@ -459,5 +538,5 @@ void TJGdataReader::entityPointNumber(TJGdata& d, const Fields& f, int) {
         const int p = TextPos(suffix, field0);
         if (p >= 3) length = static_cast<std::size_t>(p) - 3;
     }
-    d.w_IPNo = TextToInt(from(field0, 3).substr(0, length));
+    d.w_IPNo = f.integerIn(0, from(field0, 3).substr(0, length));
 }

@@ -4,7 +4,20 @@
 #pragma once
 
 #include "JwwGaibu.h"
+#include "tovrek_read_report.h"
 #include "record_fields.h"
+
+namespace jwwgaibu {
+
+// A listener of the reader, the number of the line being read, and its report.
+struct ReadReporting {
+    ReadListener& listener;
+    int lineNumber = 0;
+    LineReport report;
+    ReadEncoding encoding = ReadEncoding::none;  // set by OpenTempFile
+};
+
+}  // namespace jwwgaibu
 
 // Friend of TJGdata: the handlers change its working attributes, first-occurrence flags and
 // tables. `arg` is the value the rule table gives the handler (a text kind, an attribute
@@ -62,6 +75,10 @@ public:
     static void ringSolid1(TJGdata& d, const Fields& f, int arg);
     static void ringSolid2(TJGdata& d, const Fields& f, int arg);
     static void lineOrDimensionLine(TJGdata& d, const Fields& f, int arg);
+
+    // OpenTempFileReporting: reads with the listener attached.
+    static jwwgaibu::ReadEncoding readReporting(TJGdata& d, const std::u16string& fn,
+                                                jwwgaibu::ReadListener& listener);
 
 private:
     // What an entity record clears once its entity is stored.

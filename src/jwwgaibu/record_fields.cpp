@@ -7,15 +7,76 @@
 #include "record_fields.h"
 
 #include "MyFunc.h"  // TextToDbl, TextToInt
+#include "tovrek_read_report.h"
 
 namespace jwwgaibu {
 
+namespace {
+
+std::size_t zerosFrom(std::u16string_view text, std::size_t i) {
+    while (i < text.size() && text[i] == u'0') ++i;
+    return i;
+}
+
+// Whether text is a numeral of zero as TextToInt (integer) or TextToDbl reads it: blanks, a
+// sign, then only zero digits (after "$", "x" or "0x" for an integer; around a decimal point
+// and before an exponent for a real).
+bool spellsZero(std::u16string_view text, bool integer) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+    if (integer) {
+        if (i < text.size() && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X'))
+            ++i;
+        else if (i + 2 < text.size() && text[i] == u'0' && (text[i + 1] | 0x20) == u'x')
+            i += 2;
+        const std::size_t end = zerosFrom(text, i);
+        return end > i && end == text.size();
+    }
+    std::size_t end = zerosFrom(text, i);
+    std::size_t digits = end - i;
+    if (end < text.size() && text[end] == u'.') {
+        const std::size_t fraction = end + 1;
+        end = zerosFrom(text, fraction);
+        digits += end - fraction;
+    }
+    if (digits == 0) return false;
+    if (end < text.size() && (text[end] == u'e' || text[end] == u'E')) {
+        std::size_t e = end + 1;
+        if (e < text.size() && (text[e] == u'+' || text[e] == u'-')) ++e;
+        end = e;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+        if (end == e) return false;
+    }
+    return end == text.size();
+}
+
+}  // namespace
+
 double RecordFields::dbl(int k) const {
-    return TextToDbl((*this)[k]);
+    const double value = TextToDbl((*this)[k]);
+    if (value == 0 && report_) [[unlikely]]
+        noteZero(k, (*this)[k], false);
+    return value;
 }
 
 int RecordFields::integer(int k) const {
-    return TextToInt((*this)[k]);
+    return integerIn(k, (*this)[k]);
+}
+
+int RecordFields::integerIn(int k, std::u16string_view text) const {
+    const int value = TextToInt(text);
+    if (value == 0 && report_) [[unlikely]]
+        noteZero(k, text, true);
+    return value;
+}
+
+void RecordFields::valuesDropped(int count) const {
+    if (report_ && count > 0) report_->valuesDropped += count;
+}
+
+void RecordFields::noteZero(int k, std::u16string_view text, bool integer) const {
+    if (!spellsZero(text, integer)) report_->numbersNotRead.push_back({k, text});
 }
 
 namespace {
@@ -32,10 +93,17 @@ constexpr bool goesIntoField(char16_t c, bool separating) {
     return !separating || (c != u' ' && c != u'"' && c != u'=');
 }
 
+// Whether the rest of a line holds anything but separators and control characters.
+bool lostAfter(std::u16string_view rest) {
+    for (const char16_t c : rest)
+        if (c > u' ') return true;
+    return false;
+}
+
 }  // namespace
 
 int splitRecordFields(std::u16string_view line, std::u16string& text,
-                      std::vector<std::size_t>& ends) {
+                      std::vector<std::size_t>& ends, bool* cut) {
     ends.clear();
     // Every character of the line at most is kept: write them straight into the buffer and
     // cut it to the length used at the end.
@@ -45,7 +113,9 @@ int splitRecordFields(std::u16string_view line, std::u16string& text,
 
     bool separating = true;  // blanks and tabs still separate fields
     std::size_t fieldStart = 0;
-    for (const char16_t c : line) {
+    if (cut) *cut = false;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char16_t c = line[at];
         if (goesIntoField(c, separating)) {
             out[used++] = c;
             continue;
@@ -60,7 +130,10 @@ int splitRecordFields(std::u16string_view line, std::u16string& text,
             ends.push_back(used);
             fieldStart = used;
             // The list is full: whatever follows on the line is ignored.
-            if (ends.size() == static_cast<std::size_t>(kMaxRecordFields)) break;
+            if (ends.size() == static_cast<std::size_t>(kMaxRecordFields)) {
+                if (cut) *cut = lostAfter(line.substr(at + 1));
+                break;
+            }
         }
     }
     text.resize(used);

@@ -8,15 +8,19 @@
 
 namespace jwwgaibu {
 
+struct LineReport;
+
 // A line has room for this many fields; separators after the last one end the splitting.
 inline constexpr int kMaxRecordFields = 400;
 
 // Read-only view of the fields of one line. The views point into the splitter's buffers and
-// stay valid until the next line is split into them.
+// stay valid until the next line is split into them. With a report, every number that
+// reads as 0 without spelling zero is noted in it.
 class RecordFields {
 public:
-    RecordFields(std::u16string_view text, const std::vector<std::size_t>& ends)
-        : text_(text), ends_(ends) {}
+    RecordFields(std::u16string_view text, const std::vector<std::size_t>& ends,
+                 LineReport* report = nullptr)
+        : text_(text), ends_(ends), report_(report) {}
 
     // The field count n: at least 1 for a split line, at most kMaxRecordFields.
     int count() const { return static_cast<int>(ends_.size()); }
@@ -30,17 +34,26 @@ public:
 
     double dbl(int k) const;   // TextToDbl of field k (0 for a missing field)
     int integer(int k) const;  // TextToInt of field k (0 for a missing field)
+    // TextToInt of text, a part of field k (the value after a keyword in field 0).
+    int integerIn(int k, std::u16string_view text) const;
+
+    // count values of the line had no place in the table they fill.
+    void valuesDropped(int count) const;
 
 private:
+    void noteZero(int k, std::u16string_view text, bool integer) const;
+
     std::u16string_view text_;
     const std::vector<std::size_t>& ends_;
+    LineReport* report_;
 };
 
 // Splits line into fields: their characters go one after the other into text, the end of
 // each field into ends. Both buffers are cleared first and keep their capacity, so a
 // reader that reuses them allocates nothing per line once they have grown. Returns the
-// field count; 0 for a line that holds nothing (empty, or separators only).
+// field count; 0 for a line that holds nothing (empty, or separators only). When cut is
+// given, it tells whether the list was full with more of the line left to read.
 int splitRecordFields(std::u16string_view line, std::u16string& text,
-                      std::vector<std::size_t>& ends);
+                      std::vector<std::size_t>& ends, bool* cut = nullptr);
 
 }  // namespace jwwgaibu

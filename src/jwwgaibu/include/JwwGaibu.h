@@ -29,6 +29,10 @@
 
 #include "tovrek_version.h"  // TOVREK_VERSION_MAJOR ... TOVREK_VERSION_STRING
 
+namespace jwwgaibu {
+struct ReadReporting;  // where the reader reports to a listener (tovrek_read_report.h)
+}
+
 // ---- Records ------------------------------------------------------------------------------
 
 // Common attributes of every stored entity.
@@ -444,4 +448,6 @@ private:
     // the characters of a line's fields one after the other, and where each field ends.
     std::u16string fieldText_;
     std::vector<std::size_t> fieldEnds_;
+    // Set only while OpenTempFileReporting reads: where each line's report goes.
+    jwwgaibu::ReadReporting* reporting_ = nullptr;
 };

@@ -1,0 +1,75 @@
+// tovrek_read_report.h - what the reader made of each line of an exchange file, for tools that
+// explain a file to the person who wrote it (tovrek-cli check).
+//
+// The reports come from the reader itself while it reads, so they always say what it did.
+// A reader with no listener does none of this work.
+//
+//     struct Listener : jwwgaibu::ReadListener {
+//         void lineRead(const jwwgaibu::LineReport& line) override { ... }
+//     } listener;
+//     TJGdata jg;
+//     jwwgaibu::OpenTempFileReporting(jg, path, listener);
+#pragma once
+
+#include <string>       // the file name
+#include <string_view>  // line and field texts
+#include <vector>       // the lists of a report
+
+class TJGdata;
+
+namespace jwwgaibu {
+
+// A field that a record rule read as a number and that gave 0 without spelling zero: not a
+// number at all, a number too large for its type, or a field the line did not have.
+struct NumberNotRead {
+    int field = 0;             // the field it was read from (0 for a value after a keyword)
+    std::u16string_view text;  // the characters read as the number
+};
+
+// One line as the reader took it. The views are valid during lineRead only.
+struct LineReport {
+    int number = 0;               // 1 for the first line of the file
+    std::u16string_view text;     // the decoded line
+    int fieldCount = 0;           // the fields the line was split into; 0 for a line of nothing
+    bool fieldsCut = false;       // the line had more fields than the list holds: the rest is lost
+    int rule = 0;                 // the rule that took the line (see ReaderRule); 0 when none did
+    std::vector<int> passedOver;  // rules whose keyword fitted but whose field count did not
+    std::vector<NumberNotRead> numbersNotRead;
+    int valuesDropped = 0;  // values past the end of the table they fill ("hrgb")
+};
+
+class ReadListener {
+public:
+    virtual ~ReadListener() = default;
+    virtual void lineRead(const LineReport& line) = 0;  // every line, in file order
+};
+
+// The reader's record rules, tried in order from number 1: a line goes to the first rule
+// whose keyword test and field-count condition both hold.
+struct ReaderRule {
+    enum class Match { equals, startsWith, contains, anything };
+    enum class Count { any, atLeast, exactly };
+    std::u16string_view keyword;  // empty for the last rule, which looks at no keyword
+    Match match = Match::anything;
+    Count count = Count::any;
+    int fields = 0;         // the field count of atLeast and exactly
+    const char* what = "";  // what the rule reads, in a few words ("circle", "layer name")
+};
+
+int ReaderRuleCount();
+ReaderRule ReaderRuleAt(int number);  // number 1..ReaderRuleCount(); a blank rule otherwise
+
+// The encoding the file was read in.
+enum class ReadEncoding {
+    none,          // nothing was read: the file is missing or cannot be read
+    ansi,          // no byte-order mark: the ANSI code page
+    utf8WithMark,  // EF BB BF
+    utf16LE,       // FF FE
+    utf16BE,       // FE FF
+};
+
+// OpenTempFile, telling the listener about every line as it is read; the result says which
+// encoding the bytes were decoded from.
+ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener& listener);
+
+}  // namespace jwwgaibu

@@ -1,0 +1,137 @@
+// What the reader reports to a listener: the rule that took each line, the rules whose
+// keyword fitted with the wrong field count, numbers that read as 0 without spelling zero,
+// fields and values that had no room. Reading with a listener stores the same data.
+
+#include "tovrek_read_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "test_util.h"
+
+namespace {
+
+using testutil::TempDir;
+
+struct Seen {
+    int number = 0;
+    std::string keyword;  // of the rule that took the line; "-" when none did
+    std::vector<std::string> passedOver;
+    std::vector<std::pair<int, std::string>> notRead;
+    bool cut = false;
+    int dropped = 0;
+};
+
+std::string ascii(std::u16string_view s) {
+    return std::string(s.begin(), s.end());
+}
+
+std::string keywordOf(int rule) {
+    if (rule == 0) return "-";
+    const auto k = jwwgaibu::ReaderRuleAt(rule).keyword;
+    return k.empty() ? "(line)" : ascii(k);
+}
+
+struct Collector : jwwgaibu::ReadListener {
+    std::vector<Seen> lines;
+    void lineRead(const jwwgaibu::LineReport& r) override {
+        Seen s{r.number, keywordOf(r.rule), {}, {}, r.fieldsCut, r.valuesDropped};
+        for (int p : r.passedOver) s.passedOver.push_back(keywordOf(p));
+        for (const auto& n : r.numbersNotRead) s.notRead.push_back({n.field, testutil::toUtf8(n.text)});
+        lines.push_back(s);
+    }
+};
+
+std::string repeated(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+}  // namespace
+
+TEST(ReadReport, EveryLineWithWhatTookItAndWhatWasNotRead) {
+    using P = std::vector<std::string>;
+    using N = std::vector<std::pair<int, std::string>>;
+    const struct {
+        std::string line;
+        std::string keyword;
+        P passedOver;
+        N notRead;
+        bool cut = false;
+        int dropped = 0;
+    } cases[] = {
+        {"hk 30", "hk", {}, {}},
+        {"hk 0.0e5", "hk", {}, {}},  // a zero, written as one
+        {"hk x30", "hk", {}, {{1, "x30"}}},
+        {"hk 30 ", "hk", {}, {}},  // the empty last field is not read
+        {"hn 1 2 3", "(line)", {"hn"}, {{0, "hn"}}},
+        {"bkb 1000 1000 \"門扉", "(line)", {}, {{0, "bkb"}, {3, "門扉"}}},
+        {"ci 1 2", "-", {"ci", "ci"}, {}},
+        {"qq 1 2", "-", {}, {}},
+        {"", "-", {}, {}},
+        {"lc", "lc", {}, {{0, ""}}},
+        {"lc0", "lc", {}, {}},
+        {"lgZ 2", "lg", {}, {{0, "Z"}}},
+        {"lgA 2", "lg", {}, {}},
+        {"cc5", "cc", {}, {}},
+        {"ccq", "cc", {}, {{0, "q"}}},
+        {"hpx 1 2", "hp", {}, {{0, "x"}}},
+        {"hhp", "hhp", {}, {{0, ""}}},
+        {"pt 1 -0.", "pt", {}, {}},
+        {"pt 1 $0", "pt", {}, {{2, "$0"}}},              // hexadecimal is for integers only
+        {"pt 1 2 3 4 1.5", "pt", {"pt"}, {{5, "1.5"}}},  // an integer field
+        {"ci 0 0 1e400", "ci", {}, {{3, "1e400"}}},
+        {"hrgb" + repeated(" 1", 356), "hrgb", {}, {}},
+        {"hrgb" + repeated(" 1", 358), "hrgb", {}, {}, false, 2},
+        {"hs" + repeated(" 1", 399), "hs", {}, {}},
+        {"hs" + repeated(" 1", 399) + "  ", "hs", {}, {}},
+        {"hs" + repeated(" 1", 400), "hs", {}, {}, true},
+    };
+    TempDir dir;
+    std::string file;
+    for (const auto& c : cases) file += c.line + "\r\n";
+    testutil::writeBytes(dir / "in.txt", "\xEF\xBB\xBF" + file);
+
+    Collector listener;
+    TJGdata jg;
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), listener),
+              jwwgaibu::ReadEncoding::utf8WithMark);
+    ASSERT_EQ(listener.lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const Seen& s = listener.lines[i];
+        SCOPED_TRACE(c.line.substr(0, 40));
+        EXPECT_EQ(s.number, static_cast<int>(i) + 1);
+        EXPECT_EQ(s.keyword, c.keyword);
+        EXPECT_EQ(s.passedOver, c.passedOver);
+        EXPECT_EQ(s.notRead, c.notRead);
+        EXPECT_EQ(s.cut, c.cut);
+        EXPECT_EQ(s.dropped, c.dropped);
+    }
+}
+
+TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
+    const auto sample = std::filesystem::path(TOVREK_SOURCE_DIR) / "examples" / "JWC_TEMP.TXT";
+    Collector listener;
+    TJGdata reported, plain;
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), listener),
+              jwwgaibu::ReadEncoding::ansi);
+    plain.OpenTempFile(sample.u16string());
+    EXPECT_EQ(reported.EntN, plain.EntN);
+    EXPECT_GT(listener.lines.size(), 300u);
+    // A second read without a listener reports nothing further.
+    const std::size_t seen = listener.lines.size();
+    reported.OpenTempFile(sample.u16string());
+    EXPECT_EQ(listener.lines.size(), seen);
+
+    TempDir dir;
+    testutil::writeBytes(dir / "le.txt", std::string("\xFF\xFEh\0k\0 \0001\0", 10));
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), listener),
+              jwwgaibu::ReadEncoding::utf16LE);
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), listener),
+              jwwgaibu::ReadEncoding::none);
+}
