@@ -230,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"set": "EntDim", "index": 0,
                         "fields": {"lin": {"y1": -25}, "txt": {"st": "105"}}},
                        {"set": "EntSldC", "index": 0, "fields": {"cr": 22, "Color": 255}},
+                       {"set": "circle", "index": 0, "fields": {"cy": 5}},
                        {"call": "S_Init"},
                        {"call": "S_EntAllp", "args": [-1, -1, -1, -1, -1, -1, -1, -1]}])",
                    [](TJGdata& jg) {
@@ -241,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                        jg.EntDim[0].txt.st = u"105";
                        jg.EntSldC[0].cr = 22;
                        jg.EntSldC[0].Color = 255;
+                       jg.EntCirc[0].cy = 5;
                        jg.S_Init();
                        jg.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
                    }}),

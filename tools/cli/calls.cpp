@@ -14,6 +14,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_fields.h"
+#include "entity_kinds.h"
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {
@@ -331,6 +332,12 @@ void setFields(Record& record, const Json& fields, const std::string& where) {
     }
 }
 
+// The stored records of a kind, as many as both its count and its table hold.
+template <class Kind>
+int storedCount(const TJGdata& jg, Kind) {
+    return std::min(Kind::count(jg), static_cast<int>(Kind::table(jg).size()));
+}
+
 void runSet(TJGdata& jg, const Json& call) {
     for (const auto& [key, value] : call.items())
         if (key != "set" && key != "index" && key != "fields")
@@ -343,18 +350,21 @@ void runSet(TJGdata& jg, const Json& call) {
     const std::string& name = table.get_ref<const std::string&>();
     const Json& index = call["index"];
     bool found = false;
-    visitTables(jg, [&](std::string_view tableName, auto& records, int count) {
-        if (found || tableName != name) return;
+    jwwgaibu::forEachKind([&](auto kind) {
+        using Kind = decltype(kind);
+        if (found || (Kind::tableName != name && Kind::name != name)) return;
         found = true;
-        const int stored = std::min(count, static_cast<int>(records.size()));
+        const int stored = storedCount(jg, kind);
         if (stored == 0) throw CallError{name + " holds no entity"};
         if (!isInt(index) || valueOf<int>(index) < 0 || valueOf<int>(index) >= stored)
             throw CallError{"\"index\" must be an integer from 0 to " + std::to_string(stored - 1) +
                             " (" + name + " holds " + std::to_string(stored) + "), got " +
                             shown(index)};
-        setFields(records[valueOf<int>(index)], call["fields"], name);
+        setFields(Kind::table(jg)[valueOf<int>(index)], call["fields"], name);
     });
-    if (!found) throw CallError{"no entity table \"" + name + "\" (EntLine, EntCirc, ...)"};
+    if (!found)
+        throw CallError{"no entity table \"" + name +
+                        "\" (EntLine, EntCirc, ... or line, circle, ...)"};
 }
 
 template <class Record>
@@ -377,9 +387,9 @@ void runMove(TJGdata& jg, const Json& call) {
         throw CallError{"\"move\" must be [dx, dy], got " + shown(offset)};
     const double dx = checkedValue<double>(offset[0], "dx");
     const double dy = checkedValue<double>(offset[1], "dy");
-    visitTables(jg, [&](std::string_view, auto& records, int count) {
-        const int stored = std::min(count, static_cast<int>(records.size()));
-        for (int i = 0; i < stored; ++i) moveRecord(records[i], dx, dy);
+    jwwgaibu::forEachKind([&](auto kind) {
+        auto& records = decltype(kind)::table(jg);
+        for (int i = 0; i < storedCount(jg, kind); ++i) moveRecord(records[i], dx, dy);
     });
 }
 
@@ -445,14 +455,15 @@ Json fieldsSchema(Record& record) {
     return Json{{"type", "object"}, {"properties", properties}, {"additionalProperties", false}};
 }
 
+// One form of "set" for every table; a kind's table name and its user name both serve.
 Json setSchemas() {
     Json forms = Json::array();
-    TJGdata jg;
-    visitTables(jg, [&](std::string_view name, auto& records, int) {
-        typename std::decay_t<decltype(records)>::value_type record{};
+    jwwgaibu::forEachKind([&](auto kind) {
+        using Kind = decltype(kind);
+        typename Kind::Record record{};
         forms.push_back(Json{{"type", "object"},
                              {"properties",
-                              {{"set", {{"const", name}}},
+                              {{"set", {{"enum", Json::array({Kind::tableName, Kind::name})}}},
                                {"index", {{"type", "integer"}, {"minimum", 0}}},
                                {"fields", fieldsSchema(record)}}},
                              {"required", Json::array({"set", "index", "fields"})},

@@ -1,6 +1,6 @@
-// entity_fields.h - the fields of every entity record under their own names, and the
-// entity tables under the names of their TJGdata members, so that a caller can read or
-// change a stored entity by name ("EntLine", index 3, "x1").
+// entity_fields.h - the fields of every entity record under their own names, so that a
+// caller can read or change a stored entity by name ("EntLine", index 3, "x1"); the tables
+// themselves come from the kind descriptions (entity_kinds.h).
 //
 // visitFields(record, f) calls f(name, member, role) for each field in declared order; the
 // role tells positions (which a move shifts) from every other value. Nested records (att,
@@ -8,8 +8,7 @@
 #pragma once
 
 #include <string>       // text fields
-#include <string_view>  // table names
-#include <vector>       // the tables
+#include <string_view>  // field names
 
 #include "JwwGaibu.h"
 
@@ -174,26 +173,6 @@ void visitFields(TJwwEntSldD& r, F&& f) {
     f("sa", r.sa, FieldRole::Value);
     f("da", r.da, FieldRole::Value);
     f("ri", r.ri, FieldRole::Value);
-}
-
-// Calls f(name, table, count) for every entity table of jg, in kind-code order.
-template <class F>
-void visitTables(TJGdata& jg, F&& f) {
-    f("EntLine", jg.EntLine, jg.EntLineN);
-    f("EntCirc", jg.EntCirc, jg.EntCircN);
-    f("EntArc", jg.EntArc, jg.EntArcN);
-    f("EntText", jg.EntText, jg.EntTextN);
-    f("EntPnt", jg.EntPnt, jg.EntPntN);
-    f("EntMark", jg.EntMark, jg.EntMarkN);
-    f("EntDim", jg.EntDim, jg.EntDimN);
-    f("EntBlk", jg.EntBlk, jg.EntBlkN);
-    f("EntSld2", jg.EntSld2, jg.EntSld2N);
-    f("EntSld3", jg.EntSld3, jg.EntSld3N);
-    f("EntSld4", jg.EntSld4, jg.EntSld4N);
-    f("EntSldC", jg.EntSldC, jg.EntSldCN);
-    f("EntSldE", jg.EntSldE, jg.EntSldEN);
-    f("EntSldO", jg.EntSldO, jg.EntSldON);
-    f("EntSldG", jg.EntSldG, jg.EntSldGN);
 }
 
 }  // namespace tovrek::cli
