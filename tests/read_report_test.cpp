@@ -40,7 +40,8 @@ struct Collector : jwwgaibu::ReadListener {
     void lineRead(const jwwgaibu::LineReport& r) override {
         Seen s{r.number, keywordOf(r.rule), {}, {}, r.fieldsCut, r.valuesDropped};
         for (int p : r.passedOver) s.passedOver.push_back(keywordOf(p));
-        for (const auto& n : r.numbersNotRead) s.notRead.push_back({n.field, testutil::toUtf8(n.text)});
+        for (const auto& n : r.numbersNotRead)
+            s.notRead.push_back({n.field, testutil::toUtf8(n.text)});
         lines.push_back(s);
     }
 };
@@ -98,7 +99,7 @@ TEST(ReadReport, EveryLineWithWhatTookItAndWhatWasNotRead) {
 
     Collector listener;
     TJGdata jg;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), listener),
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), &listener),
               jwwgaibu::ReadEncoding::utf8WithMark);
     ASSERT_EQ(listener.lines.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -118,7 +119,7 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     const auto sample = std::filesystem::path(TOVREK_SOURCE_DIR) / "examples" / "JWC_TEMP.TXT";
     Collector listener;
     TJGdata reported, plain;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), listener),
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), &listener),
               jwwgaibu::ReadEncoding::ansi);
     plain.OpenTempFile(sample.u16string());
     EXPECT_EQ(reported.EntN, plain.EntN);
@@ -126,12 +127,14 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     // A second read without a listener reports nothing further.
     const std::size_t seen = listener.lines.size();
     reported.OpenTempFile(sample.u16string());
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), nullptr),
+              jwwgaibu::ReadEncoding::ansi);
     EXPECT_EQ(listener.lines.size(), seen);
 
     TempDir dir;
     testutil::writeBytes(dir / "le.txt", std::string("\xFF\xFEh\0k\0 \0001\0", 10));
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), listener),
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), &listener),
               jwwgaibu::ReadEncoding::utf16LE);
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), listener),
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
               jwwgaibu::ReadEncoding::none);
 }

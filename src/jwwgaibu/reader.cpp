@@ -252,7 +252,7 @@ void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, co
                 report.passedOver.push_back(k + 1);
         }
     }
-    reporting.listener.lineRead(report);
+    reporting.listener->lineRead(report);
     report.passedOver.clear();
     report.numbersNotRead.clear();
     report.valuesDropped = 0;
@@ -261,7 +261,8 @@ void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, co
 }  // namespace
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
-    jwwgaibu::LineReport* const report = reporting_ ? &reporting_->report : nullptr;
+    jwwgaibu::LineReport* const report =
+        reporting_ && reporting_->listener ? &reporting_->report : nullptr;
     bool cut = false;
     const int n =
         jwwgaibu::splitRecordFields(line, fieldText_, fieldEnds_, report ? &cut : nullptr);
@@ -303,14 +304,14 @@ ReaderRule ReaderRuleAt(int number) {
     return out;
 }
 
-ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener& listener) {
+ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener) {
     return TJGdataReader::readReporting(jg, fn, listener);
 }
 
 }  // namespace jwwgaibu
 
 jwwgaibu::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
-                                                    jwwgaibu::ReadListener& listener) {
+                                                    jwwgaibu::ReadListener* listener) {
     jwwgaibu::ReadReporting reporting{listener, 0, {}, jwwgaibu::ReadEncoding::none};
     d.reporting_ = &reporting;
     try {

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "JwwGaibu.h"
-#include "tovrek_read_report.h"
 #include "record_fields.h"
+#include "tovrek_read_report.h"
 
 namespace jwwgaibu {
 
 // A listener of the reader, the number of the line being read, and its report.
 struct ReadReporting {
-    ReadListener& listener;
+    ReadListener* listener;  // null when only the encoding is asked for
     int lineNumber = 0;
     LineReport report;
     ReadEncoding encoding = ReadEncoding::none;  // set by OpenTempFile
@@ -78,7 +78,7 @@ public:
 
     // OpenTempFileReporting: reads with the listener attached.
     static jwwgaibu::ReadEncoding readReporting(TJGdata& d, const std::u16string& fn,
-                                                jwwgaibu::ReadListener& listener);
+                                                jwwgaibu::ReadListener* listener);
 
 private:
     // What an entity record clears once its entity is stored.

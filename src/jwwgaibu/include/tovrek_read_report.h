@@ -8,7 +8,7 @@
 //         void lineRead(const jwwgaibu::LineReport& line) override { ... }
 //     } listener;
 //     TJGdata jg;
-//     jwwgaibu::OpenTempFileReporting(jg, path, listener);
+//     jwwgaibu::OpenTempFileReporting(jg, path, &listener);
 #pragma once
 
 #include <string>       // the file name
@@ -68,8 +68,8 @@ enum class ReadEncoding {
     utf16BE,       // FE FF
 };
 
-// OpenTempFile, telling the listener about every line as it is read; the result says which
-// encoding the bytes were decoded from.
-ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener& listener);
+// OpenTempFile, telling the listener (when there is one) about every line as it is read;
+// the result says which encoding the bytes were decoded from.
+ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener);
 
 }  // namespace jwwgaibu
