@@ -12,6 +12,7 @@
 #include "MyFunc.h"
 #include "summary.h"
 #include "test_util.h"
+#include "tovrek_version.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ std::string quoted(const std::string& s) {
     return q;
 }
 
-// Runs tovrek-cli with the arguments; stdout goes to stdoutPath when one is given.
-CliResult runCli(const std::vector<std::string>& args, const std::string& stdoutPath = {}) {
+// Runs tovrek-cli with the arguments; stdout goes to stdoutPath when one is given, and
+// stdin comes from stdinPath when one is given.
+CliResult runCli(const std::vector<std::string>& args, const std::string& stdoutPath = {},
+                 const std::string& stdinPath = {}) {
     static TempDir dir;
     const fs::path out = stdoutPath.empty() ? dir / "stdout" : fs::path(stdoutPath);
     std::string command = quoted(TOVREK_CLI);
@@ -48,6 +51,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& stdout
         command += ' ';
         command += quoted(a);
     }
+    if (!stdinPath.empty()) command += " <" + quoted(stdinPath);
     command += " >";
     command += quoted(out.string());
     command += " 2>";
@@ -113,8 +117,9 @@ TEST(CliDump, HoldsEverySectionAndEveryEntityInOrder) {
     const auto j = dumpOf(kEveryKind);
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"header", "textTypes", "layerGroups",
-                                              "indicatedPoints", "current", "counts", "entities"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"formatVersion", "encoding", "header", "textTypes",
+                                              "layerGroups", "indicatedPoints", "current", "counts",
+                                              "entities"}));
     EXPECT_EQ(j["header"]["MojiCode"], true);
     EXPECT_EQ(j["header"]["ZumenFile"], "C:\\jww\\テスト 図面.jww");
     EXPECT_EQ(j["header"]["RGB"].size(), 356u);
@@ -342,8 +347,13 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         int status;
         const char* message;
     } cases[] = {
-        {{}, 2, "subcommand"},
-        {{"frobnicate"}, 2, ""},
+        {{}, 2, "subcommand is required"},
+        {{"frobnicate"}, 2, "unknown subcommand 'frobnicate'"},
+        {{"dumb", in}, 2, "did you mean 'dump'?"},
+        {{"reemti", in, missing}, 2, "did you mean 'reemit'?"},
+        {{"--bogus"}, 2, "--bogus"},
+        {{"dump", "--encoding", "latin-1", in}, 2, "latin-1"},
+        {{"summary", "-", "--bogus"}, 2, "--bogus"},
         {{"summary"}, 2, "FILE"},
         {{"summary", missing}, 1, "no such exchange file"},
         {{"dump", missing}, 1, "no such exchange file"},
@@ -370,6 +380,7 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         const CliResult r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("tovrek-cli: ", 0), 0u) << r.err;
     }
     EXPECT_FALSE(fs::exists(noFolder + ".txt"));
 }
@@ -380,4 +391,71 @@ TEST(CliErrors, AFullStandardOutputIsAFailure) {
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
     }
+}
+
+// The conventions of command-line tools: --version, "-" for standard input and output, and
+// --encoding for files that lost their byte-order mark.
+TEST(CliConventions, VersionStandardStreamsAndEncodings) {
+    TempDir dir;
+    const std::string utf8 = testutil::readBytes(kEveryKind);  // with the UTF-8 mark
+    ASSERT_EQ(utf8.rfind("\xEF\xBB\xBF", 0), 0u);
+    const fs::path bare = dir / "bare-utf8.txt";  // the same without its mark
+    testutil::writeBytes(bare, utf8.substr(3));
+    const std::u16string text = testutil::fromUtf8(utf8.substr(3));
+    std::string le, be;
+    for (const char16_t c : text) {
+        le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    }
+    const fs::path bareLE = dir / "bare-le.txt", bareBE = dir / "bare-be.txt";
+    testutil::writeBytes(bareLE, le);
+    testutil::writeBytes(bareBE, be);
+    const fs::path reemitted = dir / "reemitted.txt";
+    ASSERT_EQ(runCli({"reemit", kSample.string(), reemitted.string()}).status, 0);
+    const std::string sampleAnswer = testutil::readBytes(reemitted);
+    const std::string sampleSummary = runCli({"summary", kSample.string()}).out;
+    const std::string everyKindSummary = runCli({"summary", kEveryKind.string()}).out;
+    const std::string sampleSvg = runCli({"preview", kSample.string(), "-o", "-"}).out;
+    const std::string name = "C:\\\\jww\\\\テスト 図面.jww";  // as JSON writes it
+
+    const struct {
+        std::vector<std::string> args;
+        fs::path in;           // standard input, when given
+        std::string expected;  // standard output, exactly or (contains) in part
+        bool contains = false;
+    } cases[] = {
+        {{"--version"}, {}, std::string("tovrek-cli ") + TOVREK_VERSION_STRING + "\n"},
+        {{"summary", "-"}, kSample, sampleSummary},
+        {{"reemit", kSample.string(), "-"}, {}, sampleAnswer},  // bytes as the library saves
+        {{"reemit", "-", "-"}, kSample, sampleAnswer},
+        {{"preview", kSample.string(), "-o", "-"}, {}, "<?xml", true},
+        {{"preview", "-", "-o", "-"}, kSample, sampleSvg},
+        {{"dump", "--compact", kEveryKind.string()}, {}, "{\"formatVersion\":", true},
+        {{"dump", "--encoding", "utf-8", bare.string()}, {}, name, true},
+        {{"dump", "--encoding", "UTF-8", bare.string()}, {}, "\"encoding\": \"utf-8\"", true},
+        {{"dump", bare.string()}, {}, "\"encoding\": \"ansi\"", true},
+        {{"dump", kEveryKind.string()}, {}, "\"encoding\": \"utf-8-bom\"", true},
+        {{"summary", "--encoding", "utf-8", bare.string()}, {}, everyKindSummary},
+        {{"summary", "--encoding", "utf-16le", bareLE.string()}, {}, everyKindSummary},
+        {{"summary", "--encoding", "utf-16be", bareBE.string()}, {}, everyKindSummary},
+        {{"summary", "--encoding", "utf-16be", "-"}, bareBE, everyKindSummary},
+        {{"summary", "--encoding", "cp932", kSample.string()}, {}, sampleSummary},
+        // A byte-order mark wins over the option.
+        {{"summary", "--encoding", "cp932", kEveryKind.string()}, {}, everyKindSummary},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const CliResult r = runCli(c.args, {}, c.in.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (c.contains)
+            EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out.substr(0, 300);
+        else
+            EXPECT_TRUE(r.out == c.expected) << r.out.substr(0, 300);
+    }
+    // Without the option the bare UTF-8 file is read in the ANSI code page, as the library
+    // reads it.
+    EXPECT_NE(runCli({"summary", bare.string()}).out, everyKindSummary);
 }

@@ -10,6 +10,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "platform/unicode.h"
+#include "tovrek_read_report.h"
 
 namespace tovrek::cli {
 
@@ -21,13 +22,78 @@ void reportError(const std::string& message) {
     std::cerr << "tovrek-cli: " << message << '\n';
 }
 
-bool readExchangeFile(const std::string& path, TJGdata& jg) {
-    const std::u16string name = libraryPath(path);
-    if (!FileExistsSafe(name)) {
+namespace {
+
+std::optional<InputEncoding> chosenEncoding;
+
+const char* encodingName(jwwgaibu::ReadEncoding encoding) {
+    switch (encoding) {
+        case jwwgaibu::ReadEncoding::utf8WithMark:
+            return "utf-8-bom";
+        case jwwgaibu::ReadEncoding::utf16LE:
+            return "utf-16le-bom";
+        case jwwgaibu::ReadEncoding::utf16BE:
+            return "utf-16be-bom";
+        case jwwgaibu::ReadEncoding::ansi:
+        case jwwgaibu::ReadEncoding::none:
+            break;
+    }
+    return "ansi";
+}
+
+}  // namespace
+
+void chooseInputEncoding(std::optional<InputEncoding> encoding) {
+    chosenEncoding = encoding;
+}
+
+bool readInputBytes(const std::string& path, std::string& bytes) {
+    if (path == "-") {
+        if (readStandardInput(bytes)) return true;
+        reportError("cannot read standard input");
+        return false;
+    }
+    if (!FileExistsSafe(libraryPath(path))) {
         reportError("no such exchange file: " + path);
         return false;
     }
-    jg.OpenTempFile(name);
+    if (readWholeFile(path, bytes)) return true;
+    reportError("cannot read " + path);
+    return false;
+}
+
+bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListener* listener,
+                      std::string* encoding) {
+    // Standard input and a chosen decoding go through a scratch file, which the library
+    // reads like any other; everything else is read where it is.
+    std::optional<ScratchFile> staged;
+    std::u16string name = libraryPath(path);
+    const char* chosenName = nullptr;
+    if (path == "-" || chosenEncoding) {
+        std::string bytes;
+        if (!readInputBytes(path, bytes)) return false;
+        if (chosenEncoding && !hasByteOrderMark(bytes)) {
+            std::string recoded;
+            if (!recodeAsUtf16(bytes, *chosenEncoding, recoded)) {
+                reportError(std::string("this system cannot decode ") +
+                            inputEncodingName(*chosenEncoding));
+                return false;
+            }
+            bytes.swap(recoded);
+            chosenName = inputEncodingName(*chosenEncoding);
+        }
+        staged.emplace();
+        if (staged->path().empty() || !writeOutputFile(staged->path(), bytes)) {
+            reportError("cannot stage the input in the temporary folder");
+            return false;
+        }
+        name = libraryPath(staged->path());
+    } else if (!FileExistsSafe(name)) {
+        reportError("no such exchange file: " + path);
+        return false;
+    }
+    const jwwgaibu::ReadEncoding read = jwwgaibu::OpenTempFileReporting(jg, name, listener);
+    if (encoding) *encoding = chosenName ? chosenName : encodingName(read);
     return true;
 }
 
@@ -40,6 +106,7 @@ bool writeAll(std::FILE* f, std::string_view bytes) {
 }  // namespace
 
 bool writeOutputFile(const std::string& path, std::string_view bytes) {
+    if (path == "-") return writeStandardOutput(bytes);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         reportError("cannot write " + path + ": " + std::strerror(errno));

@@ -2,10 +2,16 @@
 // clear message when it is missing, writing results, and the exit statuses.
 #pragma once
 
+#include <optional>     // the chosen input encoding
 #include <string>       // paths and messages
 #include <string_view>  // bytes to write
 
+#include "input_file.h"  // InputEncoding
+
 class TJGdata;
+namespace jwwgaibu {
+class ReadListener;
+}
 
 namespace tovrek::cli {
 
@@ -20,12 +26,25 @@ std::u16string libraryPath(const std::string& path);
 // Prints "tovrek-cli: message" on stderr.
 void reportError(const std::string& message);
 
-// Reads the exchange file into jg. The library leaves the defaults for a missing file
-// without a word, so the existence check is made here: false (with a message) when the
-// file does not exist.
-bool readExchangeFile(const std::string& path, TJGdata& jg);
+// How files without a byte-order mark are decoded from now on (--encoding); nothing keeps
+// the library's own rule, the ANSI code page.
+void chooseInputEncoding(std::optional<InputEncoding> encoding);
 
-// Writes the bytes to a file, replacing it; false (with a message) when that fails.
+// Reads the exchange file into jg; "-" reads standard input. The library leaves the
+// defaults for a missing file without a word, so the existence check is made here: false
+// (with a message) when the file does not exist or cannot be read. When listener is given,
+// it hears about every line. encoding, when given, receives the name of the decoding used:
+// "utf-8-bom", "utf-16le-bom", "utf-16be-bom" for a file with a mark, the --encoding name
+// for a file read as chosen, and "ansi" for the library's own rule.
+bool readExchangeFile(const std::string& path, TJGdata& jg,
+                      jwwgaibu::ReadListener* listener = nullptr, std::string* encoding = nullptr);
+
+// The bytes of the exchange file as given ("-" for standard input); false (with a message)
+// when they cannot be read.
+bool readInputBytes(const std::string& path, std::string& bytes);
+
+// Writes the bytes to a file, replacing it, or to standard output for "-"; false (with a
+// message) when that fails.
 bool writeOutputFile(const std::string& path, std::string_view bytes);
 
 // Writes the bytes to standard output; false (with a message) when that fails.

@@ -11,8 +11,12 @@ namespace tovrek::cli {
 // cells; UTF-8, LF.
 int runSummary(const std::string& file);
 
-// Everything the exchange data holds, as JSON.
-int runDump(const std::string& file);
+// Everything the exchange data holds, as JSON (docs/dump-format.md), written as it goes.
+struct DumpOptions {
+    std::string file;
+    bool compact = false;  // one line instead of an indented document
+};
+int runDump(const DumpOptions& options);
 
 // Reads in, re-emits every entity with the eight replacement values (S_EntAllp with
 // curves) and saves out in the input's encoding. in is never written.

@@ -7,14 +7,14 @@
 
 namespace tovrek::cli {
 
-int runDump(const std::string& file) {
+int runDump(const DumpOptions& o) {
     TJGdata jg;
-    if (!readExchangeFile(file, jg)) return kExitFailure;
-    // Strings are valid UTF-8 already (lone surrogates became U+FFFD); replace guards the
-    // dump against anything else.
-    const std::string text =
-        exchangeToJson(jg).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return writeStandardOutput(text + '\n') ? kExitOk : kExitFailure;
+    DumpFormat format;
+    format.compact = o.compact;
+    if (!readExchangeFile(o.file, jg, nullptr, &format.encoding)) return kExitFailure;
+    // Strings are valid UTF-8 already (lone surrogates became U+FFFD); the writer replaces
+    // anything else rather than fail.
+    return writeExchangeJson(jg, format, writeStandardOutput) ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli

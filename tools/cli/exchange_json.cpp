@@ -10,6 +10,8 @@
 #include <utility>      // std::move
 #include <vector>       // the tables
 
+#include <nlohmann/json.hpp>  // ordered_json
+
 #include "JwwGaibu.h"
 #include "entity_kinds.h"  // names and tables of the kinds
 #include "platform/unicode.h"
@@ -219,33 +221,102 @@ Json countsJson(const TJGdata& d) {
     return counts;
 }
 
-Json entitiesJson(const TJGdata& d) {
-    Json entities = Json::array();
-    const int n = std::min(d.EntN, static_cast<int>(d.EntNo.size()));
-    for (int i = 0; i < n; ++i) {
-        const TJwwEntNo& e = d.EntNo[i];
-        Json entity{{"index", i}, {"kind", entityKindName(e.yn)}, {"yn", e.yn}, {"no", e.no}};
-        Json record;
-        jwwgaibu::withKind(e.yn, [&](auto kind) {
-            if (const auto* r = kind.recordAt(d, e.no)) record = recordJson(*r);
-        });
-        if (record.is_null()) {
-            entity["missing"] = true;  // the index names no stored record
-        } else {
-            for (auto& [key, value] : record.items()) entity[key] = std::move(value);
-        }
-        entities.push_back(std::move(entity));
+Json entityJson(const TJGdata& d, int i) {
+    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
+    Json entity{{"index", i}, {"kind", entityKindName(e.yn)}, {"yn", e.yn}, {"no", e.no}};
+    Json record;
+    jwwgaibu::withKind(e.yn, [&](auto kind) {
+        if (const auto* r = kind.recordAt(d, e.no)) record = recordJson(*r);
+    });
+    if (record.is_null()) {
+        entity["missing"] = true;  // the index names no stored record
+    } else {
+        for (auto& [key, value] : record.items()) entity[key] = std::move(value);
     }
-    return entities;
+    return entity;
 }
+
+// Writes pieces of the document through a buffer, handing it on in large chunks; after
+// the first failed hand-on nothing more is written.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(const std::function<bool(std::string_view)>& out) : out_(out) {
+        buffer_.reserve(kChunk + 4096);
+    }
+    void put(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= kChunk) flush();
+    }
+    // A JSON value; indented documents continue its lines at the given depth.
+    void put(const Json& value, bool compact, int depth) {
+        const std::string text =
+            value.dump(compact ? -1 : 2, ' ', false, Json::error_handler_t::replace);
+        if (compact || depth == 0) return put(text);
+        std::string continuation(static_cast<std::size_t>(depth) * 2 + 1, ' ');
+        continuation.front() = '\n';
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             from = at + 1, at = text.find('\n', from)) {
+            put(std::string_view(text).substr(from, at - from));
+            put(continuation);
+        }
+        put(std::string_view(text).substr(from));
+    }
+    bool flush() {
+        if (ok_ && !buffer_.empty()) ok_ = out_(buffer_);
+        buffer_.clear();
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    const std::function<bool(std::string_view)>& out_;
+    std::string buffer_;
+    bool ok_ = true;
+};
 
 }  // namespace
 
-Json exchangeToJson(const TJGdata& jg) {
-    return Json{{"header", headerJson(jg)},           {"textTypes", textTypesJson(jg)},
-                {"layerGroups", layerGroupsJson(jg)}, {"indicatedPoints", indicatedPointsJson(jg)},
-                {"current", currentJson(jg)},         {"counts", countsJson(jg)},
-                {"entities", entitiesJson(jg)}};
+bool writeExchangeJson(const TJGdata& jg, const DumpFormat& format,
+                       const std::function<bool(std::string_view)>& out) {
+    const bool compact = format.compact;
+    const std::string_view indent1 = compact ? "" : "\n  ";
+    const std::string_view indent2 = compact ? "" : "\n    ";
+    const std::string_view colon = compact ? ":" : ": ";
+    ChunkedWriter w(out);
+    const auto member = [&](const char* key, const Json& value, bool first = false) {
+        if (!first) w.put(",");
+        w.put(indent1);
+        w.put(Json(key).dump());
+        w.put(colon);
+        w.put(value, compact, 1);
+    };
+    w.put("{");
+    member("formatVersion", kDumpFormatVersion, true);
+    member("encoding", format.encoding);
+    member("header", headerJson(jg));
+    member("textTypes", textTypesJson(jg));
+    member("layerGroups", layerGroupsJson(jg));
+    member("indicatedPoints", indicatedPointsJson(jg));
+    member("current", currentJson(jg));
+    member("counts", countsJson(jg));
+    // The entities one at a time: the document is never held whole.
+    w.put(",");
+    w.put(indent1);
+    w.put("\"entities\"");
+    w.put(colon);
+    const int n = std::min(jg.EntN, static_cast<int>(jg.EntNo.size()));
+    w.put("[");
+    for (int i = 0; i < n && w.ok(); ++i) {
+        if (i > 0) w.put(",");
+        w.put(indent2);
+        w.put(entityJson(jg, i), compact, 2);
+    }
+    if (n > 0) w.put(indent1);
+    w.put("]");
+    w.put(compact ? "}\n" : "\n}\n");
+    return w.flush();
 }
 
 }  // namespace tovrek::cli

@@ -4,14 +4,29 @@
 // like the structures a transformation works with; objects keep a fixed key order.
 #pragma once
 
-#include <nlohmann/json.hpp>  // ordered_json
+#include <functional>   // where the text goes
+#include <string>       // the encoding's name
+#include <string_view>  // pieces of text
 
 class TJGdata;
 
 namespace tovrek::cli {
 
-// Header, text types, layer groups and layers, indicated points, the host's current
-// attributes, the entity counts and every entity in order-index order.
-nlohmann::ordered_json exchangeToJson(const TJGdata& jg);
+// The version of the document's layout: raised whenever a key changes its meaning or goes
+// away (new keys leave it alone).
+inline constexpr int kDumpFormatVersion = 1;
+
+struct DumpFormat {
+    bool compact = false;  // one line instead of two-space indentation
+    std::string encoding;  // the decoding the file was read with (see cli_support.h)
+};
+
+// The format version, the encoding, header, text types, layer groups and layers,
+// indicated points, the host's current attributes, the entity counts and every entity in
+// order-index order, as one JSON object with a final line end. The text is handed to out
+// in pieces as it is made, so that the whole document is never held; false as soon as out
+// returns false.
+bool writeExchangeJson(const TJGdata& jg, const DumpFormat& format,
+                       const std::function<bool(std::string_view)>& out);
 
 }  // namespace tovrek::cli

@@ -1,96 +1,199 @@
 // tovrek-cli: see what the host sent and what a transformation answers, without a window.
 //
 //   tovrek-cli summary FILE                  the window's texts
-//   tovrek-cli dump FILE                     everything read, as JSON
+//   tovrek-cli dump [--compact] FILE         everything read, as JSON
 //   tovrek-cli reemit [--curves] [--set a1,...,a8] IN OUT
 //   tovrek-cli preview FILE -o OUT.svg [-o OUT.png]
 //   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
+//
+// FILE and IN may be "-" for standard input, OUT "-" for standard output.
 
 #include <CLI/CLI.hpp>  // argument parsing
+#include <algorithm>    // std::min
+#include <functional>   // the runners
+#include <memory>       // options owned by their runner
+#include <numeric>      // std::iota
+#include <string_view>  // subcommand names
+#include <vector>       // the table of subcommands
 
 #include "cli_support.h"
 #include "commands.h"
+#include "tovrek_version.h"
 
 using namespace tovrek::cli;
 
+namespace {
+
+// A subcommand: define() adds its options to sub and returns what runs it once the command
+// line has been parsed. A new subcommand is one more row in kSubcommands.
+using Runner = std::function<int()>;
+struct Subcommand {
+    const char* name;
+    const char* description;
+    Runner (*define)(CLI::App& sub);
+};
+
+// The exchange file argument: a path, or "-" for standard input.
+void addInputFile(CLI::App& sub, const char* name, std::string& file) {
+    sub.add_option(name, file, "Exchange file (- reads standard input)")->required();
+}
+
+Runner defineSummary(CLI::App& sub) {
+    auto file = std::make_shared<std::string>();
+    addInputFile(sub, "FILE", *file);
+    return [file] { return runSummary(*file); };
+}
+
+Runner defineDump(CLI::App& sub) {
+    auto o = std::make_shared<DumpOptions>();
+    addInputFile(sub, "FILE", o->file);
+    sub.add_flag("--compact", o->compact, "One line of JSON instead of an indented document");
+    return [o] { return runDump(*o); };
+}
+
+Runner defineReemit(CLI::App& sub) {
+    auto o = std::make_shared<ReemitOptions>();
+    auto replaceText = std::make_shared<std::string>();
+    sub.add_flag("--curves", o->curves,
+                 "Write the lines of each polyline as one block (S_EntAllp)");
+    sub.add_option("--set", *replaceText,
+                   "Replacement values a1..a8: layer group, layer, colour, line type, "
+                   "width, text colour, text base code, solid RGB colour; -1 keeps each "
+                   "entity's own (default -1,-1,-1,-1,-1,-1,-1,-1)");
+    addInputFile(sub, "IN", o->in);
+    sub.add_option("OUT", o->out, "File to write the answer to (- writes standard output)")
+        ->required();
+    return [o, replaceText] {
+        if (!replaceText->empty() && !parseReplacementValues(*replaceText, o->replace)) {
+            reportError(
+                "--set needs eight integers separated by commas, e.g. "
+                "3,-1,-1,-1,-1,-1,-1,-1; got: " +
+                *replaceText);
+            return kExitUsage;
+        }
+        return runReemit(*o);
+    };
+}
+
+Runner definePreview(CLI::App& sub) {
+    auto o = std::make_shared<PreviewOptions>();
+    addInputFile(sub, "FILE", o->file);
+    sub.add_option("-o,--output", o->outputs,
+                   "Picture to write: .svg, or .png in the build with the window toolkit; "
+                   "- writes SVG to standard output (may be given more than once)")
+        ->required();
+    sub.add_option("--size", o->size, "Pixels of the picture's longer side")
+        ->check(CLI::Range(16, 20000));
+    sub.add_option("--margin", o->margin, "Pixels around the entities")->check(CLI::Range(0, 1000));
+    return [o] { return runPreview(*o); };
+}
+
+Runner defineAnswer(CLI::App& sub) {
+    auto o = std::make_shared<AnswerOptions>();
+    addInputFile(sub, "FILE", o->file);
+    sub.add_option("CALLS", o->calls, "Calls document (JSON); - reads stdin")->required();
+    sub.add_option("-o,--output", o->out, "File to write the answer to");
+    return [o] { return runAnswer(*o); };
+}
+
+const Subcommand kSubcommands[] = {
+    {"summary",
+     "Print the texts the window shows: its memo lines, a blank line, then the grid rows "
+     "with tab-separated cells (UTF-8).",
+     defineSummary},
+    {"dump",
+     "Print everything the exchange data holds as JSON: header, text types, layers, "
+     "indicated points, current attributes and every entity in order (docs/dump-format.md).",
+     defineDump},
+    {"reemit",
+     "Re-emit every stored entity (S_Init, then S_EntAll or S_EntAllp) and save the answer "
+     "to OUT in the encoding the library answers in: UTF-8 with its mark for an input with "
+     "the UTF-8 mark, the ANSI code page for every other. IN is never modified.",
+     defineReemit},
+    {"preview", "Draw the selected entities, fitted to their extent, in the host's colours.",
+     definePreview},
+    {"answer",
+     "Read FILE, carry out the calls of the JSON document CALLS on it (operations of the "
+     "output interface, changes of stored entities; see docs/calls-format.md) and save the "
+     "answer into FILE, as a transformation does, or into OUT. Nothing is saved unless "
+     "every call is valid.",
+     defineAnswer},
+};
+
+// Edits (insertions, deletions, substitutions) that turn a into b.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The subcommand name nearest to a mistyped one.
+std::string nearestSubcommand(std::string_view typed) {
+    const char* best = kSubcommands[0].name;
+    for (const Subcommand& s : kSubcommands)
+        if (editDistance(typed, s.name) < editDistance(typed, best)) best = s.name;
+    return best;
+}
+
+bool isSubcommand(std::string_view word) {
+    for (const Subcommand& s : kSubcommands)
+        if (word == s.name) return true;
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // The first word that is not an option names the subcommand (the program itself takes
+    // no option with a value).
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "-h" || word == "--help" || word == "--version") continue;
+        if (word.starts_with("-")) {
+            reportError("unknown option '" + std::string(word) + "' (see tovrek-cli --help)");
+            return kExitUsage;
+        }
+        if (isSubcommand(word)) break;
+        reportError("unknown subcommand '" + std::string(word) + "'; did you mean '" +
+                    nearestSubcommand(word) + "'? (see tovrek-cli --help)");
+        return kExitUsage;
+    }
+
     CLI::App app{"Inspect, dump, re-emit and preview exchange files (JWC_TEMP.TXT).", "tovrek-cli"};
     app.require_subcommand(1, 1);
+    app.set_version_flag("--version", std::string("tovrek-cli ") + TOVREK_VERSION_STRING,
+                         "Print the version and exit");
 
-    std::string summaryFile;
-    auto* summary = app.add_subcommand(
-        "summary",
-        "Print the texts the window shows: its memo lines, a blank line, then the "
-        "grid rows with tab-separated cells (UTF-8).");
-    summary->add_option("FILE", summaryFile, "Exchange file")->required();
-
-    std::string dumpFile;
-    auto* dump = app.add_subcommand(
-        "dump",
-        "Print everything the exchange data holds as JSON: header, text types, layers, "
-        "indicated points, current attributes and every entity in order.");
-    dump->add_option("FILE", dumpFile, "Exchange file")->required();
-
-    ReemitOptions reemitOptions;
-    std::string replaceText;
-    auto* reemit = app.add_subcommand(
-        "reemit",
-        "Re-emit every stored entity (S_Init, then S_EntAll or S_EntAllp) and save "
-        "the answer to OUT in the input's encoding. IN is never modified.");
-    reemit->add_flag("--curves", reemitOptions.curves,
-                     "Write the lines of each polyline as one block (S_EntAllp)");
-    reemit->add_option("--set", replaceText,
-                       "Replacement values a1..a8: layer group, layer, colour, line type, "
-                       "width, text colour, text base code, solid RGB colour; -1 keeps each "
-                       "entity's own (default -1,-1,-1,-1,-1,-1,-1,-1)");
-    reemit->add_option("IN", reemitOptions.in, "Exchange file to read")->required();
-    reemit->add_option("OUT", reemitOptions.out, "File to write the answer to")->required();
-
-    PreviewOptions previewOptions;
-    auto* preview = app.add_subcommand(
-        "preview", "Draw the selected entities, fitted to their extent, in the host's colours.");
-    preview->add_option("FILE", previewOptions.file, "Exchange file")->required();
-    preview
-        ->add_option("-o,--output", previewOptions.outputs,
-                     "Picture to write: .svg, or .png in the build with the window toolkit "
-                     "(may be given more than once)")
-        ->required();
-    preview->add_option("--size", previewOptions.size, "Pixels of the picture's longer side")
-        ->check(CLI::Range(16, 20000));
-    preview->add_option("--margin", previewOptions.margin, "Pixels around the entities")
-        ->check(CLI::Range(0, 1000));
-
-    AnswerOptions answerOptions;
-    auto* answer = app.add_subcommand(
-        "answer",
-        "Read FILE, carry out the calls of the JSON document CALLS on it (operations of the "
-        "output interface, changes of stored entities; see docs/calls-format.md) and save "
-        "the answer into FILE, as a transformation does, or into OUT. Nothing is saved "
-        "unless every call is valid.");
-    answer->add_option("FILE", answerOptions.file, "Exchange file")->required();
-    answer->add_option("CALLS", answerOptions.calls, "Calls document (JSON); - reads stdin")
-        ->required();
-    answer->add_option("-o,--output", answerOptions.out, "File to write the answer to");
+    std::string encoding;
+    std::vector<std::pair<CLI::App*, Runner>> runners;
+    for (const Subcommand& s : kSubcommands) {
+        CLI::App* sub = app.add_subcommand(s.name, s.description);
+        sub->add_option("--encoding", encoding,
+                        "Decoding of a file without a byte-order mark: utf-8, cp932, utf-16le "
+                        "or utf-16be (default: the ANSI code page, as the library reads it)")
+            ->check(CLI::IsMember({"utf-8", "cp932", "utf-16le", "utf-16be"}, CLI::ignore_case));
+        runners.emplace_back(sub, s.define(*sub));
+    }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);  // help goes to stdout, errors to stderr
-        return status == 0 ? kExitOk : kExitUsage;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help and --version, on stdout
+        reportError(std::string(e.what()) + " (see tovrek-cli --help)");
+        return kExitUsage;
     }
 
-    if (*summary) return runSummary(summaryFile);
-    if (*dump) return runDump(dumpFile);
-    if (*reemit) {
-        if (!replaceText.empty() && !parseReplacementValues(replaceText, reemitOptions.replace)) {
-            reportError(
-                "--set needs eight integers separated by commas, e.g. "
-                "3,-1,-1,-1,-1,-1,-1,-1; got: " +
-                replaceText);
-            return kExitUsage;
-        }
-        return runReemit(reemitOptions);
-    }
-    if (*answer) return runAnswer(answerOptions);
-    return runPreview(previewOptions);
+    if (!encoding.empty()) chooseInputEncoding(inputEncodingNamed(encoding));
+    for (const auto& [sub, run] : runners)
+        if (*sub) return run();
+    return kExitUsage;  // require_subcommand makes this unreachable
 }

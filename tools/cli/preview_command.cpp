@@ -19,6 +19,7 @@ namespace {
 enum class PictureFormat { Svg, Png, Unknown };
 
 PictureFormat formatOf(const std::string& path) {
+    if (path == "-") return PictureFormat::Svg;  // standard output
     const auto dot = path.find_last_of('.');
     if (dot == std::string::npos) return PictureFormat::Unknown;
     std::string ext = path.substr(dot + 1);

@@ -8,6 +8,7 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "input_file.h"  // ScratchFile, readWholeFile
 
 namespace tovrek::cli {
 
@@ -27,12 +28,47 @@ bool parseReplacementValues(const std::string& text, std::array<int, 8>& values)
     return p == end;
 }
 
+namespace {
+
+// Saves the queued answer to target, replacing it; false (with a message) when that fails.
+bool saveAnswer(TJGdata& jg, const std::string& target) {
+    // SaveTempFile reports nothing, but a failed save leaves no file of that name: clear
+    // the old output first, so that a file there afterwards is the new one.
+    const std::u16string name = libraryPath(target);
+    if (FileExistsSafe(name) && !DeleteFileSafe(name)) {
+        reportError("cannot replace " + target);
+        return false;
+    }
+    jg.SaveTempFile(name);
+    if (!FileExistsSafe(name)) {
+        reportError("cannot write " + target);
+        return false;
+    }
+    return true;
+}
+
+// Saves the answer through a scratch file and copies its bytes to standard output as they
+// are, in the encoding the library chose.
+bool printAnswer(TJGdata& jg) {
+    const ScratchFile scratch;
+    std::string bytes;
+    if (scratch.path().empty() || !saveAnswer(jg, scratch.path()) ||
+        !readWholeFile(scratch.path(), bytes)) {
+        reportError("cannot stage the answer in the temporary folder");
+        return false;
+    }
+    return writeStandardOutput(bytes);
+}
+
+}  // namespace
+
 int runReemit(const ReemitOptions& o) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    const bool toStandardOutput = o.out == "-";
     const fs::path out(o.out);
-    if (fs::exists(out, ec)) {
-        if (fs::equivalent(fs::path(o.in), out, ec)) {
+    if (!toStandardOutput && fs::exists(out, ec)) {
+        if (o.in != "-" && fs::equivalent(fs::path(o.in), out, ec)) {
             reportError("the output must not be the input file: " + o.out);
             return kExitUsage;
         }
@@ -51,19 +87,8 @@ int runReemit(const ReemitOptions& o) {
     else
         jg.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 
-    // SaveTempFile reports nothing, but a failed save leaves no file of that name: clear
-    // the old output first, so that a file there afterwards is the new one.
-    const std::u16string target = libraryPath(o.out);
-    if (FileExistsSafe(target) && !DeleteFileSafe(target)) {
-        reportError("cannot replace " + o.out);
-        return kExitFailure;
-    }
-    jg.SaveTempFile(target);
-    if (!FileExistsSafe(target)) {
-        reportError("cannot write " + o.out);
-        return kExitFailure;
-    }
-    return kExitOk;
+    const bool saved = toStandardOutput ? printAnswer(jg) : saveAnswer(jg, o.out);
+    return saved ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli
