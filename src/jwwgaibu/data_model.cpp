@@ -5,6 +5,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"  // the entity tables
+#include "host_colours.h"  // ColToRGB
 #include "table_growth.h"
 
 namespace {
@@ -136,20 +137,6 @@ int TJGdata::ConvLtp(int ltp) {
 }
 
 int TJGdata::ColToRGB(int col) {
-    struct Rgb {
-        int r, g, b;
-    };
-    // Colours 1..9: the host's screen pens; 101..116: its sixteen extended colours.
-    static constexpr Rgb kPens[] = {{0, 192, 192}, {0, 0, 0},   {0, 192, 0},
-                                    {192, 192, 0}, {192, 0, 192}, {0, 0, 255},
-                                    {0, 128, 128}, {255, 0, 128}, {255, 128, 255}};
-    static constexpr Rgb kExtended[] = {
-        {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-        {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {0, 0, 0},
-        {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
-        {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128}};
-    const Rgb* c = nullptr;
-    if (col >= 1 && col <= 9) c = &kPens[col - 1];
-    if (col >= 101 && col <= 116) c = &kExtended[col - 101];
+    const jwwgaibu::HostColour* c = jwwgaibu::hostColour(col);
     return c ? RGBValue(c->r, c->g, c->b) : 0;
 }

@@ -10,6 +10,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "command_text.h"
+#include "entity_kinds.h"  // the text keywords
 
 namespace {
 
@@ -49,11 +50,10 @@ bool badRing(double r, double ri, double h) {
            static_cast<long double>(ri) >= static_cast<long double>(r) - kTolerance || nearZero(h);
 }
 
-// The command of a text kind: 1 "cv" ... 9 "c2"; 0 and everything outside 1..9 is "ch".
-const char16_t* textKeyword(int no) {
-    static constexpr const char16_t* kKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                    u"cp", u"ct", u"ck", u"cz", u"c2"};
-    return no >= 1 && no <= 9 ? kKeywords[no] : kKeywords[0];
+// The command of a text kind; a number no text kind has writes text kind 0, "ch".
+std::u16string_view textCommandKeyword(int no) {
+    const std::u16string_view keyword = jwwgaibu::textKeyword(no);
+    return keyword.empty() ? jwwgaibu::textKeyword(0) : keyword;
 }
 
 // A dimension line's length, rounded to a multiple of the tolerance in extended precision
@@ -145,7 +145,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
     if (nullVector(x2, y2)) return;
     if (StripSpaces(m).empty()) return;
-    SendMem(textCommand(std::u16string(textKeyword(no)) + u' ', x1, y1, x2, y2));
+    SendMem(textCommand(std::u16string(textCommandKeyword(no)) + u' ', x1, y1, x2, y2));
     SendMem(m);
 }
 

@@ -1,11 +1,12 @@
 // The entity kinds, each described once: its code, the name users see (dump, preview), and
-// the table and count that hold its records. Everything that goes through all kinds (the
-// data model's life cycle, the reader and appenders, re-emission, the dump, the preview,
-// tests and fuzz checks) takes them from here.
+// the table and count that hold its records; and the keywords of the text kinds. Everything that
+// goes through all kinds (the data model's life cycle, the reader and appenders, re-emission, the
+// dump, the preview, tests and fuzz checks) takes them from here.
 #pragma once
 
 #include <algorithm>    // std::copy_n for the names
 #include <cstddef>      // std::size_t
+#include <iterator>     // std::size
 #include <string_view>  // names
 #include <type_traits>  // std::remove_cvref_t
 #include <utility>      // std::declval
@@ -107,5 +108,16 @@ static_assert([] {
     forEachKind([&](auto kind) { inOrder = inOrder && decltype(kind)::code == expected++; });
     return inOrder && expected == JwwKind::Last + 1;
 }());
+
+// ---- Text kinds ---------------------------------------------------------------------------
+// The record keyword of each text kind TJwwEntText::no 0..9, as read and as written.
+inline constexpr std::u16string_view kTextKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                        u"cp", u"ct", u"ck", u"cz", u"c2"};
+inline constexpr int kTextKinds = static_cast<int>(std::size(kTextKeywords));
+
+// The keyword of a text kind; empty for a number no text kind has.
+constexpr std::u16string_view textKeyword(int no) {
+    return no >= 0 && no < kTextKinds ? kTextKeywords[no] : std::u16string_view();
+}
 
 }  // namespace jwwgaibu

@@ -13,6 +13,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"  // TextPos, TextToInt
+#include "entity_kinds.h"  // the text keywords
 #include "reader_rules.h"
 
 namespace {
@@ -46,6 +47,7 @@ constexpr Match SW = Match::startsWith;
 constexpr Count ANY = Count::any;
 constexpr Count GE = Count::atLeast;
 constexpr Count IS = Count::exactly;
+constexpr auto& kText = jwwgaibu::kTextKeywords;  // "ch" ... "c2" by text kind
 
 // Tried from top to bottom; the first rule whose keyword and field count both fit takes the
 // line. A keyword that fits with the wrong count goes on to the rules below it.
@@ -84,16 +86,16 @@ constexpr RecordRule kRecordRules[] = {
     {u"hhp", SW, ANY, 0, R::entityPointNumber, 0},
     {u"ci", EQ, IS, 4, R::circle, 0},
     {u"ci", EQ, GE, 8, R::arc, 0},
-    {u"ch", EQ, GE, 6, R::textOrDimension, 0},
-    {u"cv", EQ, GE, 6, R::textOrDimension, 1},
-    {u"cs", EQ, GE, 6, R::textOrDimension, 2},
-    {u"cr", EQ, GE, 6, R::textOrDimension, 3},
-    {u"co", EQ, GE, 6, R::textOrDimension, 4},
-    {u"cp", EQ, GE, 6, R::textOrDimension, 5},
-    {u"ct", EQ, GE, 6, R::textOrDimension, 6},
-    {u"ck", EQ, GE, 6, R::textOrDimension, 7},
-    {u"cz", EQ, GE, 6, R::textOrDimension, 8},
-    {u"c2", EQ, GE, 6, R::textOrDimension, 9},
+    {kText[0], EQ, GE, 6, R::textOrDimension, 0},
+    {kText[1], EQ, GE, 6, R::textOrDimension, 1},
+    {kText[2], EQ, GE, 6, R::textOrDimension, 2},
+    {kText[3], EQ, GE, 6, R::textOrDimension, 3},
+    {kText[4], EQ, GE, 6, R::textOrDimension, 4},
+    {kText[5], EQ, GE, 6, R::textOrDimension, 5},
+    {kText[6], EQ, GE, 6, R::textOrDimension, 6},
+    {kText[7], EQ, GE, 6, R::textOrDimension, 7},
+    {kText[8], EQ, GE, 6, R::textOrDimension, 8},
+    {kText[9], EQ, GE, 6, R::textOrDimension, 9},
     {u"pt", EQ, IS, 3, R::point, 0},
     {u"pt", EQ, GE, 6, R::pointMarker, 0},
     {u"BL", EQ, GE, 4, R::block, 0},

@@ -4,7 +4,6 @@
 #include "exchange_json.h"
 
 #include <algorithm>    // std::min
-#include <array>        // the kind table
 #include <string>       // UTF-8 strings
 #include <string_view>  // UTF-16 fields
 #include <utility>      // std::move
@@ -26,10 +25,6 @@ std::string utf8(std::u16string_view s) {
     return jwwgaibu::platform::utf16ToUtf8(s);
 }
 
-// The record keyword of each text kind 0..9.
-constexpr std::array<const char*, 10> kTextKeywords{"ch", "cv", "cs", "cr", "co",
-                                                    "cp", "ct", "ck", "cz", "c2"};
-
 Json attrJson(const TJwwEntAttr& a) {
     return Json{{"IPNo", a.IPNo}, {"LGrp", a.LGrp}, {"Lay", a.Lay},  {"Col", a.Col},
                 {"Ltp", a.Ltp},   {"Wid", a.Wid},   {"Attr", a.Attr}};
@@ -46,7 +41,7 @@ Json lineJson(const TJwwEntLine& r) {
 
 Json textJson(const TJwwEntText& r) {
     Json j{{"att", attrJson(r.att)}, {"no", r.no}};
-    j["keyword"] = (r.no >= 0 && r.no < 10) ? kTextKeywords[r.no] : "";
+    j["keyword"] = utf8(jwwgaibu::textKeyword(r.no));  // empty for a number no text kind has
     j.update(Json{{"cc", r.cc},
                   {"cn", r.cn},
                   {"mw", r.mw},

@@ -4,13 +4,13 @@
 #include "preview_scene.h"
 
 #include <algorithm>  // std::max, std::min
-#include <array>      // the colour table
 #include <cmath>      // trigonometry, std::isfinite
 #include <numbers>    // pi
 #include <utility>    // std::move
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"  // the table and name of each kind
+#include "host_colours.h"  // colours by number
 
 namespace tovrek::preview {
 
@@ -25,22 +25,6 @@ constexpr int kMinSegments = 4;
 double radians(double degrees) {
     return degrees * kPi / 180.0;
 }
-
-struct NumberedColour {
-    int number;
-    Rgb rgb;
-};
-
-// The host's screen colours: 1..9 the basic colours, 101..116 the extra ones.
-constexpr std::array<NumberedColour, 25> kColourTable{{
-    {1, {0, 192, 192}},     {2, {0, 0, 0}},       {3, {0, 192, 0}},      {4, {192, 192, 0}},
-    {5, {192, 0, 192}},     {6, {0, 0, 255}},     {7, {0, 128, 128}},    {8, {255, 0, 128}},
-    {9, {255, 128, 255}},   {101, {0, 0, 0}},     {102, {255, 0, 0}},    {103, {0, 255, 0}},
-    {104, {0, 0, 255}},     {105, {255, 255, 0}}, {106, {255, 0, 255}},  {107, {0, 255, 255}},
-    {108, {0, 0, 0}},       {109, {192, 0, 128}}, {110, {192, 128, 64}}, {111, {255, 128, 0}},
-    {112, {128, 192, 128}}, {113, {0, 128, 255}}, {114, {128, 64, 255}}, {115, {192, 192, 192}},
-    {116, {128, 128, 128}},
-}};
 
 bool finite(const std::vector<Point>& points) {
     return std::all_of(points.begin(), points.end(),
@@ -256,9 +240,8 @@ private:
 }  // namespace
 
 Rgb colourOfNumber(int colourNumber) {
-    for (const auto& c : kColourTable)
-        if (c.number == colourNumber) return c.rgb;
-    return {};
+    const jwwgaibu::HostColour* c = jwwgaibu::hostColour(colourNumber);
+    return c ? Rgb{c->r, c->g, c->b} : Rgb{};
 }
 
 Rgb colourOfRgbValue(int value) {
