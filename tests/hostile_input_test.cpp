@@ -8,9 +8,9 @@
 
 #include <algorithm>   // std::min, std::all_of
 #include <atomic>      // the heap counters
-#include <chrono>      // the linearity check
 #include <cmath>       // std::signbit
 #include <cstddef>     // std::max_align_t
+#include <ctime>       // std::clock for the linearity check
 #include <cstdlib>     // std::malloc, std::free behind the counted operator new
 #include <functional>  // the table's generators and checks
 #include <new>         // std::bad_alloc
@@ -299,18 +299,18 @@ TEST(HostileInput, NumberTextsOfHostileLength) {
     EXPECT_FALSE(std::signbit(TextToDbl(u"-1e-400"))) << "too small is 0, without a sign";
 }
 
-// Seconds for the best of three reads of the file.
+// Processor seconds for the best of five reads of the file. Processor time, not the clock
+// on the wall: other programs on a busy machine must not make a linear read look quadratic.
 double bestReadTime(const std::string& bytes) {
     testutil::TempDir dir;
     testutil::writeBytes(dir / "JWC_TEMP.TXT", bytes);
     double best = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 5; ++round) {
+        const std::clock_t start = std::clock();
         TJGdata d;
         d.OpenTempFile(testutil::u16(dir / "JWC_TEMP.TXT"));
         d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     }
     return best;
 }
