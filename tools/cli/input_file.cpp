@@ -4,8 +4,17 @@
 #include "input_file.h"
 
 #include <fcntl.h>   // open with O_EXCL
-#include <iconv.h>   // CP932 to UTF-16
 #include <unistd.h>  // close, unlink
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>       // _setmode: standard input as bytes
+#include <windows.h>  // MultiByteToWideChar: CP932 to UTF-16
+#else
+#include <iconv.h>  // CP932 to UTF-16
+#endif
 
 #include <cstdio>      // std::fread, stdin
 #include <filesystem>  // the temporary folder
@@ -28,6 +37,21 @@ void appendUtf16LE(std::u16string_view text, std::string& out) {
     }
 }
 
+#ifdef _WIN32
+// CP932 to UTF-16 through the system's own table; undecodable bytes become U+FFFD.
+bool decodeCp932(const std::string& bytes, std::u16string& out) {
+    out.clear();
+    if (bytes.empty()) return true;
+    if (bytes.size() > 0x7FFFFFFF) return false;
+    const int size = static_cast<int>(bytes.size());
+    const int units = MultiByteToWideChar(932, 0, bytes.data(), size, nullptr, 0);
+    if (units <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(932, 0, bytes.data(), size, wide.data(), units);
+    out.assign(wide.begin(), wide.end());
+    return true;
+}
+#else
 // CP932 to UTF-16 through iconv, one undecodable byte at a time replaced.
 bool decodeCp932(const std::string& bytes, std::u16string& out) {
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
@@ -57,6 +81,7 @@ bool decodeCp932(const std::string& bytes, std::u16string& out) {
     }
     return true;
 }
+#endif
 
 std::u16string decodeUtf16(const std::string& bytes, bool bigEndian) {
     std::u16string out;
@@ -142,6 +167,9 @@ ScratchFile::~ScratchFile() {
 
 bool readStandardInput(std::string& bytes) {
     bytes.clear();
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);  // no CR LF folding, no end at Ctrl+Z
+#endif
     char buffer[1 << 16];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) bytes.append(buffer, n);
