@@ -1,0 +1,348 @@
+// ExchangeData: TJGdata with its fields under their own names, its tables as views, the
+// entities in order, and the coordinates of a kind as a numpy array.
+
+#include "text_caster.h"  // first: the one str caster
+
+#include <pybind11/numpy.h>  // coordinates()
+
+#include <algorithm>  // std::min
+#include <array>      // coordinate column names
+#include <string>     // repr
+#include <vector>     // column names
+
+#include "bindings.h"
+#include "record_fields.h"
+#include "record_ref.h"
+
+namespace tovrek::python {
+
+namespace {
+
+// ---- Coordinates of a kind: the positions move_selection shifts -------------------------
+
+struct Coordinates {
+    std::vector<const char*> columns;
+    std::function<void(TJGdata&, std::size_t row, double* out)> fill;
+};
+
+template <class T, class F>
+Coordinates columnsOf(std::vector<T> TJGdata::*table, std::vector<const char*> columns, F f) {
+    return {std::move(columns), [table, f](TJGdata& d, std::size_t row, double* out) {
+                f((d.*table)[row], out);
+            }};
+}
+
+Coordinates coordinatesOf(int kind) {
+    const auto line = [](const auto& r, double* o) {
+        o[0] = r.x1, o[1] = r.y1, o[2] = r.x2, o[3] = r.y2;
+    };
+    const auto centre = [](const auto& r, double* o) { o[0] = r.cx, o[1] = r.cy; };
+    const auto point = [](const auto& r, double* o) { o[0] = r.px, o[1] = r.py; };
+    switch (kind) {
+        case 1: return columnsOf(&TJGdata::EntLine, {"x1", "y1", "x2", "y2"}, line);
+        case 2: return columnsOf(&TJGdata::EntCirc, {"cx", "cy"}, centre);
+        case 3: return columnsOf(&TJGdata::EntArc, {"cx", "cy"}, centre);
+        case 4:
+            return columnsOf(&TJGdata::EntText, {"x1", "y1"},
+                             [](const TJwwEntText& r, double* o) { o[0] = r.x1, o[1] = r.y1; });
+        case 5: return columnsOf(&TJGdata::EntPnt, {"px", "py"}, point);
+        case 6: return columnsOf(&TJGdata::EntMark, {"px", "py"}, point);
+        case 7:
+            return columnsOf(&TJGdata::EntDim,
+                             {"lin.x1", "lin.y1", "lin.x2", "lin.y2", "txt.x1", "txt.y1"},
+                             [line](const TJwwEntDim& r, double* o) {
+                                 line(r.lin, o);
+                                 o[4] = r.txt.x1, o[5] = r.txt.y1;
+                             });
+        case 8: return columnsOf(&TJGdata::EntBlk, {"px", "py"}, point);
+        case 9: return columnsOf(&TJGdata::EntSld2, {"x1", "y1", "x2", "y2"}, line);
+        case 10:
+            return columnsOf(&TJGdata::EntSld3, {"x1", "y1", "x2", "y2", "x3", "y3"},
+                             [line](const TJwwEntSld3& r, double* o) {
+                                 line(r, o);
+                                 o[4] = r.x3, o[5] = r.y3;
+                             });
+        case 11:
+            return columnsOf(&TJGdata::EntSld4, {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"},
+                             [line](const TJwwEntSld4& r, double* o) {
+                                 line(r, o);
+                                 o[4] = r.x3, o[5] = r.y3, o[6] = r.x4, o[7] = r.y4;
+                             });
+        case 12: return columnsOf(&TJGdata::EntSldC, {"cx", "cy"}, centre);
+        case 13: return columnsOf(&TJGdata::EntSldE, {"cx", "cy"}, centre);
+        case 14: return columnsOf(&TJGdata::EntSldO, {"cx", "cy"}, centre);
+        default: return columnsOf(&TJGdata::EntSldG, {"cx", "cy"}, centre);
+    }
+}
+
+std::size_t validCount(TJGdata& d, int kind) {
+    std::size_t n = 0;
+    withEntityTable(d, kind, [&](auto& table, int count) { n = countedPart(table, count).size(); });
+    return n;
+}
+
+py::array_t<double> coordinates(TJGdata& d, const py::handle& kindArgument) {
+    const int kind = kindCode(kindArgument);
+    try {
+        py::module_::import("numpy");
+    } catch (py::error_already_set&) {
+        throw py::import_error("coordinates() needs numpy (Debian package python3-numpy)");
+    }
+    const Coordinates c = coordinatesOf(kind);
+    const std::size_t rows = validCount(d, kind);
+    py::array_t<double> result({static_cast<py::ssize_t>(rows),
+                                static_cast<py::ssize_t>(c.columns.size())});
+    double* out = result.mutable_data();
+    for (std::size_t row = 0; row < rows; ++row) c.fill(d, row, out + row * c.columns.size());
+    return result;
+}
+
+// ---- Entities in order -------------------------------------------------------------------
+
+// The record an index entry names, as a reference into its table; None when it names none.
+py::object entityAt(const py::object& self, std::size_t i) {
+    TJGdata& d = self.cast<TJGdata&>();
+    if (i >= countedPart(d.EntNo, d.EntN).size()) return py::none();
+    const TJwwEntNo e = d.EntNo[i];
+    py::object result = py::none();
+    withEntityTable(d, e.yn, [&](auto& table, int& count) {
+        using T = typename std::remove_reference_t<decltype(table)>::value_type;
+        if (e.no < 0 || static_cast<std::size_t>(e.no) >= countedPart(table, count).size())
+            return;
+        auto* tablePtr = &table;
+        auto* countPtr = &count;
+        const auto no = static_cast<std::size_t>(e.no);
+        result = py::cast(RecordRef<T>{self,
+                                       [tablePtr, countPtr, no]() -> T* {
+                                           auto part = countedPart(*tablePtr, *countPtr);
+                                           return no < part.size() ? &part[no] : nullptr;
+                                       },
+                                       e.yn, e.no});
+    });
+    return result;
+}
+
+struct EntityIterator {
+    py::object data;
+    std::size_t next = 0;
+};
+
+// ---- Views of the tables -----------------------------------------------------------------
+
+template <class T, class Get>
+TableView<T> viewOf(const py::object& self, const char* name, int kind, Get get) {
+    TJGdata* d = &self.cast<TJGdata&>();
+    return TableView<T>{self, [d, get] { return get(*d); }, name, kind};
+}
+
+template <class T, std::size_t N>
+std::span<T> whole(std::array<T, N>& a) {
+    return {a.data(), N};
+}
+template <class T>
+std::span<T> whole(std::vector<T>& v) {
+    return {v.data(), v.size()};
+}
+
+std::string reprOf(TJGdata& d) {
+    std::string s = "<ExchangeData";
+    if (!d.ZumenFile.empty())
+        s += " ZumenFile=" + py::repr(py::cast(d.ZumenFile)).cast<std::string>();
+    s += " entities=" + std::to_string(countedPart(d.EntNo, d.EntN).size());
+    std::string kinds;
+    for (int kind = 1; kind <= 15; ++kind) {
+        const std::size_t n = validCount(d, kind);
+        if (n == 0) continue;
+        kinds += (kinds.empty() ? "" : ", ") + std::string(kKindNames[kind - 1]) + " " +
+                 std::to_string(n);
+    }
+    if (!kinds.empty()) s += " (" + kinds + ")";
+    s += " queued=" + std::to_string(countedPart(d.t_Mem, d.t_MemN).size()) + ">";
+    return s;
+}
+
+}  // namespace
+
+int kindCode(const py::handle& kind) {
+    if (py::isinstance<py::str>(kind)) {
+        const auto name = kind.cast<std::string>();
+        for (std::size_t k = 0; k < kKindNames.size(); ++k)
+            if (kKindNames[k] == name) return static_cast<int>(k) + 1;
+        throw py::value_error("no entity kind is named '" + name + "'");
+    }
+    if (!py::isinstance<py::int_>(kind)) throw py::type_error("a kind is a code 1..15 or a name");
+    const auto code = kind.cast<long long>();
+    if (code < 1 || code > 15) throw py::value_error("entity kind codes run from 1 to 15");
+    return static_cast<int>(code);
+}
+
+void bindExchangeData(py::module_& m) {
+    py::class_<EntityIterator>(m, "EntityIterator")
+        .def("__iter__", [](EntityIterator& it) -> EntityIterator& { return it; })
+        .def("__next__", [](EntityIterator& it) {
+            TJGdata& d = it.data.cast<TJGdata&>();
+            while (it.next < countedPart(d.EntNo, d.EntN).size()) {
+                py::object e = entityAt(it.data, it.next++);
+                if (!e.is_none()) return e;
+            }
+            throw py::stop_iteration();
+        });
+
+    py::class_<TJGdata> cls(m, "ExchangeData",
+                            "The exchange data of a transformation (TJGdata): what the host "
+                            "sent, and the commands queued for it.");
+    cls.def(py::init<>(), "Defaults and empty tables (DataInit).");
+    cls.def("__copy__", [](const TJGdata& d) { return TJGdata(d); });
+    cls.def("__deepcopy__", [](const TJGdata& d, const py::dict&) { return TJGdata(d); });
+    cls.def("copy", [](const TJGdata& d) { return TJGdata(d); }, "An independent copy.");
+    cls.def("__repr__", [](TJGdata& d) { return reprOf(d); });
+    cls.def(
+        "__len__", [](TJGdata& d) { return countedPart(d.EntNo, d.EntN).size(); },
+        "The number of entities in the order index.");
+    cls.def(
+        "__iter__", [](const py::object& self) { return EntityIterator{self}; },
+        "The stored entities in the order of EntNo, as references into their tables.");
+    cls.def(
+        "entity",
+        [](const py::object& self, py::ssize_t i) {
+            TJGdata& d = self.cast<TJGdata&>();
+            const auto n = static_cast<py::ssize_t>(countedPart(d.EntNo, d.EntN).size());
+            if (i < 0) i += n;
+            if (i < 0 || i >= n) throw py::index_error("entity index out of range");
+            return entityAt(self, static_cast<std::size_t>(i));
+        },
+        py::arg("i"), "The entity of EntNo[i] (None when that entry names no record).");
+    cls.def("coordinates", &coordinates, py::arg("kind"),
+            "The positions of one kind's entities as a float64 array, one row per entity "
+            "(columns: coordinate_columns(kind)). Needs numpy.");
+    cls.def_static(
+        "coordinate_columns",
+        [](const py::handle& kind) {
+            py::list names;
+            for (const char* c : coordinatesOf(kindCode(kind)).columns) names.append(c);
+            return py::tuple(names);
+        },
+        py::arg("kind"), "The field names of the columns of coordinates(kind).");
+
+#define TOVREK_FIELD(f) cls.def_readwrite(#f, &TJGdata::f)
+    TOVREK_FIELD(w_IPNo);
+    TOVREK_FIELD(w_LGrp);
+    TOVREK_FIELD(w_Lay);
+    TOVREK_FIELD(w_Col);
+    TOVREK_FIELD(w_Ltp);
+    TOVREK_FIELD(w_Wid);
+    TOVREK_FIELD(w_Mjs);
+    TOVREK_FIELD(w_MjsW);
+    TOVREK_FIELD(w_MjsH);
+    TOVREK_FIELD(w_MjsD);
+    TOVREK_FIELD(w_MjsC);
+    TOVREK_FIELD(w_Mbs);
+    TOVREK_FIELD(w_Font);
+    TOVREK_FIELD(w_Attr);
+    TOVREK_FIELD(w_CrvNo);
+    TOVREK_FIELD(w_CrvFl);
+    TOVREK_FIELD(w_DimFl);
+    TOVREK_FIELD(w_PtCol);
+    TOVREK_FIELD(w_SlCol);
+    TOVREK_FIELD(MojiCode);
+    TOVREK_FIELD(Jikukaku);
+    TOVREK_FIELD(ZumenFile);
+    TOVREK_FIELD(ZumenXsize);
+    TOVREK_FIELD(ZumenYsize);
+    TOVREK_FIELD(Zusun);
+    TOVREK_FIELD(AreaX1);
+    TOVREK_FIELD(AreaY1);
+    TOVREK_FIELD(AreaX2);
+    TOVREK_FIELD(AreaY2);
+    TOVREK_FIELD(CurLGrp);
+    TOVREK_FIELD(CurLay);
+    TOVREK_FIELD(CurCol);
+    TOVREK_FIELD(CurLtp);
+    TOVREK_FIELD(CurWid);
+    TOVREK_FIELD(CurMjs);
+    TOVREK_FIELD(CurMjsW);
+    TOVREK_FIELD(CurMjsH);
+    TOVREK_FIELD(CurMjsD);
+    TOVREK_FIELD(CurMjsC);
+    TOVREK_FIELD(CurFont);
+    TOVREK_FIELD(IPointN);
+    TOVREK_FIELD(WidF);
+    TOVREK_FIELD(EntN);
+    TOVREK_FIELD(EntLineN);
+    TOVREK_FIELD(EntCircN);
+    TOVREK_FIELD(EntArcN);
+    TOVREK_FIELD(EntTextN);
+    TOVREK_FIELD(EntPntN);
+    TOVREK_FIELD(EntMarkN);
+    TOVREK_FIELD(EntDimN);
+    TOVREK_FIELD(EntBlkN);
+    TOVREK_FIELD(EntSld2N);
+    TOVREK_FIELD(EntSld3N);
+    TOVREK_FIELD(EntSld4N);
+    TOVREK_FIELD(EntSldCN);
+    TOVREK_FIELD(EntSldEN);
+    TOVREK_FIELD(EntSldON);
+    TOVREK_FIELD(EntSldGN);
+    TOVREK_FIELD(t_MemN);
+    TOVREK_FIELD(t_PLineN);
+    TOVREK_FIELD(aCol);
+    TOVREK_FIELD(aSCol);
+#undef TOVREK_FIELD
+
+    // Tables of fixed length, read and written by position as in C++ (Mojisyu 1..10, RGB
+    // 1..356, IPoints by point number 1..99: entry 0 is there but unused).
+#define TOVREK_WHOLE(f, T)                                                         \
+    cls.def_property_readonly(#f, [](const py::object& self) {                     \
+        return viewOf<T>(self, #f, 0, [](TJGdata& d) { return whole(d.f); });      \
+    })
+    TOVREK_WHOLE(LGrpScale, double);
+    TOVREK_WHOLE(Mojisyu, TJwwTextType);
+    TOVREK_WHOLE(RGB, int);
+    TOVREK_WHOLE(IPoints, TJwwIndPoint);
+    TOVREK_WHOLE(LGrpStat, int);
+    TOVREK_WHOLE(LGrpName, std::u16string);
+    TOVREK_WHOLE(LayStat, int);
+    TOVREK_WHOLE(LayName, std::u16string);
+#undef TOVREK_WHOLE
+
+    // Counted tables: only the first XN elements.
+#define TOVREK_COUNTED(f, count, T, kind)                                                \
+    cls.def_property_readonly(#f, [](const py::object& self) {                           \
+        return viewOf<T>(self, #f, kind,                                                 \
+                         [](TJGdata& d) { return countedPart(d.f, d.count); });          \
+    })
+    TOVREK_COUNTED(EntNo, EntN, TJwwEntNo, 0);
+    TOVREK_COUNTED(EntLine, EntLineN, TJwwEntLine, 1);
+    TOVREK_COUNTED(EntCirc, EntCircN, TJwwEntCircle, 2);
+    TOVREK_COUNTED(EntArc, EntArcN, TJwwEntArc, 3);
+    TOVREK_COUNTED(EntText, EntTextN, TJwwEntText, 4);
+    TOVREK_COUNTED(EntPnt, EntPntN, TJwwEntPnt, 5);
+    TOVREK_COUNTED(EntMark, EntMarkN, TJwwEntMark, 6);
+    TOVREK_COUNTED(EntDim, EntDimN, TJwwEntDim, 7);
+    TOVREK_COUNTED(EntBlk, EntBlkN, TJwwEntBlk, 8);
+    TOVREK_COUNTED(EntSld2, EntSld2N, TJwwEntSld2, 9);
+    TOVREK_COUNTED(EntSld3, EntSld3N, TJwwEntSld3, 10);
+    TOVREK_COUNTED(EntSld4, EntSld4N, TJwwEntSld4, 11);
+    TOVREK_COUNTED(EntSldC, EntSldCN, TJwwEntSldC, 12);
+    TOVREK_COUNTED(EntSldE, EntSldEN, TJwwEntSldC, 13);
+    TOVREK_COUNTED(EntSldO, EntSldON, TJwwEntSldD, 14);
+    TOVREK_COUNTED(EntSldG, EntSldGN, TJwwEntSldD, 15);
+    TOVREK_COUNTED(t_Mem, t_MemN, std::u16string, 0);
+    TOVREK_COUNTED(t_PLine, t_PLineN, TJwwPLine, 0);
+#undef TOVREK_COUNTED
+
+    cls.def_property(
+        "EntSunLine",
+        [](const py::object& self) {
+            TJGdata* d = &self.cast<TJGdata&>();
+            return RecordRef<TJwwEntLine>{self, [d] { return &d->EntSunLine; }};
+        },
+        [](TJGdata& d, const RecordRef<TJwwEntLine>& line) {
+            TJwwEntLine copy = line.get();
+            d.EntSunLine = copy;
+        });
+
+    bindCommands(cls);
+}
+
+}  // namespace tovrek::python

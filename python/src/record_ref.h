@@ -1,0 +1,77 @@
+// How Python reaches the records and tables inside an exchange data object without copying
+// them: a RecordRef finds its record anew on every access (the tables move when they grow),
+// and keeps the Python object that owns the memory alive. A record made in Python owns its
+// value instead.
+#pragma once
+
+#include "text_caster.h"  // first: the one str caster
+
+#include <cstddef>     // std::size_t
+#include <functional>  // the resolvers
+#include <memory>      // std::shared_ptr for records made in Python
+#include <span>        // a table's valid elements
+#include <string>      // names
+#include <utility>     // std::move
+
+namespace tovrek::python {
+
+namespace py = pybind11;
+
+// A record inside a table or a field of the exchange data, or a record of its own.
+template <class T>
+struct RecordRef {
+    py::object owner;              // keeps the memory of `at` alive; None for an own value
+    std::function<T*()> at;        // the record now, or nullptr when it has gone
+    int kind = 0;                  // entity kind code when it came from an entity table
+    int index = -1;                // its position in that table
+
+    static RecordRef own(T value = T()) {
+        auto held = std::make_shared<T>(std::move(value));
+        return RecordRef{py::none(), [held] { return held.get(); }};
+    }
+
+    T& get() const {
+        T* p = at ? at() : nullptr;
+        if (p == nullptr) throw py::index_error("the record is no longer in its table");
+        return *p;
+    }
+};
+
+// The valid elements of a table: the first XN of an entity table, a whole fixed table.
+template <class T>
+struct TableView {
+    py::object owner;  // the exchange data
+    std::function<std::span<T>()> elements;
+    std::string name;  // the field's name, for repr
+    int kind = 0;      // entity kind code of an entity table, else 0
+
+    std::span<T> now() const { return elements(); }
+
+    // Position i (negative from the end) checked against the elements there now.
+    std::size_t position(py::ssize_t i) const {
+        const auto n = static_cast<py::ssize_t>(now().size());
+        if (i < 0) i += n;
+        if (i < 0 || i >= n) throw py::index_error(name + " index out of range");
+        return static_cast<std::size_t>(i);
+    }
+
+    // A reference to element i that stays correct while the table moves.
+    RecordRef<T> ref(std::size_t i) const {
+        auto elementsNow = elements;
+        return RecordRef<T>{owner,
+                            [elementsNow, i]() -> T* {
+                                const std::span<T> s = elementsNow();
+                                return i < s.size() ? &s[i] : nullptr;
+                            },
+                            kind, static_cast<int>(i)};
+    }
+};
+
+// The valid part of a counted table: at most count elements, never beyond its length.
+template <class T>
+std::span<T> countedPart(std::vector<T>& table, int count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return {table.data(), n < table.size() ? n : table.size()};
+}
+
+}  // namespace tovrek::python
