@@ -1,0 +1,157 @@
+"""python -m tovrek: exchange files and DXF drawings from the command line.
+
+    python -m tovrek summary IN            entity counts and the drawing's context
+    python -m tovrek dump IN               everything read, as JSON
+    python -m tovrek export-dxf IN OUT     the selection as a DXF drawing
+    python -m tovrek import-dxf IN DXF     answer IN with the entities of DXF (IN is rewritten,
+                                           as a transformation rewrites JWC_TEMP.TXT)
+
+Exit status: 0 on success, 1 for a file that is missing or cannot be read or written, 2 for
+bad arguments.
+"""
+
+import argparse
+import json
+import sys
+
+from . import ExchangeData, KIND_NAMES, dxf
+
+EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
+
+
+def record_dict(record):
+    """A record as a dict of its fields, nested records included."""
+    result = {}
+    for name in record._fields:
+        value = getattr(record, name)
+        result[name] = record_dict(value) if hasattr(value, "_fields") else value
+    return result
+
+
+def dump_dict(data):
+    d = data
+    groups = []
+    for g in range(16):
+        layers = [{"layer": k, "state": d.LayStat[g * 16 + k], "name": d.LayName[g * 16 + k]}
+                  for k in range(16)]
+        groups.append({"group": g, "state": d.LGrpStat[g], "name": d.LGrpName[g],
+                       "layers": layers})
+    counts = {"EntN": d.EntN}
+    entities = []
+    for i, entry in enumerate(d.EntNo):
+        e = d.entity(i)
+        item = {"index": i, "kind": KIND_NAMES[entry.yn - 1] if 1 <= entry.yn <= 15
+                else "unknown", "yn": entry.yn, "no": entry.no}
+        if e is None:
+            item["missing"] = True
+        else:
+            item.update(record_dict(e))
+        entities.append(item)
+    for name in ("EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "EntDim",
+                 "EntBlk", "EntSld2", "EntSld3", "EntSld4", "EntSldC", "EntSldE", "EntSldO",
+                 "EntSldG"):
+        counts[name + "N"] = getattr(d, name + "N")
+    return {
+        "header": {"MojiCode": d.MojiCode, "ZumenFile": d.ZumenFile, "Jikukaku": d.Jikukaku,
+                   "LGrpScale": list(d.LGrpScale), "ZumenXsize": d.ZumenXsize,
+                   "ZumenYsize": d.ZumenYsize, "Zusun": d.Zusun, "AreaX1": d.AreaX1,
+                   "AreaY1": d.AreaY1, "AreaX2": d.AreaX2, "AreaY2": d.AreaY2,
+                   "RGB": list(d.RGB)[1:]},
+        "textTypes": [dict(no=n, **record_dict(d.Mojisyu[n])) for n in range(1, 11)],
+        "layerGroups": groups,
+        "indicatedPoints": {"IPointN": d.IPointN,
+                            "points": [dict(no=k, x=p.x, y=p.y, sta=p.sta)
+                                       for k, p in enumerate(d.IPoints) if k > 0 and p.flg]},
+        "current": {name: getattr(d, name) for name in (
+            "CurLGrp", "CurLay", "CurCol", "CurLtp", "CurWid", "CurMjs", "CurMjsW", "CurMjsH",
+            "CurMjsD", "CurMjsC", "CurFont", "WidF")},
+        "counts": counts,
+        "entities": entities,
+    }
+
+
+def summary_lines(data):
+    d = data
+    lines = [f"file: {d.ZumenFile}",
+             f"dimensions: {'paper' if d.Zusun else 'real'}",
+             f"drawing size: {d.ZumenXsize:g} x {d.ZumenYsize:g} mm",
+             f"selection range: ({d.AreaX1:g}, {d.AreaY1:g}) - ({d.AreaX2:g}, {d.AreaY2:g})",
+             f"current layer: {d.CurLGrp:X}-{d.CurLay:X}",
+             f"indicated points: {sum(1 for p in d.IPoints if p.flg)}",
+             f"entities: {len(d)}"]
+    counts = {}
+    for e in d:
+        counts[e.kind_name] = counts.get(e.kind_name, 0) + 1
+    lines += [f"  {name}: {counts[name]}" for name in KIND_NAMES if name in counts]
+    return lines
+
+
+def _read(path):
+    try:
+        return ExchangeData.read(path)
+    except FileNotFoundError:
+        raise SystemExit(_fail(f"no such exchange file: {path}"))
+
+
+def _fail(message):
+    print(f"tovrek: {message}", file=sys.stderr)
+    return EXIT_FAILURE
+
+
+def _counts(counter):
+    return ", ".join(f"{kind} {n}" for kind, n in sorted(counter.items())) or "none"
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(prog="python -m tovrek",
+                                     description="Exchange files (JWC_TEMP.TXT) and DXF.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    for name, text in (("summary", "entity counts and the drawing's context"),
+                       ("dump", "everything read, as JSON")):
+        commands.add_parser(name, help=text).add_argument("IN", help="exchange file")
+    export = commands.add_parser("export-dxf", help="the selection as a DXF drawing")
+    export.add_argument("IN", help="exchange file")
+    export.add_argument("OUT", help="DXF file to write")
+    imp = commands.add_parser("import-dxf",
+                              help="answer IN with the entities of a DXF drawing (IN is "
+                                   "rewritten)")
+    imp.add_argument("IN", help="exchange file, read and then written with the answer")
+    imp.add_argument("DXF", help="DXF drawing to paste")
+    imp.add_argument("--scale", type=float, default=1.0, help="factor for every coordinate")
+    imp.add_argument("--offset", type=float, nargs=2, default=(0.0, 0.0),
+                     metavar=("DX", "DY"), help="added after scaling")
+    imp.add_argument("--layer", type=lambda t: int(t, 16), nargs=2, metavar=("GROUP", "LAYER"),
+                     help="hexadecimal layer group and layer (default: the host's current)")
+    args = parser.parse_args(argv)
+
+    data = _read(args.IN)
+    if args.command == "summary":
+        print("\n".join(summary_lines(data)))
+    elif args.command == "dump":
+        print(json.dumps(dump_dict(data), ensure_ascii=False, indent=2,
+                         default=str).encode("utf-8", "replace").decode("utf-8"))
+    elif args.command == "export-dxf":
+        try:
+            result = dxf.export(data, args.OUT)
+        except OSError as error:
+            return _fail(f"cannot write {args.OUT}: {error.strerror or error}")
+        print(f"written: {_counts(result.written)}; left out: {_counts(result.skipped)}")
+    else:
+        layers = None
+        if args.layer is not None:
+            target = tuple(args.layer)
+            layers = lambda name: target  # noqa: E731
+        try:
+            result = dxf.answer(data, args.DXF, scale=args.scale, offset=tuple(args.offset),
+                                layers=layers)
+        except FileNotFoundError:
+            return _fail(f"no such DXF file: {args.DXF}")
+        except ValueError as error:
+            return _fail(str(error))
+        data.SaveTempFile(args.IN)
+        print(f"queued: {_counts(result.written)}; left out: {_counts(result.skipped)}")
+    return EXIT_OK
+
+
+if __name__ == "__main__":
+    sys.exit(main())

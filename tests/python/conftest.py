@@ -1,0 +1,39 @@
+"""What the tests of the Python package share: where the fixtures and built programs are,
+and a fresh exchange file in a folder of its own."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+DATA = SOURCE / "tests" / "data"
+RICH = [DATA / "roundtrip_rich_sjis.TXT", DATA / "roundtrip_rich_utf8.TXT",
+        DATA / "roundtrip_rich_utf16le.TXT"]
+
+
+def program(variable):
+    """A program the build made (path in an environment variable), or a skip."""
+    path = os.environ.get(variable)
+    if not path or not os.path.exists(path):
+        pytest.skip(f"{variable} names no built program")
+    return path
+
+
+@pytest.fixture
+def exchange_file(tmp_path):
+    """Copies a fixture to JWC_TEMP.TXT in a fresh folder and returns the copy's path."""
+    def make(fixture):
+        target = tmp_path / "JWC_TEMP.TXT"
+        shutil.copyfile(fixture, target)
+        return target
+    return make
+
+
+def run_python(*args, cwd=None):
+    """python -m ... or a script with this interpreter and this environment."""
+    return subprocess.run([sys.executable, *map(str, args)], cwd=cwd, capture_output=True,
+                          text=True, encoding="utf-8")
