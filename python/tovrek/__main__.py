@@ -14,17 +14,23 @@ import argparse
 import json
 import sys
 
-from . import ExchangeData, KIND_NAMES, dxf
+from . import KIND_NAMES, ExchangeData, TJwwEntText, dxf
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
 
 
+TEXT_KEYWORDS = ("ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2")
+
+
 def record_dict(record):
-    """A record as a dict of its fields, nested records included."""
+    """A record as a dict of its fields, nested records included; a text also names the
+    keyword of its kind, as tovrek-cli dump does."""
     result = {}
     for name in record._fields:
         value = getattr(record, name)
         result[name] = record_dict(value) if hasattr(value, "_fields") else value
+    if isinstance(record, TJwwEntText):
+        result["keyword"] = TEXT_KEYWORDS[record.no] if 0 <= record.no < 10 else ""
     return result
 
 

@@ -1,0 +1,85 @@
+"""python -m tovrek and the Python port of move_selection, run as a user runs them."""
+
+import json
+import shutil
+import subprocess
+
+import ezdxf
+import pytest
+
+from conftest import DATA, RICH, SOURCE, program, run_python
+
+EXAMPLES = DATA / "examples"
+
+
+def test_dump_is_the_dump_of_tovrek_cli():
+    ours = run_python("-m", "tovrek", "dump", RICH[0])
+    assert ours.returncode == 0, ours.stderr
+    theirs = subprocess.run([program("TOVREK_CLI"), "dump", str(RICH[0])],
+                            capture_output=True, check=True).stdout
+    assert json.loads(ours.stdout) == json.loads(theirs)
+
+
+def test_summary_counts_every_kind():
+    run = run_python("-m", "tovrek", "summary", RICH[0])
+    assert run.returncode == 0
+    lines = run.stdout.splitlines()
+    assert "entities: 41" in lines and "  ringSolid2: 1" in lines
+    assert lines[0] == "file: C:\\JWW\\往復試験\\表示ソフト 平面図.jww"
+
+
+def test_export_then_import_answers_the_drawing(exchange_file, tmp_path):
+    source = exchange_file(EXAMPLES / "selection.txt")
+    run = run_python("-m", "tovrek", "export-dxf", source, tmp_path / "out.dxf")
+    assert run.returncode == 0, run.stderr
+    assert len(ezdxf.readfile(tmp_path / "out.dxf").modelspace()) > 0
+
+    before = source.read_bytes()
+    run = run_python("-m", "tovrek", "import-dxf", source, tmp_path / "out.dxf",
+                     "--scale", "2", "--offset", "1", "-1", "--layer", "3", "A")
+    assert run.returncode == 0, run.stderr
+    answer = source.read_bytes()
+    assert answer != before and b"lg3\r\nlyA\r\n" in answer
+
+
+@pytest.mark.parametrize("args, status, message", [
+    (["summary", "{tmp}/missing.TXT"], 1, "no such exchange file"),
+    (["import-dxf", "{selection}", "{tmp}/missing.dxf"], 1, "no such DXF file"),
+    (["import-dxf", "{selection}", "{selection}"], 1, "not a DXF drawing"),
+    (["export-dxf", "{selection}", "{tmp}/no/such/folder/out.dxf"], 1, "cannot write"),
+    (["import-dxf", "{selection}"], 2, "required"),
+    (["frobnicate"], 2, "invalid choice"),
+], ids=["missing input", "missing DXF", "not DXF", "unwritable", "too few", "unknown"])
+def test_failures_have_a_message_and_a_status(exchange_file, tmp_path, args, status, message):
+    selection = exchange_file(EXAMPLES / "selection.txt")
+    before = selection.read_bytes()
+    args = [a.format(tmp=tmp_path, selection=selection) for a in args]
+    run = run_python("-m", "tovrek", *args)
+    assert run.returncode == status and message in run.stderr
+    assert "Traceback" not in run.stderr
+    assert selection.read_bytes() == before
+
+
+def run_move_selection(folder, fixture, *args):
+    shutil.copy(SOURCE / "examples" / "python" / "move_selection.py", folder)
+    shutil.copyfile(EXAMPLES / fixture, folder / "JWC_TEMP.TXT")
+    return run_python(folder / "move_selection.py", *args, cwd="/")
+
+
+@pytest.mark.parametrize("args, status", [
+    (["100", "-50"], 0), (["100"], 2), (["1e400", "5"], 2), (["+5", "5"], 2), (["5", "x"], 2),
+], ids=["move", "one number", "too large", "plus sign", "not a number"])
+def test_the_python_move_selection_answers_as_the_cpp_one(tmp_path, args, status):
+    (tmp_path / "python").mkdir()
+    ours = run_move_selection(tmp_path / "python", "selection.txt", *args)
+    assert ours.returncode == status
+    expected = (EXAMPLES / "move_selection.expected").read_bytes() if status == 0 else b"hq\r\n"
+    assert (tmp_path / "python" / "JWC_TEMP.TXT").read_bytes() == expected
+
+    cpp = tmp_path / "cpp"
+    cpp.mkdir()
+    shutil.copy(program("TOVREK_MOVE_SELECTION"), cpp)
+    shutil.copyfile(EXAMPLES / "selection.txt", cpp / "JWC_TEMP.TXT")
+    run = subprocess.run([str(cpp / "move_selection"), *args], capture_output=True)
+    assert run.returncode == status
+    assert (cpp / "JWC_TEMP.TXT").read_bytes() == expected
