@@ -27,8 +27,8 @@ std::u16string pathArgument(const py::handle& path) {
 }
 
 void raiseFileNotFound(const py::handle& path) {
-    py::object error = py::module_::import("builtins")
-                           .attr("FileNotFoundError")(2, "No such exchange file", path);
+    py::object error =
+        py::module_::import("builtins").attr("FileNotFoundError")(2, "No such exchange file", path);
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     throw py::error_already_set();
 }
@@ -50,12 +50,11 @@ void bindCommands(py::class_<TJGdata>& cls) {
         },
         arg("a1"), arg("a2"), "Copies all seven fields of a2 into a1.");
     cls.def(
-        "OpenTempFile",
-        [](D& d, const py::handle& fn) { return d.OpenTempFile(pathArgument(fn)); }, arg("fn"),
-        "Reads the exchange file (str or os.PathLike) and applies every record.");
+        "OpenTempFile", [](D& d, const py::handle& fn) { return d.OpenTempFile(pathArgument(fn)); },
+        arg("fn"), "Reads the exchange file (str or os.PathLike) and applies every record.");
     cls.def(
-        "SaveTempFile",
-        [](D& d, const py::handle& fn) { return d.SaveTempFile(pathArgument(fn)); }, arg("fn"),
+        "SaveTempFile", [](D& d, const py::handle& fn) { return d.SaveTempFile(pathArgument(fn)); },
+        arg("fn"),
         "Writes the queued lines, or \"hq\" when none, to the file (str or os.PathLike).");
     cls.def_static(
         "read",
@@ -66,7 +65,8 @@ void bindCommands(py::class_<TJGdata>& cls) {
             d.OpenTempFile(name);
             return d;
         },
-        arg("path"), "A new ExchangeData read from the file; FileNotFoundError when it is missing.");
+        arg("path"),
+        "A new ExchangeData read from the file; FileNotFoundError when it is missing.");
     cls.def("SendMem", &D::SendMem, arg("s"), "Queues one entry.");
     cls.def("StopJwwGaibu", &D::StopJwwGaibu, "Empties the output buffer.");
 
@@ -105,8 +105,7 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def("S_Circle", &D::S_Circle, arg("x"), arg("y"), arg("r"));
     cls.def("S_Arc", &D::S_Arc, arg("x"), arg("y"), arg("r"), arg("sa"), arg("ea"), arg("h"),
             arg("ka"));
-    cls.def("S_Text", &D::S_Text, arg("no"), arg("x1"), arg("y1"), arg("x2"), arg("y2"),
-            arg("m"));
+    cls.def("S_Text", &D::S_Text, arg("no"), arg("x1"), arg("y1"), arg("x2"), arg("y2"), arg("m"));
     cls.def("S_Dim", &D::S_Dim, arg("lx1"), arg("ly1"), arg("lx2"), arg("ly2"), arg("tx1"),
             arg("ty1"), arg("tx2"), arg("ty2"), arg("m"));
     cls.def("S_Solid2", &D::S_Solid2, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
@@ -114,14 +113,14 @@ void bindCommands(py::class_<TJGdata>& cls) {
             arg("y3"));
     cls.def("S_Solid4", &D::S_Solid4, arg("x1"), arg("y1"), arg("x2"), arg("y2"), arg("x3"),
             arg("y3"), arg("x4"), arg("y4"));
-    cls.def("S_SolidC", &D::S_SolidC, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"),
-            arg("sa"), arg("da"), arg("cod"));
-    cls.def("S_SolidD", &D::S_SolidD, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"),
-            arg("sa"), arg("da"), arg("cod"));
-    cls.def("S_SolidO", &D::S_SolidO, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"),
-            arg("sa"), arg("da"), arg("ri"));
-    cls.def("S_SolidG", &D::S_SolidG, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"),
-            arg("sa"), arg("da"), arg("ri"));
+    cls.def("S_SolidC", &D::S_SolidC, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
+            arg("da"), arg("cod"));
+    cls.def("S_SolidD", &D::S_SolidD, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
+            arg("da"), arg("cod"));
+    cls.def("S_SolidO", &D::S_SolidO, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
+            arg("da"), arg("ri"));
+    cls.def("S_SolidG", &D::S_SolidG, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
+            arg("da"), arg("ri"));
 
     // ---- Working attributes and appenders ------------------------------------------------
     cls.def("A_LGrp", &D::A_LGrp, arg("lgrp"));
@@ -141,17 +140,17 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def("A_Ten", &D::A_Ten, arg("ax"), arg("ay"));
     cls.def("A_Mark", &D::A_Mark, arg("ax"), arg("ay"), arg("abai"), arg("aang"), arg("acod"));
     cls.def("A_Circle", &D::A_Circle, arg("ax"), arg("ay"), arg("ar"));
-    cls.def("A_Arc", &D::A_Arc, arg("ax"), arg("ay"), arg("ar"), arg("asa"), arg("aea"),
-            arg("ah"), arg("aka"));
+    cls.def("A_Arc", &D::A_Arc, arg("ax"), arg("ay"), arg("ar"), arg("asa"), arg("aea"), arg("ah"),
+            arg("aka"));
     cls.def("A_Text", &D::A_Text, arg("ano"), arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"),
             arg("am"));
     cls.def("A_Dim", &D::A_Dim, arg("lx1"), arg("ly1"), arg("lx2"), arg("ly2"), arg("tx1"),
             arg("ty1"), arg("tx2"), arg("ty2"), arg("m"));
     cls.def("A_Solid2", &D::A_Solid2, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"));
-    cls.def("A_Solid3", &D::A_Solid3, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"),
-            arg("ax3"), arg("ay3"));
-    cls.def("A_Solid4", &D::A_Solid4, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"),
-            arg("ax3"), arg("ay3"), arg("ax4"), arg("ay4"));
+    cls.def("A_Solid3", &D::A_Solid3, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"), arg("ax3"),
+            arg("ay3"));
+    cls.def("A_Solid4", &D::A_Solid4, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"), arg("ax3"),
+            arg("ay3"), arg("ax4"), arg("ay4"));
     cls.def("A_SolidC", &D::A_SolidC, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),
             arg("asa"), arg("ada"), arg("acod"));
     cls.def("A_SolidD", &D::A_SolidD, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),

@@ -27,9 +27,8 @@ struct Coordinates {
 
 template <class T, class F>
 Coordinates columnsOf(std::vector<T> TJGdata::*table, std::vector<const char*> columns, F f) {
-    return {std::move(columns), [table, f](TJGdata& d, std::size_t row, double* out) {
-                f((d.*table)[row], out);
-            }};
+    return {std::move(columns),
+            [table, f](TJGdata& d, std::size_t row, double* out) { f((d.*table)[row], out); }};
 }
 
 Coordinates coordinatesOf(int kind) {
@@ -39,45 +38,59 @@ Coordinates coordinatesOf(int kind) {
     const auto centre = [](const auto& r, double* o) { o[0] = r.cx, o[1] = r.cy; };
     const auto point = [](const auto& r, double* o) { o[0] = r.px, o[1] = r.py; };
     switch (kind) {
-        case 1: return columnsOf(&TJGdata::EntLine, {"x1", "y1", "x2", "y2"}, line);
-        case 2: return columnsOf(&TJGdata::EntCirc, {"cx", "cy"}, centre);
-        case 3: return columnsOf(&TJGdata::EntArc, {"cx", "cy"}, centre);
-        case 4:
+        case JwwKind::Line:
+            return columnsOf(&TJGdata::EntLine, {"x1", "y1", "x2", "y2"}, line);
+        case JwwKind::Circle:
+            return columnsOf(&TJGdata::EntCirc, {"cx", "cy"}, centre);
+        case JwwKind::Arc:
+            return columnsOf(&TJGdata::EntArc, {"cx", "cy"}, centre);
+        case JwwKind::Text:
             return columnsOf(&TJGdata::EntText, {"x1", "y1"},
                              [](const TJwwEntText& r, double* o) { o[0] = r.x1, o[1] = r.y1; });
-        case 5: return columnsOf(&TJGdata::EntPnt, {"px", "py"}, point);
-        case 6: return columnsOf(&TJGdata::EntMark, {"px", "py"}, point);
-        case 7:
+        case JwwKind::Point:
+            return columnsOf(&TJGdata::EntPnt, {"px", "py"}, point);
+        case JwwKind::Marker:
+            return columnsOf(&TJGdata::EntMark, {"px", "py"}, point);
+        case JwwKind::Dimension:
             return columnsOf(&TJGdata::EntDim,
                              {"lin.x1", "lin.y1", "lin.x2", "lin.y2", "txt.x1", "txt.y1"},
                              [line](const TJwwEntDim& r, double* o) {
                                  line(r.lin, o);
                                  o[4] = r.txt.x1, o[5] = r.txt.y1;
                              });
-        case 8: return columnsOf(&TJGdata::EntBlk, {"px", "py"}, point);
-        case 9: return columnsOf(&TJGdata::EntSld2, {"x1", "y1", "x2", "y2"}, line);
-        case 10:
+        case JwwKind::Block:
+            return columnsOf(&TJGdata::EntBlk, {"px", "py"}, point);
+        case JwwKind::LinearSolid:
+            return columnsOf(&TJGdata::EntSld2, {"x1", "y1", "x2", "y2"}, line);
+        case JwwKind::TriangleSolid:
             return columnsOf(&TJGdata::EntSld3, {"x1", "y1", "x2", "y2", "x3", "y3"},
                              [line](const TJwwEntSld3& r, double* o) {
                                  line(r, o);
                                  o[4] = r.x3, o[5] = r.y3;
                              });
-        case 11:
+        case JwwKind::QuadrangleSolid:
             return columnsOf(&TJGdata::EntSld4, {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"},
                              [line](const TJwwEntSld4& r, double* o) {
                                  line(r, o);
                                  o[4] = r.x3, o[5] = r.y3, o[6] = r.x4, o[7] = r.y4;
                              });
-        case 12: return columnsOf(&TJGdata::EntSldC, {"cx", "cy"}, centre);
-        case 13: return columnsOf(&TJGdata::EntSldE, {"cx", "cy"}, centre);
-        case 14: return columnsOf(&TJGdata::EntSldO, {"cx", "cy"}, centre);
-        default: return columnsOf(&TJGdata::EntSldG, {"cx", "cy"}, centre);
+        case JwwKind::CircleSolid:
+            return columnsOf(&TJGdata::EntSldC, {"cx", "cy"}, centre);
+        case JwwKind::CircumferenceSolid:
+            return columnsOf(&TJGdata::EntSldE, {"cx", "cy"}, centre);
+        case JwwKind::RingSolid1:
+            return columnsOf(&TJGdata::EntSldO, {"cx", "cy"}, centre);
+        default:
+            return columnsOf(&TJGdata::EntSldG, {"cx", "cy"}, centre);
     }
 }
 
 std::size_t validCount(TJGdata& d, int kind) {
     std::size_t n = 0;
-    withEntityTable(d, kind, [&](auto& table, int count) { n = countedPart(table, count).size(); });
+    jwwgaibu::withKind(kind, [&](auto k) {
+        using K = decltype(k);
+        n = countedPart(K::table(d), K::count(d)).size();
+    });
     return n;
 }
 
@@ -90,8 +103,8 @@ py::array_t<double> coordinates(TJGdata& d, const py::handle& kindArgument) {
     }
     const Coordinates c = coordinatesOf(kind);
     const std::size_t rows = validCount(d, kind);
-    py::array_t<double> result({static_cast<py::ssize_t>(rows),
-                                static_cast<py::ssize_t>(c.columns.size())});
+    py::array_t<double> result(
+        {static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(c.columns.size())});
     double* out = result.mutable_data();
     for (std::size_t row = 0; row < rows; ++row) c.fill(d, row, out + row * c.columns.size());
     return result;
@@ -105,16 +118,16 @@ py::object entityAt(const py::object& self, std::size_t i) {
     if (i >= countedPart(d.EntNo, d.EntN).size()) return py::none();
     const TJwwEntNo e = d.EntNo[i];
     py::object result = py::none();
-    withEntityTable(d, e.yn, [&](auto& table, int& count) {
-        using T = typename std::remove_reference_t<decltype(table)>::value_type;
-        if (e.no < 0 || static_cast<std::size_t>(e.no) >= countedPart(table, count).size())
-            return;
-        auto* tablePtr = &table;
-        auto* countPtr = &count;
+    jwwgaibu::withKind(e.yn, [&](auto k) {
+        using K = decltype(k);
+        using T = typename K::Record;
+        if (K::recordAt(d, e.no) == nullptr) return;
+        TJGdata* data = &d;
         const auto no = static_cast<std::size_t>(e.no);
         result = py::cast(RecordRef<T>{self,
-                                       [tablePtr, countPtr, no]() -> T* {
-                                           auto part = countedPart(*tablePtr, *countPtr);
+                                       [data, no]() -> T* {
+                                           auto part =
+                                               countedPart(K::table(*data), K::count(*data));
                                            return no < part.size() ? &part[no] : nullptr;
                                        },
                                        e.yn, e.no});
@@ -130,9 +143,9 @@ struct EntityIterator {
 // ---- Views of the tables -----------------------------------------------------------------
 
 template <class T, class Get>
-TableView<T> viewOf(const py::object& self, const char* name, int kind, Get get) {
+TableView<T> viewOf(const py::object& self, std::string name, int kind, Get get) {
     TJGdata* d = &self.cast<TJGdata&>();
-    return TableView<T>{self, [d, get] { return get(*d); }, name, kind};
+    return TableView<T>{self, [d, get] { return get(*d); }, std::move(name), kind};
 }
 
 template <class T, std::size_t N>
@@ -150,12 +163,12 @@ std::string reprOf(TJGdata& d) {
         s += " ZumenFile=" + py::repr(py::cast(d.ZumenFile)).cast<std::string>();
     s += " entities=" + std::to_string(countedPart(d.EntNo, d.EntN).size());
     std::string kinds;
-    for (int kind = 1; kind <= 15; ++kind) {
-        const std::size_t n = validCount(d, kind);
-        if (n == 0) continue;
-        kinds += (kinds.empty() ? "" : ", ") + std::string(kKindNames[kind - 1]) + " " +
-                 std::to_string(n);
-    }
+    jwwgaibu::forEachKind([&](auto k) {
+        using K = decltype(k);
+        const std::size_t n = validCount(d, K::code);
+        if (n == 0) return;
+        kinds += (kinds.empty() ? "" : ", ") + std::string(K::name) + " " + std::to_string(n);
+    });
     if (!kinds.empty()) s += " (" + kinds + ")";
     s += " queued=" + std::to_string(countedPart(d.t_Mem, d.t_MemN).size()) + ">";
     return s;
@@ -166,13 +179,17 @@ std::string reprOf(TJGdata& d) {
 int kindCode(const py::handle& kind) {
     if (py::isinstance<py::str>(kind)) {
         const auto name = kind.cast<std::string>();
-        for (std::size_t k = 0; k < kKindNames.size(); ++k)
-            if (kKindNames[k] == name) return static_cast<int>(k) + 1;
-        throw py::value_error("no entity kind is named '" + name + "'");
+        int code = 0;
+        jwwgaibu::forEachKind([&](auto k) {
+            if (decltype(k)::name == name) code = decltype(k)::code;
+        });
+        if (code == 0) throw py::value_error("no entity kind is named '" + name + "'");
+        return code;
     }
     if (!py::isinstance<py::int_>(kind)) throw py::type_error("a kind is a code 1..15 or a name");
     const auto code = kind.cast<long long>();
-    if (code < 1 || code > 15) throw py::value_error("entity kind codes run from 1 to 15");
+    if (code < JwwKind::First || code > JwwKind::Last)
+        throw py::value_error("entity kind codes run from 1 to 15");
     return static_cast<int>(code);
 }
 
@@ -194,7 +211,8 @@ void bindExchangeData(py::module_& m) {
     cls.def(py::init<>(), "Defaults and empty tables (DataInit).");
     cls.def("__copy__", [](const TJGdata& d) { return TJGdata(d); });
     cls.def("__deepcopy__", [](const TJGdata& d, const py::dict&) { return TJGdata(d); });
-    cls.def("copy", [](const TJGdata& d) { return TJGdata(d); }, "An independent copy.");
+    cls.def(
+        "copy", [](const TJGdata& d) { return TJGdata(d); }, "An independent copy.");
     cls.def("__repr__", [](TJGdata& d) { return reprOf(d); });
     cls.def(
         "__len__", [](TJGdata& d) { return countedPart(d.EntNo, d.EntN).size(); },
@@ -291,9 +309,9 @@ void bindExchangeData(py::module_& m) {
 
     // Tables of fixed length, read and written by position as in C++ (Mojisyu 1..10, RGB
     // 1..356, IPoints by point number 1..99: entry 0 is there but unused).
-#define TOVREK_WHOLE(f, T)                                                         \
-    cls.def_property_readonly(#f, [](const py::object& self) {                     \
-        return viewOf<T>(self, #f, 0, [](TJGdata& d) { return whole(d.f); });      \
+#define TOVREK_WHOLE(f, T)                                                    \
+    cls.def_property_readonly(#f, [](const py::object& self) {                \
+        return viewOf<T>(self, #f, 0, [](TJGdata& d) { return whole(d.f); }); \
     })
     TOVREK_WHOLE(LGrpScale, double);
     TOVREK_WHOLE(Mojisyu, TJwwTextType);
@@ -306,30 +324,23 @@ void bindExchangeData(py::module_& m) {
 #undef TOVREK_WHOLE
 
     // Counted tables: only the first XN elements.
-#define TOVREK_COUNTED(f, count, T, kind)                                                \
-    cls.def_property_readonly(#f, [](const py::object& self) {                           \
-        return viewOf<T>(self, #f, kind,                                                 \
-                         [](TJGdata& d) { return countedPart(d.f, d.count); });          \
+#define TOVREK_COUNTED(f, count, T, kind)                                                       \
+    cls.def_property_readonly(#f, [](const py::object& self) {                                  \
+        return viewOf<T>(self, #f, kind, [](TJGdata& d) { return countedPart(d.f, d.count); }); \
     })
     TOVREK_COUNTED(EntNo, EntN, TJwwEntNo, 0);
-    TOVREK_COUNTED(EntLine, EntLineN, TJwwEntLine, 1);
-    TOVREK_COUNTED(EntCirc, EntCircN, TJwwEntCircle, 2);
-    TOVREK_COUNTED(EntArc, EntArcN, TJwwEntArc, 3);
-    TOVREK_COUNTED(EntText, EntTextN, TJwwEntText, 4);
-    TOVREK_COUNTED(EntPnt, EntPntN, TJwwEntPnt, 5);
-    TOVREK_COUNTED(EntMark, EntMarkN, TJwwEntMark, 6);
-    TOVREK_COUNTED(EntDim, EntDimN, TJwwEntDim, 7);
-    TOVREK_COUNTED(EntBlk, EntBlkN, TJwwEntBlk, 8);
-    TOVREK_COUNTED(EntSld2, EntSld2N, TJwwEntSld2, 9);
-    TOVREK_COUNTED(EntSld3, EntSld3N, TJwwEntSld3, 10);
-    TOVREK_COUNTED(EntSld4, EntSld4N, TJwwEntSld4, 11);
-    TOVREK_COUNTED(EntSldC, EntSldCN, TJwwEntSldC, 12);
-    TOVREK_COUNTED(EntSldE, EntSldEN, TJwwEntSldC, 13);
-    TOVREK_COUNTED(EntSldO, EntSldON, TJwwEntSldD, 14);
-    TOVREK_COUNTED(EntSldG, EntSldGN, TJwwEntSldD, 15);
     TOVREK_COUNTED(t_Mem, t_MemN, std::u16string, 0);
     TOVREK_COUNTED(t_PLine, t_PLineN, TJwwPLine, 0);
 #undef TOVREK_COUNTED
+    jwwgaibu::forEachKind([&](auto k) {
+        using K = decltype(k);
+        const std::string name(K::tableName);
+        cls.def_property_readonly(name.c_str(), [name](const py::object& self) {
+            return viewOf<typename K::Record>(self, name, K::code, [](TJGdata& d) {
+                return countedPart(K::table(d), K::count(d));
+            });
+        });
+    });
 
     cls.def_property(
         "EntSunLine",

@@ -11,7 +11,9 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     tp::bindExchangeData(m);
     tp::bindHelpers(m);
 
+    // The entity kinds' names by code - 1, as tovrek-cli dump shows them.
     pybind11::list names;
-    for (std::string_view name : tp::kKindNames) names.append(pybind11::str(std::string(name)));
+    jwwgaibu::forEachKind(
+        [&](auto kind) { names.append(pybind11::str(std::string(decltype(kind)::name))); });
     m.attr("KIND_NAMES") = pybind11::tuple(names);
 }

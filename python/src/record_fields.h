@@ -22,11 +22,14 @@ struct RecordFields : std::false_type {};  // not a record: a plain value
 template <class T>
 inline constexpr bool kIsRecord = RecordFields<T>::value;
 
-#define TOVREK_FIELD(R, f) Field<R, decltype(R::f)>{#f, &R::f}
-#define TOVREK_RECORD(R, ...)                                          \
-    template <>                                                        \
-    struct RecordFields<R> : std::true_type {                          \
-        static constexpr const char* name = #R;                        \
+#define TOVREK_FIELD(R, f)     \
+    Field<R, decltype(R::f)> { \
+#f, &R::f              \
+    }
+#define TOVREK_RECORD(R, ...)                                              \
+    template <>                                                            \
+    struct RecordFields<R> : std::true_type {                              \
+        static constexpr const char* name = #R;                            \
         static constexpr auto fields() { return std::tuple{__VA_ARGS__}; } \
     }
 

@@ -20,10 +20,10 @@ namespace py = pybind11;
 // A record inside a table or a field of the exchange data, or a record of its own.
 template <class T>
 struct RecordRef {
-    py::object owner;              // keeps the memory of `at` alive; None for an own value
-    std::function<T*()> at;        // the record now, or nullptr when it has gone
-    int kind = 0;                  // entity kind code when it came from an entity table
-    int index = -1;                // its position in that table
+    py::object owner;        // keeps the memory of `at` alive; None for an own value
+    std::function<T*()> at;  // the record now, or nullptr when it has gone
+    int kind = 0;            // entity kind code when it came from an entity table
+    int index = -1;          // its position in that table
 
     static RecordRef own(T value = T()) {
         auto held = std::make_shared<T>(std::move(value));

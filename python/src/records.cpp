@@ -113,8 +113,9 @@ void bindRecord(py::module_& m, const char* doc) {
     cls.def_property_readonly(
         "kind_name",
         [](const Ref& r) -> py::object {
-            if (r.kind < 1 || r.kind > 15) return py::none();
-            return py::str(std::string(kKindNames[static_cast<std::size_t>(r.kind - 1)]));
+            const std::string_view name = jwwgaibu::kindName(r.kind);
+            if (name.empty()) return py::none();
+            return py::str(std::string(name));
         },
         "Name of the entity kind (as in tovrek-cli dump), or None.");
     cls.def_property_readonly(
@@ -138,12 +139,10 @@ void bindTable(py::module_& m, const char* name) {
                          "A table of the exchange data: its valid elements, read and written "
                          "in place.");
     cls.def("__len__", [](const View& v) { return v.now().size(); });
-    cls.def("__getitem__",
-            [](const View& v, py::ssize_t i) { return element(v, v.position(i)); });
+    cls.def("__getitem__", [](const View& v, py::ssize_t i) { return element(v, v.position(i)); });
     cls.def("__getitem__", [](const View& v, const py::slice& s) {
         py::ssize_t start = 0, stop = 0, step = 0, length = 0;
-        if (!s.compute(static_cast<py::ssize_t>(v.now().size()), &start, &stop, &step,
-                       &length))
+        if (!s.compute(static_cast<py::ssize_t>(v.now().size()), &start, &stop, &step, &length))
             throw py::error_already_set();
         py::list items;
         for (py::ssize_t k = 0; k < length; ++k)

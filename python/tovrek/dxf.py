@@ -21,6 +21,8 @@ import re
 import ezdxf
 from ezdxf import colors as _colors
 
+from . import Kind
+
 APPID = "TOVREK"
 
 # The host's colour numbers as RGB: 1..9 the basic colours, 101..116 the extra ones.
@@ -345,7 +347,7 @@ class _Exporter:
                 pending.clear()
 
         for e in d:
-            if e.kind == 1 and e.CrvNo > 0:
+            if e.kind == Kind.line and e.CrvNo > 0:
                 last = pending[-1] if pending else None
                 if last is not None and not (
                         last.CrvNo == e.CrvNo and _same_looks(last.att, e.att)
@@ -360,33 +362,20 @@ class _Exporter:
 
     def entity(self, e):
         kind = e.kind
-        if kind == 1:
-            self.line(e)
-        elif kind == 2:
-            self.circle(e)
-        elif kind == 3:
-            self.arc(e)
-        elif kind == 4:
-            self.text(e)
-        elif kind == 5:
-            self.point(e)
-        elif kind == 6:
-            self.marker(e)
-        elif kind == 7:
-            self.dimension(e)
-        elif kind == 8:
-            self.block(e)
-        elif kind == 9:
-            self.linear_solid(e)
-        elif kind == 10:
+        handlers = {
+            Kind.line: self.line, Kind.circle: self.circle, Kind.arc: self.arc,
+            Kind.text: self.text, Kind.point: self.point, Kind.marker: self.marker,
+            Kind.dimension: self.dimension, Kind.block: self.block,
+            Kind.linearSolid: self.linear_solid, Kind.circleSolid: self.hatch,
+            Kind.circumferenceSolid: self.circumference_solid,
+        }
+        if kind in handlers:
+            handlers[kind](e)
+        elif kind == Kind.triangleSolid:
             self.solid(e, [(e.x1, e.y1), (e.x2, e.y2), (e.x3, e.y3)])
-        elif kind == 11:
+        elif kind == Kind.quadrangleSolid:
             self.solid(e, [(e.x1, e.y1), (e.x2, e.y2), (e.x3, e.y3), (e.x4, e.y4)])
-        elif kind == 12:
-            self.hatch(e)
-        elif kind == 13:
-            self.circumference_solid(e)
-        elif kind in (14, 15):
+        elif kind in (Kind.ringSolid1, Kind.ringSolid2):
             self.hatch(e, inner_radius=e.ri)
 
 
