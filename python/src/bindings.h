@@ -18,6 +18,10 @@ void bindHelpers(py::module_& m);             // helpers.cpp: number helpers, Es
 // Raises the exception a Python Escape probe raised during the last call, if any.
 void raiseEscapeProbeError();
 
+// A path as the library takes it: a str or an os.PathLike (bytes are decoded as the file
+// system does). TypeError for anything else, ValueError for a NUL inside, as open() does.
+std::u16string pathArgument(const py::handle& path);
+
 // A kind given as its code or its name; ValueError for anything else.
 int kindCode(const py::handle& kind);
 

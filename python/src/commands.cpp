@@ -15,17 +15,6 @@ namespace tovrek::python {
 
 namespace {
 
-// A path as the library takes it: a str or an os.PathLike (bytes are decoded as the file
-// system does). TypeError for anything else, ValueError for a NUL inside, as open() does.
-std::u16string pathArgument(const py::handle& path) {
-    py::module_ os = py::module_::import("os");
-    py::object text = os.attr("fsdecode")(os.attr("fspath")(path));
-    auto name = text.cast<std::u16string>();
-    if (name.find(u'\0') != std::u16string::npos)
-        throw py::value_error("embedded null character in path");
-    return name;
-}
-
 void raiseFileNotFound(const py::handle& path) {
     py::object error =
         py::module_::import("builtins").attr("FileNotFoundError")(2, "No such exchange file", path);
@@ -34,6 +23,15 @@ void raiseFileNotFound(const py::handle& path) {
 }
 
 }  // namespace
+
+std::u16string pathArgument(const py::handle& path) {
+    py::module_ os = py::module_::import("os");
+    py::object text = os.attr("fsdecode")(os.attr("fspath")(path));
+    auto name = text.cast<std::u16string>();
+    if (name.find(u'\0') != std::u16string::npos)
+        throw py::value_error("embedded null character in path");
+    return name;
+}
 
 void bindCommands(py::class_<TJGdata>& cls) {
     using py::arg;

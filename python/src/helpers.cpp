@@ -7,6 +7,7 @@
 
 #include "MyFunc.h"
 #include "bindings.h"
+#include "tovrek_read_report.h"  // OpenTempFileReporting, ReadEncoding
 
 namespace tovrek::python {
 
@@ -84,6 +85,21 @@ void bindHelpers(py::module_& m) {
         "The integer of a text as the reader parses it; 0 when there is none.");
     m.def("RGBValue", &RGBValue, arg("r"), arg("g"), arg("b"), "r + 256 g + 65536 b.");
     m.def("PointDistance", &PointDistance, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
+
+    py::enum_<jwwgaibu::ReadEncoding>(m, "ReadEncoding", "The encoding a file was read in.")
+        .value("none", jwwgaibu::ReadEncoding::none)
+        .value("ansi", jwwgaibu::ReadEncoding::ansi)
+        .value("utf8WithMark", jwwgaibu::ReadEncoding::utf8WithMark)
+        .value("utf16LE", jwwgaibu::ReadEncoding::utf16LE)
+        .value("utf16BE", jwwgaibu::ReadEncoding::utf16BE);
+    m.def(
+        "OpenTempFileReporting",
+        [](TJGdata& jg, const py::handle& fn) {
+            return jwwgaibu::OpenTempFileReporting(jg, pathArgument(fn), nullptr);
+        },
+        arg("jg"), arg("fn"),
+        "OpenTempFile that tells which encoding the bytes were decoded from (none: nothing "
+        "was read).");
 
     // The probe holds a Python object: release it while the interpreter still runs.
     py::module_::import("atexit").attr("register")(py::cpp_function([] {

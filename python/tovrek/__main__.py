@@ -12,9 +12,11 @@ bad arguments.
 
 import argparse
 import json
+import os
 import sys
 
-from . import KIND_NAMES, ExchangeData, TJwwEntText, dxf
+from . import (KIND_NAMES, ExchangeData, OpenTempFileReporting, ReadEncoding, TJwwEntText,
+               dxf)
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
 
@@ -34,7 +36,13 @@ def record_dict(record):
     return result
 
 
-def dump_dict(data):
+# Names of the encodings and the version of the dump's format, as tovrek-cli dump writes them.
+ENCODING_NAMES = {ReadEncoding.utf8WithMark: "utf-8-bom", ReadEncoding.utf16LE: "utf-16le-bom",
+                  ReadEncoding.utf16BE: "utf-16be-bom"}
+DUMP_FORMAT_VERSION = 1
+
+
+def dump_dict(data, encoding=ReadEncoding.ansi):
     d = data
     groups = []
     for g in range(16):
@@ -58,6 +66,8 @@ def dump_dict(data):
                  "EntSldG"):
         counts[name + "N"] = getattr(d, name + "N")
     return {
+        "formatVersion": DUMP_FORMAT_VERSION,
+        "encoding": ENCODING_NAMES.get(encoding, "ansi"),
         "header": {"MojiCode": d.MojiCode, "ZumenFile": d.ZumenFile, "Jikukaku": d.Jikukaku,
                    "LGrpScale": list(d.LGrpScale), "ZumenXsize": d.ZumenXsize,
                    "ZumenYsize": d.ZumenYsize, "Zusun": d.Zusun, "AreaX1": d.AreaX1,
@@ -93,10 +103,12 @@ def summary_lines(data):
 
 
 def _read(path):
-    try:
-        return ExchangeData.read(path)
-    except FileNotFoundError:
+    """The exchange data of the file and the encoding it was read in; exits when there is
+    no such file."""
+    if not os.path.isfile(path):
         raise SystemExit(_fail(f"no such exchange file: {path}"))
+    data = ExchangeData()
+    return data, OpenTempFileReporting(data, path)
 
 
 def _fail(message):
@@ -130,11 +142,11 @@ def main(argv=None):
                      help="hexadecimal layer group and layer (default: the host's current)")
     args = parser.parse_args(argv)
 
-    data = _read(args.IN)
+    data, encoding = _read(args.IN)
     if args.command == "summary":
         print("\n".join(summary_lines(data)))
     elif args.command == "dump":
-        print(json.dumps(dump_dict(data), ensure_ascii=False, indent=2,
+        print(json.dumps(dump_dict(data, encoding), ensure_ascii=False, indent=2,
                          default=str).encode("utf-8", "replace").decode("utf-8"))
     elif args.command == "export-dxf":
         try:

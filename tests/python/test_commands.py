@@ -12,10 +12,11 @@ from conftest import DATA, RICH, SOURCE, program, run_python
 EXAMPLES = DATA / "examples"
 
 
-def test_dump_is_the_dump_of_tovrek_cli():
-    ours = run_python("-m", "tovrek", "dump", RICH[0])
+@pytest.mark.parametrize("fixture", RICH, ids=lambda p: p.name)
+def test_dump_is_the_dump_of_tovrek_cli(fixture):
+    ours = run_python("-m", "tovrek", "dump", fixture)
     assert ours.returncode == 0, ours.stderr
-    theirs = subprocess.run([program("TOVREK_CLI"), "dump", str(RICH[0])],
+    theirs = subprocess.run([program("TOVREK_CLI"), "dump", str(fixture)],
                             capture_output=True, check=True).stdout
     assert json.loads(ours.stdout) == json.loads(theirs)
 
