@@ -15,6 +15,7 @@ description, such as "1/100").
 
 import collections
 import dataclasses
+import itertools
 import math
 import re
 
@@ -425,6 +426,7 @@ def export(data, path):
 # ---- Answer: a DXF drawing as commands for the host -------------------------------------
 
 _MAX_BLOCK_DEPTH = 16
+_MAX_EXPLODED = 1_000_000  # entities taken out of blocks, all together: no block bomb hangs
 
 
 def read_dxf(path):
@@ -460,6 +462,7 @@ class _Answerer:
         self.scale, self.dx, self.dy = float(scale), float(dx), float(dy)
         self.layers = layers
         self.result = Result()
+        self.exploded = 0
         self.layer = (data.CurLGrp, data.CurLay)
         self.attributes_sent = False
 
@@ -623,13 +626,18 @@ class _Answerer:
 
     def _insert(self, e, depth):
         if depth >= _MAX_BLOCK_DEPTH:
-            self.result.skipped["INSERT"] += 1
+            self.result.skipped[e.dxftype()] += 1
             return
+        room = _MAX_EXPLODED - self.exploded
         try:
-            parts = list(e.virtual_entities())
+            parts = list(itertools.islice(e.virtual_entities(), room + 1))
         except Exception:  # a block that cannot be exploded (missing, non-uniform scaling)
-            self.result.skipped["INSERT"] += 1
+            self.result.skipped[e.dxftype()] += 1
             return
+        if len(parts) > room:
+            self.result.skipped[e.dxftype()] += 1
+            return
+        self.exploded += len(parts)
         for part in parts:
             self.entity(part, depth + 1)
 

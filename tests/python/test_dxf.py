@@ -277,3 +277,20 @@ def test_giant_coordinates_leave_the_answer_unchanged(tmp_path):
     for scale in (0, float("nan"), float("inf")):
         with pytest.raises(ValueError):
             tovrek.dxf.answer(data, tmp_path / "giant.dxf", scale=scale)
+
+
+def test_blocks_within_blocks_stop_at_a_limit(tmp_path, monkeypatch):
+    monkeypatch.setattr(tovrek.dxf, "_MAX_EXPLODED", 1000)
+    doc = ezdxf.new("R2010")
+    doc.blocks.new("B0").add_line((0, 0), (1, 0))
+    for level in range(1, 9):  # a hundred million lines in eight levels of ten
+        block = doc.blocks.new(f"B{level}")
+        for k in range(10):
+            block.add_blockref(f"B{level - 1}", (k, level))
+    doc.blocks.new("SELF").add_blockref("SELF", (1, 1))  # a block inside itself
+    doc.modelspace().add_blockref("B8", (0, 0))
+    doc.modelspace().add_blockref("SELF", (0, 0))
+    doc.saveas(tmp_path / "bomb.dxf")
+    data = tovrek.ExchangeData()
+    result = tovrek.dxf.answer(data, tmp_path / "bomb.dxf")
+    assert result.skipped["INSERT"] > 0 and result.written["LINE"] <= 1000
