@@ -3,6 +3,7 @@
 #include "text_caster.h"  // first: the one str caster
 
 #include "bindings.h"
+#include "host_colours.h"  // the host's screen colours
 
 PYBIND11_MODULE(_jwwgaibu, m) {
     namespace tp = tovrek::python;
@@ -16,4 +17,16 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     jwwgaibu::forEachKind(
         [&](auto kind) { names.append(pybind11::str(std::string(decltype(kind)::name))); });
     m.attr("KIND_NAMES") = pybind11::tuple(names);
+
+    // The record keywords of the text kinds 0..9 ("ch" ... "c2").
+    pybind11::list keywords;
+    for (std::u16string_view keyword : jwwgaibu::kTextKeywords)
+        keywords.append(pybind11::cast(std::u16string(keyword)));
+    m.attr("TEXT_KEYWORDS") = pybind11::tuple(keywords);
+
+    // The host's screen colours: stored colour number -> (r, g, b).
+    pybind11::dict colours;
+    for (const jwwgaibu::HostColour& c : jwwgaibu::kHostColours)
+        colours[pybind11::int_(c.number)] = pybind11::make_tuple(c.r, c.g, c.b);
+    m.attr("HOST_COLOURS") = colours;
 }

@@ -15,13 +15,10 @@ import json
 import os
 import sys
 
-from . import (KIND_NAMES, ExchangeData, OpenTempFileReporting, ReadEncoding, TJwwEntText,
-               dxf)
+from . import (KIND_NAMES, TEXT_KEYWORDS, ExchangeData, OpenTempFileReporting, ReadEncoding,
+               TJwwEntText, dxf)
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
-
-
-TEXT_KEYWORDS = ("ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz", "c2")
 
 
 def record_dict(record):

@@ -22,19 +22,10 @@ import re
 import ezdxf
 from ezdxf import colors as _colors
 
-from . import Kind
+from . import HOST_COLOURS, Kind
 
 APPID = "TOVREK"
 
-# The host's colour numbers as RGB: 1..9 the basic colours, 101..116 the extra ones.
-HOST_COLOURS = {
-    1: (0, 192, 192), 2: (0, 0, 0), 3: (0, 192, 0), 4: (192, 192, 0), 5: (192, 0, 192),
-    6: (0, 0, 255), 7: (0, 128, 128), 8: (255, 0, 128), 9: (255, 128, 255),
-    101: (0, 0, 0), 102: (255, 0, 0), 103: (0, 255, 0), 104: (0, 0, 255),
-    105: (255, 255, 0), 106: (255, 0, 255), 107: (0, 255, 255), 108: (0, 0, 0),
-    109: (192, 0, 128), 110: (192, 128, 64), 111: (255, 128, 0), 112: (128, 192, 128),
-    113: (0, 128, 255), 114: (128, 64, 255), 115: (192, 192, 192), 116: (128, 128, 128),
-}
 # Black on the host's white paper: DXF colour 7, drawn black on white and white on black.
 _PAPER_COLOURS = {2, 101, 108}
 SOLID_RGB_COLOUR = 10  # att.Col of a solid whose colour is the RGB value in Color
