@@ -6,13 +6,16 @@
 #include <algorithm>    // std::min
 #include <string>       // UTF-8 strings
 #include <string_view>  // UTF-16 fields
+#include <type_traits>  // the text record
 #include <utility>      // std::move
 #include <vector>       // the tables
 
 #include <nlohmann/json.hpp>  // ordered_json
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"  // names and tables of the kinds
+#include "entity_fields.h"  // the fields of every record, by name
+#include "entity_kinds.h"   // names and tables of the kinds
+#include "json_writer.h"
 #include "platform/unicode.h"
 
 namespace tovrek::cli {
@@ -25,123 +28,9 @@ std::string utf8(std::u16string_view s) {
     return jwwgaibu::platform::utf16ToUtf8(s);
 }
 
-Json attrJson(const TJwwEntAttr& a) {
-    return Json{{"IPNo", a.IPNo}, {"LGrp", a.LGrp}, {"Lay", a.Lay},  {"Col", a.Col},
-                {"Ltp", a.Ltp},   {"Wid", a.Wid},   {"Attr", a.Attr}};
-}
-
-Json lineJson(const TJwwEntLine& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"CrvNo", r.CrvNo},
-                {"x1", r.x1},
-                {"y1", r.y1},
-                {"x2", r.x2},
-                {"y2", r.y2}};
-}
-
-Json textJson(const TJwwEntText& r) {
-    Json j{{"att", attrJson(r.att)}, {"no", r.no}};
-    j["keyword"] = utf8(jwwgaibu::textKeyword(r.no));  // empty for a number no text kind has
-    j.update(Json{{"cc", r.cc},
-                  {"cn", r.cn},
-                  {"mw", r.mw},
-                  {"mh", r.mh},
-                  {"md", r.md},
-                  {"x1", r.x1},
-                  {"y1", r.y1},
-                  {"x2", r.x2},
-                  {"y2", r.y2},
-                  {"fo", utf8(r.fo)},
-                  {"st", utf8(r.st)}});
-    return j;
-}
-
-Json recordJson(const TJwwEntLine& r) {
-    return lineJson(r);
-}
-Json recordJson(const TJwwEntText& r) {
-    return textJson(r);
-}
-Json recordJson(const TJwwEntCircle& r) {
-    return Json{{"att", attrJson(r.att)}, {"cx", r.cx}, {"cy", r.cy}, {"cr", r.cr}};
-}
-Json recordJson(const TJwwEntArc& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"cx", r.cx},
-                {"cy", r.cy},
-                {"cr", r.cr},
-                {"sa", r.sa},
-                {"ea", r.ea},
-                {"he", r.he},
-                {"ka", r.ka}};
-}
-Json recordJson(const TJwwEntPnt& r) {
-    return Json{{"att", attrJson(r.att)}, {"px", r.px}, {"py", r.py}};
-}
-Json recordJson(const TJwwEntMark& r) {
-    return Json{{"att", attrJson(r.att)}, {"px", r.px},   {"py", r.py},
-                {"bai", r.bai},           {"ang", r.ang}, {"cod", r.cod}};
-}
-Json recordJson(const TJwwEntDim& r) {
-    return Json{{"att", attrJson(r.att)}, {"lin", lineJson(r.lin)}, {"txt", textJson(r.txt)}};
-}
-Json recordJson(const TJwwEntBlk& r) {
-    return Json{{"att", attrJson(r.att)}, {"px", r.px}, {"py", r.py}, {"nam", utf8(r.nam)}};
-}
-Json recordJson(const TJwwEntSld2& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"Color", r.Color},
-                {"x1", r.x1},
-                {"y1", r.y1},
-                {"x2", r.x2},
-                {"y2", r.y2}};
-}
-Json recordJson(const TJwwEntSld3& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"Color", r.Color},
-                {"x1", r.x1},
-                {"y1", r.y1},
-                {"x2", r.x2},
-                {"y2", r.y2},
-                {"x3", r.x3},
-                {"y3", r.y3}};
-}
-Json recordJson(const TJwwEntSld4& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"Color", r.Color},
-                {"x1", r.x1},
-                {"y1", r.y1},
-                {"x2", r.x2},
-                {"y2", r.y2},
-                {"x3", r.x3},
-                {"y3", r.y3},
-                {"x4", r.x4},
-                {"y4", r.y4}};
-}
-Json recordJson(const TJwwEntSldC& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"Color", r.Color},
-                {"cx", r.cx},
-                {"cy", r.cy},
-                {"cr", r.cr},
-                {"he", r.he},
-                {"ka", r.ka},
-                {"sa", r.sa},
-                {"da", r.da},
-                {"fl", r.fl}};
-}
-Json recordJson(const TJwwEntSldD& r) {
-    return Json{{"att", attrJson(r.att)},
-                {"Color", r.Color},
-                {"cx", r.cx},
-                {"cy", r.cy},
-                {"cr", r.cr},
-                {"he", r.he},
-                {"ka", r.ka},
-                {"sa", r.sa},
-                {"da", r.da},
-                {"ri", r.ri}};
-}
+// The record keyword of each text kind 0..9.
+constexpr std::array<const char*, 10> kTextKeywords{"ch", "cv", "cs", "cr", "co",
+                                                    "cp", "ct", "ck", "cz", "c2"};
 
 Json headerJson(const TJGdata& d) {
     Json rgb = Json::array();
@@ -216,102 +105,107 @@ Json countsJson(const TJGdata& d) {
     return counts;
 }
 
-Json entityJson(const TJGdata& d, int i) {
-    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-    Json entity{{"index", i}, {"kind", entityKindName(e.yn)}, {"yn", e.yn}, {"no", e.no}};
-    Json record;
-    jwwgaibu::withKind(e.yn, [&](auto kind) {
-        if (const auto* r = kind.recordAt(d, e.no)) record = recordJson(*r);
-    });
-    if (record.is_null()) {
-        entity["missing"] = true;  // the index names no stored record
-    } else {
-        for (auto& [key, value] : record.items()) entity[key] = std::move(value);
-    }
-    return entity;
+// The fields of a record under their own names, nested records as objects; a text also
+// names its record keyword after its kind.
+template <class Record>
+void writeMembers(JsonWriter& w, const Record& record, std::string_view skip = {});
+
+void writeField(JsonWriter& w, int v) {
+    w.value(v);
+}
+void writeField(JsonWriter& w, double v) {
+    w.value(v);
+}
+void writeField(JsonWriter& w, const std::u16string& v) {
+    w.value(utf8(v));
+}
+template <class Record>
+void writeField(JsonWriter& w, const Record& nested) {
+    w.beginObject();
+    writeMembers(w, nested);
+    w.endObject();
 }
 
-// Writes pieces of the document through a buffer, handing it on in large chunks; after
-// the first failed hand-on nothing more is written.
-class ChunkedWriter {
-public:
-    explicit ChunkedWriter(const std::function<bool(std::string_view)>& out) : out_(out) {
-        buffer_.reserve(kChunk + 4096);
-    }
-    void put(std::string_view text) {
-        buffer_ += text;
-        if (buffer_.size() >= kChunk) flush();
-    }
-    // A JSON value; indented documents continue its lines at the given depth.
-    void put(const Json& value, bool compact, int depth) {
-        const std::string text =
-            value.dump(compact ? -1 : 2, ' ', false, Json::error_handler_t::replace);
-        if (compact || depth == 0) return put(text);
-        std::string continuation(static_cast<std::size_t>(depth) * 2 + 1, ' ');
-        continuation.front() = '\n';
-        std::size_t from = 0;
-        for (std::size_t at = text.find('\n'); at != std::string::npos;
-             from = at + 1, at = text.find('\n', from)) {
-            put(std::string_view(text).substr(from, at - from));
-            put(continuation);
-        }
-        put(std::string_view(text).substr(from));
-    }
-    bool flush() {
-        if (ok_ && !buffer_.empty()) ok_ = out_(buffer_);
-        buffer_.clear();
-        return ok_;
-    }
-    bool ok() const { return ok_; }
+// skip names a field written elsewhere.
+template <class Record>
+void writeMembers(JsonWriter& w, const Record& record, std::string_view skip) {
+    // visitFields offers the fields for reading and changing alike; nothing is changed here.
+    visitFields(
+        const_cast<Record&>(record), [&](std::string_view name, const auto& member, FieldRole) {
+            if (name != skip) {
+                w.key(name);
+                writeField(w, member);
+            }
+            if constexpr (std::is_same_v<Record, TJwwEntText>) {
+                if (name == "no") {
+                    w.key("keyword");
+                    w.value(utf8(jwwgaibu::textKeyword(record.no)));  // empty for no text kind
+                }
+            }
+        });
+}
 
-private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    const std::function<bool(std::string_view)>& out_;
-    std::string buffer_;
-    bool ok_ = true;
-};
+// The entry of the order index and the fields of its record in one object.
+void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
+    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
+    w.beginObject();
+    w.key("index");
+    w.value(i);
+    w.key("kind");
+    w.value(entityKindName(e.yn));
+    w.key("yn");
+    w.value(e.yn);
+    bool found = false;
+    jwwgaibu::withKind(e.yn, [&](auto kind) {
+        const auto* r = kind.recordAt(d, e.no);
+        if (!r) return;
+        found = true;
+        w.key("no");
+        // A text's own "no", its text kind, takes the place of the table position: an
+        // object has one value per key (docs/dump-format.md).
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*r)>, TJwwEntText>) {
+            w.value(r->no);
+            writeMembers(w, *r, "no");
+        } else {
+            w.value(e.no);
+            writeMembers(w, *r);
+        }
+    });
+    if (!found) {
+        w.key("no");
+        w.value(e.no);
+        w.key("missing");  // the index names no stored record
+        w.value(true);
+    }
+    w.endObject();
+}
 
 }  // namespace
 
 bool writeExchangeJson(const TJGdata& jg, const DumpFormat& format,
                        const std::function<bool(std::string_view)>& out) {
-    const bool compact = format.compact;
-    const std::string_view indent1 = compact ? "" : "\n  ";
-    const std::string_view indent2 = compact ? "" : "\n    ";
-    const std::string_view colon = compact ? ":" : ": ";
-    ChunkedWriter w(out);
-    const auto member = [&](const char* key, const Json& value, bool first = false) {
-        if (!first) w.put(",");
-        w.put(indent1);
-        w.put(Json(key).dump());
-        w.put(colon);
-        w.put(value, compact, 1);
-    };
-    w.put("{");
-    member("formatVersion", kDumpFormatVersion, true);
-    member("encoding", format.encoding);
-    member("header", headerJson(jg));
-    member("textTypes", textTypesJson(jg));
-    member("layerGroups", layerGroupsJson(jg));
-    member("indicatedPoints", indicatedPointsJson(jg));
-    member("current", currentJson(jg));
-    member("counts", countsJson(jg));
-    // The entities one at a time: the document is never held whole.
-    w.put(",");
-    w.put(indent1);
-    w.put("\"entities\"");
-    w.put(colon);
-    const int n = std::min(jg.EntN, static_cast<int>(jg.EntNo.size()));
-    w.put("[");
-    for (int i = 0; i < n && w.ok(); ++i) {
-        if (i > 0) w.put(",");
-        w.put(indent2);
-        w.put(entityJson(jg, i), compact, 2);
+    JsonWriter w(out, format.compact);
+    w.beginObject();
+    w.key("formatVersion");
+    w.value(kDumpFormatVersion);
+    w.key("encoding");
+    w.value(format.encoding);
+    const std::pair<const char*, Json (*)(const TJGdata&)> sections[] = {
+        {"header", headerJson},           {"textTypes", textTypesJson},
+        {"layerGroups", layerGroupsJson}, {"indicatedPoints", indicatedPointsJson},
+        {"current", currentJson},         {"counts", countsJson}};
+    for (const auto& [name, build] : sections) {
+        w.key(name);
+        w.whole(build(jg));
     }
-    if (n > 0) w.put(indent1);
-    w.put("]");
-    w.put(compact ? "}\n" : "\n}\n");
-    return w.flush();
+    // The entities one at a time: the document is never held whole.
+    w.key("entities");
+    w.beginArray();
+    const int n = std::min(jg.EntN, static_cast<int>(jg.EntNo.size()));
+    for (int i = 0; i < n && w.ok(); ++i) writeEntity(w, jg, i);
+    w.endArray();
+    w.endObject();
+    return w.finish();
 }
 
 }  // namespace tovrek::cli
