@@ -28,10 +28,6 @@ std::string utf8(std::u16string_view s) {
     return jwwgaibu::platform::utf16ToUtf8(s);
 }
 
-// The record keyword of each text kind 0..9.
-constexpr std::array<const char*, 10> kTextKeywords{"ch", "cv", "cs", "cr", "co",
-                                                    "cp", "ct", "ck", "cz", "c2"};
-
 Json headerJson(const TJGdata& d) {
     Json rgb = Json::array();
     for (std::size_t n = 1; n < d.RGB.size(); ++n) rgb.push_back(d.RGB[n]);
