@@ -23,8 +23,10 @@ TOVREK_TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets (scripts/fuzz): clang with libFuzzer and the sanitizer runtimes.
 TOVREK_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What the tovrek window needs (TOVREK_GUI): Qt 6 Widgets and Test, a font with Japanese
-# glyphs, and a virtual X server with xdotool for the end-to-end test of the program.
-TOVREK_GUI_PACKAGES=(qt6-base-dev qt6-base-dev-tools fonts-noto-cjk xvfb xauth xdotool)
+# glyphs, and a virtual X server with xdotool for the end-to-end test of the program and a
+# light window manager (openbox) for the placement test.
+TOVREK_GUI_PACKAGES=(qt6-base-dev qt6-base-dev-tools fonts-noto-cjk xvfb xauth xdotool
+    openbox)
 
 # The Windows build: MinGW-w64 cross compiler, GoogleTest sources, Wine to run the results,
 # and an X server with xdotool and ImageMagick for the window tests.

@@ -46,13 +46,20 @@ void FormFlow::OpenDatFile() {
     view_.setWindowTop(kDefaultTop);
     view_.setWindowWidth(kDefaultWidth);
     view_.setWindowHeight(kDefaultHeight);
-    const auto items = readPlacementFile(DatFile);
-    if (!items) return;
-    if (items->left) view_.setWindowLeft(*items->left);
-    if (items->top) view_.setWindowTop(*items->top);
-    if (items->width) view_.setWindowWidth(*items->width);
-    if (items->height) view_.setWindowHeight(*items->height);
-    if (items->memoHeight) view_.setMemoHeight(*items->memoHeight);
+    if (const auto items = readPlacementFile(DatFile)) {
+        if (items->left) view_.setWindowLeft(*items->left);
+        if (items->top) view_.setWindowTop(*items->top);
+        if (items->width) view_.setWindowWidth(*items->width);
+        if (items->height) view_.setWindowHeight(*items->height);
+        if (items->memoHeight) view_.setMemoHeight(*items->memoHeight);
+    }
+    // The window as the window system has it now, its limits applied.
+    const ScreenRect window{view_.windowLeft(), view_.windowTop(), view_.windowWidth(),
+                            view_.windowHeight()};
+    if (const auto moved = positionOnScreen(window, view_.workAreas())) {
+        view_.setWindowLeft(moved->left);
+        view_.setWindowTop(moved->top);
+    }
 }
 
 void FormFlow::SaveDatFile() {

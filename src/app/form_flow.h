@@ -14,9 +14,11 @@
 #include <memory>       // JG
 #include <string>       // names
 #include <string_view>  // the exchange file's name
+#include <vector>       // the screens' work areas
 
-#include "JwwGaibu.h"  // TJGdata
-#include "summary.h"   // Summary
+#include "JwwGaibu.h"          // TJGdata
+#include "summary.h"           // Summary
+#include "window_on_screen.h"  // ScreenRect
 
 namespace tovrek {
 
@@ -36,6 +38,10 @@ public:
     virtual void setWindowWidth(int width) = 0;
     virtual void setWindowHeight(int height) = 0;
     virtual void setMemoHeight(int height) = 0;
+
+    // The work areas of all screens (each screen less its task bars and docks), the primary
+    // screen's first.
+    virtual std::vector<ScreenRect> workAreas() const = 0;
 
     // Empties the memo and the grid and fills them with the summary.
     virtual void showSummary(const Summary& summary) = 0;
@@ -77,7 +83,8 @@ public:
     // the placement saved. Runs once, and only after the show steps.
     void FormClose();
 
-    // The defaults, then every value the placement file has, applied in file order.
+    // The defaults, then every value the placement file has, applied in file order; a
+    // window that no screen would show is then moved onto the nearest one.
     void OpenDatFile();
     // The current placement written to DatFile (deleted when that fails).
     void SaveDatFile();

@@ -16,6 +16,8 @@ namespace {
 class FakeView : public tovrek::FormView {
 public:
     int left = -999, top = -999, width = -999, height = -999, memo = 161;
+    // The primary screen, and a second one left of it.
+    std::vector<tovrek::ScreenRect> areas{{0, 0, 1920, 1040}, {-1920, 0, 1920, 1080}};
     std::vector<std::string> calls;
     tovrek::Summary summary;
     int summariesShown = 0;
@@ -34,6 +36,7 @@ public:
         height = v, calls.push_back("height " + std::to_string(v));
     }
     void setMemoHeight(int v) override { memo = v, calls.push_back("memo " + std::to_string(v)); }
+    std::vector<tovrek::ScreenRect> workAreas() const override { return areas; }
     void showSummary(const tovrek::Summary& s) override {
         summary = s;
         ++summariesShown;
@@ -148,6 +151,17 @@ TEST_F(FormFlowTest, PlacementFileEdgeCases) {
          "1\n2\n3\n4\n0\n9\n",
          {"left 1", "top 2", "width 3", "height 4", "memo 0"}},
         {"empty file", "", {}},
+        // No screen would show these: moved, size kept, onto the nearest work area.
+        {"right of every screen",
+         "3000\r\n100\r\n640\r\n480\r\n",
+         {"left 3000", "top 100", "width 640", "height 480", "left 1280", "top 100"}},
+        {"below the left screen",
+         "-1000\r\n5000\r\n640\r\n480\r\n",
+         {"left -1000", "top 5000", "width 640", "height 480", "left -1000", "top 600"}},
+        {"every line the largest number",
+         "2147483647\n2147483647\n2147483647\n2147483647\n2147483647\n",
+         {"left 2147483647", "top 2147483647", "width 2147483647", "height 2147483647",
+          "memo 2147483647", "left 0", "top 0"}},
     };
     for (const auto& c : cases) {
         testutil::TempDir d;

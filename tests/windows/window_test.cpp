@@ -12,8 +12,10 @@
 
 #include "Unit1.h"
 #include "form_layout.h"
+#include "placement_file.h"
 #include "summary.h"
 #include "test_util.h"
+#include "window_placement_cases.h"
 
 namespace {
 
@@ -199,6 +201,39 @@ TEST_F(Win32Window, RestoresAndSavesThePlacement) {
     EXPECT_EQ(testutil::readBytes(placement),
               "\xEF\xBB\xBF"
               "120\r\n90\r\n640\r\n480\r\n200\r\n");
+}
+
+// The table every front end passes (on an X server of 1280 x 1024, run_with_display.sh).
+TEST_F(Win32Window, PlacementAsEveryFrontEndRestoresIt) {
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_EQ(box(screen), (Box{0, 0, testcases::kTestScreenWidth, testcases::kTestScreenHeight}));
+    for (const auto& c : testcases::kWindowPlacementCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(placement);
+        if (!c.file.empty()) testutil::writeBytes(placement, c.file);
+        open();
+        RECT outer;
+        GetWindowRect(form->Handle(), &outer);
+        EXPECT_EQ(outer.left, c.outer.left);
+        EXPECT_EQ(outer.top, c.outer.top);
+        if (c.sizeLimited) {
+            EXPECT_GE(box(outer).width, testcases::kTestScreenWidth);
+            EXPECT_LE(box(outer).width, testcases::kTestScreenWidth + testcases::kLargestFrame);
+            EXPECT_GE(box(outer).height, testcases::kTestScreenHeight);
+            EXPECT_LE(box(outer).height, testcases::kTestScreenHeight + testcases::kLargestFrame);
+        } else {
+            EXPECT_EQ(box(outer).width, c.outer.width);
+            EXPECT_EQ(box(outer).height, c.outer.height);
+        }
+        SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        pump();
+        ASSERT_TRUE(closed());
+        const auto saved = tovrek::readPlacementFile(placement.u16string());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, (tovrek::PlacementItems{outer.left, outer.top, box(outer).width,
+                                                  box(outer).height, c.memo}));
+        form.reset();
+    }
 }
 
 TEST_F(Win32Window, MinimisedOrMaximisedSavesThePlaceItReturnsTo) {

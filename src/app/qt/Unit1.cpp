@@ -14,6 +14,7 @@
 #include <QShortcut>  // Esc
 #include <QShowEvent>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>    // its first expose
 #include <algorithm>  // std::clamp
@@ -34,8 +35,8 @@ QString qs(std::u16string_view s) {
 // Qt's widget geometry holds coordinates and sizes up to QWIDGETSIZE_MAX only, so values
 // from the placement file are brought into that range before they reach it (a window
 // system limits them far more anyway).
-int onScreenRange(int coordinate) {
-    return std::clamp(coordinate, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+int onScreenRange(long long coordinate) {
+    return static_cast<int>(std::clamp<long long>(coordinate, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 // The client extent for an outer extent, the frame around it and the largest outer extent
@@ -191,9 +192,20 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         watched->removeEventFilter(this);
-        QMetaObject::invokeMethod(this, &TForm1::reapplyPlacement, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm1::applyRequestedGeometry, Qt::QueuedConnection);
+        // A window manager frames the window after it first appears, and its frame may come
+        // without any event to the window: look for it for a while.
+        framePolls_ = kFramePolls;
+        QTimer::singleShot(kFramePollInterval, this, &TForm1::pollForFrame);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::pollForFrame() {
+    reapplyPlacementIfFrameChanged();
+    if (placementPending_ && --framePolls_ > 0) {
+        QTimer::singleShot(kFramePollInterval, this, &TForm1::pollForFrame);
+    }
 }
 
 bool TForm1::event(QEvent* event) {
@@ -214,60 +226,69 @@ bool TForm1::event(QEvent* event) {
 
 // ---- Geometry for the window flow -----------------------------------------------------------
 
+// The frame around the window, as the window system knows it now (the widget's own
+// frameGeometry() keeps what it measured at the last move or resize). A window manager
+// that has taken the window into its frame but not yet sized that frame (it starts as 1 x 1
+// pixel) makes the frame look smaller than the window: that is no frame yet, and none is
+// counted until the real one is there.
 QMargins TForm1::frameMargins() const {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+    const QWindow* window = windowHandle();
+    const QMargins m = window != nullptr ? window->frameMargins() : QMargins();
+    const bool framed = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
+    return framed ? m : QMargins();
+}
+
+QRect TForm1::outerGeometry() const {
+    return geometry().marginsAdded(frameMargins());
 }
 
 int TForm1::windowLeft() const {
-    return frameGeometry().x();
+    return outerGeometry().x();
 }
 int TForm1::windowTop() const {
-    return frameGeometry().y();
+    return outerGeometry().y();
 }
 int TForm1::windowWidth() const {
-    return frameGeometry().width();
+    return outerGeometry().width();
 }
 int TForm1::windowHeight() const {
-    return frameGeometry().height();
+    return outerGeometry().height();
 }
 int TForm1::memoHeight() const {
     return Splitter1->memoHeight();
 }
 
+// Each value joins the outer geometry asked for, which is then applied as a whole.
 void TForm1::setWindowLeft(int left) {
     requested_.left = left;
-    placeFrameAt(left, windowTop());
+    applyRequestedGeometry();
 }
 
 void TForm1::setWindowTop(int top) {
     requested_.top = top;
-    placeFrameAt(windowLeft(), top);
-}
-
-void TForm1::placeFrameAt(int left, int top) {
-    move(onScreenRange(left), onScreenRange(top));  // a window's position is its frame's corner
-    marginsAtRequest_ = frameMargins();
-    placementPending_ = true;
+    applyRequestedGeometry();
 }
 
 void TForm1::setWindowWidth(int width) {
     requested_.width = width;
-    applyOuterSize(width, windowHeight());
+    applyRequestedGeometry();
 }
 
 void TForm1::setWindowHeight(int height) {
     requested_.height = height;
-    applyOuterSize(windowWidth(), height);
+    applyRequestedGeometry();
 }
 
-void TForm1::applyOuterSize(int width, int height) {
+// The outer geometry asked for, with the frame as it is known now. The window is placed by
+// its client area: moving a window by its frame's corner goes through the widget's own
+// record of the frame, which can be out of date.
+void TForm1::applyRequestedGeometry() {
     const QMargins m = frameMargins();
     const QSize largest = largestOuterSize();
-    resize(clientExtent(width, m.left() + m.right(), largest.width()),
-           clientExtent(height, m.top() + m.bottom(), largest.height()));
+    setGeometry(onScreenRange(static_cast<long long>(requested_.left) + m.left()),
+                onScreenRange(static_cast<long long>(requested_.top) + m.top()),
+                clientExtent(requested_.width, m.left() + m.right(), largest.width()),
+                clientExtent(requested_.height, m.top() + m.bottom(), largest.height()));
     marginsAtRequest_ = m;
     placementPending_ = true;
 }
@@ -281,22 +302,21 @@ QSize TForm1::largestOuterSize() const {
 
 void TForm1::reapplyPlacementIfFrameChanged() {
     if (!placementPending_ || frameMargins() == marginsAtRequest_) return;
+    applyRequestedGeometry();
     placementPending_ = false;  // once: the frame arrives once
-    reapplyPlacement();
-}
-
-// The outer geometry asked for, with the frame as it is now.
-void TForm1::reapplyPlacement() {
-    const QMargins m = frameMargins();
-    move(onScreenRange(requested_.left), onScreenRange(requested_.top));
-    const QSize largest = largestOuterSize();
-    resize(clientExtent(requested_.width, m.left() + m.right(), largest.width()),
-           clientExtent(requested_.height, m.top() + m.bottom(), largest.height()));
-    marginsAtRequest_ = m;
 }
 
 void TForm1::setMemoHeight(int height) {
     Splitter1->setMemoHeight(height);
+}
+
+std::vector<tovrek::ScreenRect> TForm1::workAreas() const {
+    std::vector<tovrek::ScreenRect> areas;
+    for (const QScreen* s : QGuiApplication::screens()) {  // the primary screen first
+        const QRect r = s->availableGeometry();
+        areas.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return areas;
 }
 
 void TForm1::closeWindow() {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <QMargins>  // the frame around the window
+#include <QRect>
 #include <QSize>
 #include <QSplitter>
 #include <QWidget>
 #include <string>  // the program file name
+#include <vector>  // the screens' work areas
 
 #include "form_flow.h"  // FormFlow, FormView
 
@@ -74,15 +76,16 @@ private:
     void setWindowWidth(int width) override;
     void setWindowHeight(int height) override;
     void setMemoHeight(int height) override;
+    std::vector<tovrek::ScreenRect> workAreas() const override;
     void showSummary(const tovrek::Summary& summary) override;
     void closeWindow() override;
 
     QMargins frameMargins() const;
-    void placeFrameAt(int left, int top);
-    void applyOuterSize(int width, int height);
+    QRect outerGeometry() const;  // the window with its frame, in screen pixels
+    void applyRequestedGeometry();
     QSize largestOuterSize() const;
     void reapplyPlacementIfFrameChanged();
-    void reapplyPlacement();
+    void pollForFrame();
 
     // The outer geometry asked for, kept until the window system has put its frame around
     // the window (the frame's size is known only then).
@@ -92,6 +95,9 @@ private:
     OuterGeometry requested_;
     QMargins marginsAtRequest_;
     bool placementPending_ = false;
+    static constexpr int kFramePollInterval = 20;  // milliseconds
+    static constexpr int kFramePolls = 100;        // two seconds
+    int framePolls_ = 0;
 };
 
 extern TForm1* Form1;  // the program's one main window, set by the program entry

@@ -306,6 +306,25 @@ void TForm1::setMemoHeight(int height) {
     layout();
 }
 
+std::vector<tovrek::ScreenRect> TForm1::workAreas() const {
+    std::vector<tovrek::ScreenRect> areas;
+    const auto addMonitor = [](HMONITOR monitor, HDC, LPRECT, LPARAM list) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(monitor, &info)) {
+            auto& found = *reinterpret_cast<std::vector<tovrek::ScreenRect>*>(list);
+            const RECT& r = info.rcWork;
+            const tovrek::ScreenRect area{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            // The primary monitor first.
+            found.insert((info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? found.begin() : found.end(),
+                         area);
+        }
+        return TRUE;
+    };
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 void TForm1::showSummary(const tovrek::Summary& summary) {
     std::u16string text;
     for (std::size_t i = 0; i < summary.memoLines.size(); ++i) {

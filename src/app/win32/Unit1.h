@@ -11,6 +11,7 @@
 
 #include <memory>  // the grid
 #include <string>  // the program file name
+#include <vector>  // the screens' work areas
 
 #include "form_flow.h"  // FormFlow, FormView
 #include "text_grid.h"  // TextGrid
@@ -75,6 +76,7 @@ private:
     void setWindowWidth(int width) override;
     void setWindowHeight(int height) override;
     void setMemoHeight(int height) override;
+    std::vector<tovrek::ScreenRect> workAreas() const override;
     void showSummary(const tovrek::Summary& summary) override;
     void closeWindow() override;
 

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "summary.h"
 #include "test_util.h"
 #include "text_grid.h"
+#include "window_placement_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -364,6 +366,42 @@ TEST_F(WindowTest, DraggingTheSplitterChangesTheMemoAndIsSaved) {
     const auto saved = tovrek::readPlacementFile(testutil::u16(placement));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->memoHeight, dragged);
+}
+
+// The table every front end passes, on a real X server with a window manager that frames
+// the window (run_with_window_manager.sh); elsewhere the test skips.
+TEST_F(WindowTest, PlacementUnderAWindowManager) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (QGuiApplication::platformName() != "xcb" || screen == nullptr ||
+        screen->geometry() !=
+            QRect(0, 0, testcases::kTestScreenWidth, testcases::kTestScreenHeight)) {
+        GTEST_SKIP() << "needs an X server of 1280 x 1024 with a window manager";
+    }
+    for (const auto& c : testcases::kWindowPlacementCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(placement);
+        if (!c.file.empty()) testutil::writeBytes(placement, c.file);
+        open();
+        // The window manager frames the window after it is shown; wait until it settled.
+        QTest::qWait(300);
+        const QRect outer = form->windowHandle()->frameGeometry();
+        EXPECT_EQ(outer.topLeft(), QPoint(c.outer.left, c.outer.top));
+        if (c.sizeLimited) {
+            EXPECT_GE(outer.width(), testcases::kTestScreenWidth);
+            EXPECT_LE(outer.width(), testcases::kTestScreenWidth + testcases::kLargestFrame);
+            EXPECT_GE(outer.height(), testcases::kTestScreenHeight);
+            EXPECT_LE(outer.height(), testcases::kTestScreenHeight + testcases::kLargestFrame);
+        } else {
+            EXPECT_EQ(outer.size(), QSize(c.outer.width, c.outer.height));
+            EXPECT_GT(form->geometry().top(), outer.top()) << "the frame has a title bar";
+        }
+        form->close();
+        const auto saved = tovrek::readPlacementFile(testutil::u16(placement));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, (tovrek::PlacementItems{outer.x(), outer.y(), outer.width(),
+                                                  outer.height(), c.memo}));
+        form.reset();
+    }
 }
 
 // ---- A picture of the window, to look at ---------------------------------------------------
