@@ -38,6 +38,7 @@ inline const WindowPlacementCase kWindowPlacementCases[] = {
      {-300, -40, 640, 480},
      false,
      100},
+    {"negative memo height", "60\r\n70\r\n400\r\n400\r\n-100\r\n", {60, 70, 400, 400}, false, 0},
     // Saved on a monitor that is gone: moved onto the screen, size as saved.
     {"right of the screen",
      "3000\r\n100\r\n640\r\n480\r\n150\r\n",

@@ -236,9 +236,9 @@ TEST_F(Win32Window, PlacementAsEveryFrontEndRestoresIt) {
     }
 }
 
-TEST_F(Win32Window, MinimisedOrMaximisedSavesThePlaceItReturnsTo) {
-    // Not the place of the minimised window (its icon, or -32000 on Windows) or of the
-    // whole screen: the next run would open there.
+TEST_F(Win32Window, MinimisedSavesThePlaceItReturnsToMaximisedItsBounds) {
+    // Not the place of the minimised window (its icon, or -32000 on Windows): the next run
+    // would open there. A maximised window saves the bounds it has.
     for (const int state : {SW_MINIMIZE, SW_MAXIMIZE}) {
         SCOPED_TRACE(state == SW_MINIMIZE ? "minimised" : "maximised");
         testutil::writeBytes(placement,
@@ -247,12 +247,17 @@ TEST_F(Win32Window, MinimisedOrMaximisedSavesThePlaceItReturnsTo) {
         open();
         ShowWindow(form->Handle(), state);
         pump();
+        RECT bounds;
+        GetWindowRect(form->Handle(), &bounds);
         SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
         pump();
         ASSERT_TRUE(closed());
-        EXPECT_EQ(testutil::readBytes(placement),
-                  "\xEF\xBB\xBF"
-                  "120\r\n90\r\n640\r\n480\r\n200\r\n");
+        const Box b = state == SW_MINIMIZE ? Box{120, 90, 640, 480} : box(bounds);
+        if (state == SW_MAXIMIZE) EXPECT_GT(b.width, 640);
+        EXPECT_EQ(testutil::readBytes(placement), "\xEF\xBB\xBF" + std::to_string(b.left) + "\r\n" +
+                                                      std::to_string(b.top) + "\r\n" +
+                                                      std::to_string(b.width) + "\r\n" +
+                                                      std::to_string(b.height) + "\r\n200\r\n");
         form.reset();
     }
 }

@@ -69,7 +69,7 @@ MemoSplitter::MemoSplitter(QWidget* parent)
 }
 
 void MemoSplitter::setMemoHeight(int height) {
-    memoHeight_ = height;
+    memoHeight_ = std::max(0, height);  // a memo is never less than 0 high, nor saved so
     applyMemoHeight();
 }
 
@@ -129,6 +129,14 @@ void TForm1::buildParts() {
     layout->setSpacing(0);
     layout->addWidget(Splitter1, 1);
     layout->addWidget(Panel1);
+
+    // The window's 13-pixel font for every part: the style may give headings and buttons a
+    // font of their own, in points, which grows with the screen's font DPI.
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{Memo1, StringGrid1, StringGrid1->horizontalHeader(),
+                                         StringGrid1->verticalHeader(), Button1, Button2}) {
+        part->setFont(font());
+    }
 
     setTabOrder(Memo1, StringGrid1);
     setTabOrder(StringGrid1, Button1);

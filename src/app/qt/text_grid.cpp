@@ -2,11 +2,17 @@
 
 #include "text_grid.h"
 
-#include <QAbstractButton>     // the corner button
-#include <QEvent>              // its paint events
-#include <QHeaderView>         // the fixed heading row and column
+#include <QAbstractButton>  // the corner button
+#include <QClipboard>       // copying the selection
+#include <QEvent>           // its paint events
+#include <QGuiApplication>
+#include <QHeaderView>  // the fixed heading row and column
+#include <QKeyEvent>
 #include <QStyleOptionHeader>  // painting the corner like a heading
 #include <QStylePainter>
+#include <string>  // the copied text
+
+#include "cell_range_text.h"  // cellRangeText
 
 TextGrid::TextGrid(int columnCount, int rowCount, QWidget* parent)
     : QTableWidget(rowCount - 1, columnCount - 1, parent) {
@@ -77,6 +83,30 @@ void TextGrid::setGridRowHeight(int height) {
     verticalHeader()->setDefaultSectionSize(height);
     // The heading row keeps the rows' height whatever its font's metrics ask for.
     horizontalHeader()->setFixedHeight(height);
+}
+
+QString TextGrid::selectionText() const {
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    // Item rows and columns are one less than the grid's (the headings come first).
+    int first = currentColumn() + 1, top = currentRow() + 1, last = first, bottom = top;
+    if (!ranges.isEmpty()) {  // the range is contiguous: one at most
+        first = ranges.front().leftColumn() + 1, top = ranges.front().topRow() + 1;
+        last = ranges.front().rightColumn() + 1, bottom = ranges.front().bottomRow() + 1;
+    }
+    if (first < 1 || top < 1) return {};
+    const std::u16string text = tovrek::cellRangeText(
+        first, top, last, bottom,
+        [this](int col, int row) { return cellText(col, row).toStdU16String(); }, u"\n");
+    return QString::fromStdU16String(text);
+}
+
+void TextGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(selectionText());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 bool TextGrid::eventFilter(QObject* watched, QEvent* event) {

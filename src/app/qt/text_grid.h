@@ -27,8 +27,13 @@ public:
     // Every row's height, the heading row's included.
     void setGridRowHeight(int height);
 
+    // The selected cells (or the current one) as lines of tab-separated texts; Ctrl+C
+    // copies them.
+    QString selectionText() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintCorner();

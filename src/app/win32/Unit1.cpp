@@ -238,8 +238,9 @@ void TForm1::focusControl(HWND part) {
 
 RECT TForm1::outerRect() const {
     RECT rect{};
-    if (IsIconic(hwnd_) || IsZoomed(hwnd_)) {
-        // A minimised or maximised window keeps its own place for later: that one is saved.
+    if (IsIconic(hwnd_)) {
+        // A minimised window keeps the place it returns to: that one is saved, not its icon's
+        // (-32000 on Windows). A maximised window gives its current bounds, as any other.
         WINDOWPLACEMENT placement{};
         placement.length = sizeof(placement);
         if (GetWindowPlacement(hwnd_, &placement)) {

@@ -8,6 +8,7 @@
 #include <algorithm>  // std::clamp, std::min, std::max
 #include <utility>    // std::move
 
+#include "cell_range_text.h"   // cellRangeText
 #include "wide_text.h"         // toWide
 #include "window_procedure.h"  // windowProcedure
 
@@ -107,15 +108,9 @@ TextGrid::Cell TextGrid::selectionEnd() const {
 std::u16string TextGrid::selectionText() const {
     const Cell from = selectionStart();
     const Cell to = selectionEnd();
-    std::u16string text;
-    for (int row = from.row; row <= to.row; ++row) {
-        for (int col = from.col; col <= to.col; ++col) {
-            if (col > from.col) text += u'\t';
-            text += cellText(col, row);
-        }
-        text += u"\r\n";
-    }
-    return text;
+    return cellRangeText(
+        from.col, from.row, to.col, to.row,
+        [this](int col, int row) -> const std::u16string& { return cellText(col, row); }, u"\r\n");
 }
 
 // ---- Geometry -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <filesystem>
@@ -166,6 +168,24 @@ TEST_F(WindowTest, PartsAndTheirSettings) {
     EXPECT_EQ(grid.cellText(0, 99), "99");
 }
 
+// The headings use the window's 13-pixel font and the rows' height at any font DPI (the
+// test runs once more with QT_FONT_DPI=144): "指示有無" fits its 64 pixels.
+TEST_F(WindowTest, HeadingsKeepTheWindowsFontAndFit) {
+    open();
+    TextGrid& grid = *form->StringGrid1;
+    QHeaderView* headings = grid.horizontalHeader();
+    EXPECT_EQ(headings->font().pixelSize(), 13);
+    EXPECT_EQ(headings->height(), tovrek::form::kGridRowHeight);
+    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), tovrek::form::kGridRowHeight);
+    const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headings);
+    for (int c = 1; c < 5; ++c) {
+        const int text = headings->fontMetrics().horizontalAdvance(grid.cellText(c, 0));
+        EXPECT_LE(text + 2 * margin, grid.gridColumnWidth(c)) << "column " << c;
+    }
+    const int textHeight = headings->fontMetrics().height();
+    EXPECT_LE(textHeight, tovrek::form::kGridRowHeight);
+}
+
 TEST_F(WindowTest, HeadingsStayWhileTheCellsScroll) {
     open();
     TextGrid& grid = *form->StringGrid1;
@@ -176,6 +196,21 @@ TEST_F(WindowTest, HeadingsStayWhileTheCellsScroll) {
     EXPECT_EQ(grid.horizontalHeader()->pos(), headerAt);
     EXPECT_TRUE(grid.horizontalHeader()->isVisible());
     EXPECT_TRUE(grid.verticalHeader()->isVisible());
+}
+
+TEST_F(WindowTest, CtrlCCopiesTheSelectedRange) {
+    openWithSample();
+    TextGrid& grid = *form->StringGrid1;
+    // Item rows and columns are the grid's less one: grid rows 3 to 4, columns 1 to 3.
+    grid.setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 2), true);
+    pressKey(&grid, Qt::Key_C, Qt::ControlModifier);
+    QString expected;
+    for (int r = 3; r <= 4; ++r) {
+        expected +=
+            grid.cellText(1, r) + '\t' + grid.cellText(2, r) + '\t' + grid.cellText(3, r) + '\n';
+    }
+    EXPECT_TRUE(expected.startsWith(qs(u"○\t12.5\t-3\n")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
 }
 
 TEST_F(WindowTest, FocusStartsOnTheMemoAndTabFollowsTheLayout) {
@@ -280,6 +315,7 @@ TEST_F(WindowTest, PlacementIsRestoredFromTheFile) {
         {"all five", kBom + "100\r\n120\r\n500\r\n400\r\n200\r\n", {100, 120, 500, 400}, 200},
         {"three lines", "10\r\n20\r\n500\r\n", {10, 20, 500, 240}, 161},
         {"negative position", "-300\n-40\n640\n480\n100\n7\n", {-300, -40, 640, 480}, 100},
+        {"negative memo height", "60\r\n70\r\n400\r\n400\r\n-100\r\n", {60, 70, 400, 400}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
