@@ -1,9 +1,10 @@
-# What `cmake --install` puts in place:
+# What `cmake --install` puts in place, and the release archives CPack makes from it:
 #   lib/libjwwgaibu.a, include/*.h             the library and its public headers
 #   lib/cmake/tovrek/                           find_package(tovrek) -> tovrek::jwwgaibu
 #   lib/pkgconfig/tovrek.pc                     pkg-config --cflags --libs tovrek
 #   bin/                                        tovrek or Tovrek.exe, tovrek-cli
 #   share/doc/Tovrek/                           README.md, LICENSE, CHANGELOG.md, examples/
+# The release archives have the documents and the examples at the top instead.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -41,10 +42,16 @@ foreach(program IN ITEMS tovrek Tovrek tovrek-cli)
 endforeach()
 
 # The documents, and the examples' sources with the CMakeLists.txt that builds them against
-# the installed package.
+# the installed package: in the documentation folder, and (for the release archives only)
+# at the top of the tree.
 set(TOVREK_DOCUMENTS README.md LICENSE CHANGELOG.md)
 set(TOVREK_EXAMPLE_SOURCES examples/CMakeLists.txt examples/JWC_TEMP.TXT
     examples/move_selection.cpp examples/put_on_layer.cpp examples/frame_selection.cpp)
 install(FILES ${TOVREK_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
 install(FILES ${TOVREK_EXAMPLE_SOURCES}
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT documentation)
+install(FILES ${TOVREK_DOCUMENTS} DESTINATION . COMPONENT archive_documentation EXCLUDE_FROM_ALL)
+install(FILES ${TOVREK_EXAMPLE_SOURCES}
+  DESTINATION examples COMPONENT archive_documentation EXCLUDE_FROM_ALL)
+
+include(${CMAKE_CURRENT_LIST_DIR}/release_archive.cmake)
