@@ -57,6 +57,14 @@ headers=$(cd "$top/include" && ls)
 expected_headers=$( (cd "$source/src/jwwgaibu/include" && ls; echo tovrek_version.h) | sort)
 [ "$headers" = "$expected_headers" ] || fail "headers in include/: $headers"
 
+# Windows programs that need nothing beyond the system's own DLLs, as the host's folder has.
+if [ -n "$exe" ]; then
+    for program in "${programs[@]}"; do
+        bash "$source/tests/windows/system_imports_test.sh" x86_64-w64-mingw32-objdump \
+            "$top/$program" >/dev/null || fail "$program needs DLLs Windows does not have"
+    done
+fi
+
 # The examples, built from the archive alone.
 cmake -S "$top/examples" -B "$work/examples-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     "${configure[@]}" >/dev/null
@@ -69,6 +77,10 @@ check_example() {
     local program=$1 expected=$2
     shift 2
     cp "$work/examples-build/$program$exe" "$folder/"
+    if [ -n "$exe" ]; then
+        bash "$source/tests/windows/system_imports_test.sh" x86_64-w64-mingw32-objdump \
+            "$folder/$program$exe" >/dev/null || fail "$program needs DLLs Windows does not have"
+    fi
     cp "$data/selection.txt" "$folder/JWC_TEMP.TXT"
     (cd "$work" && "${run[@]}" "$folder/$program$exe" "$@")
     cmp "$folder/JWC_TEMP.TXT" "$data/$expected" || fail "$program wrote another answer"
