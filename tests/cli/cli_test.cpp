@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -458,4 +459,130 @@ TEST(CliConventions, VersionStandardStreamsAndEncodings) {
     // Without the option the bare UTF-8 file is read in the ANSI code page, as the library
     // reads it.
     EXPECT_NE(runCli({"summary", bare.string()}).out, everyKindSummary);
+}
+
+// check: every line the reader did not take as meant, with its line number and the reason,
+// from one small file whose every line shows one fault; an answer's lines against what the
+// output interface writes.
+TEST(CliCheck, FindsEveryLineNotReadAsMeant) {
+    TempDir dir;
+    const auto ones = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += " 1";
+        return s;
+    };
+    const struct {
+        std::string line;
+        const char* kind;  // the finding expected on this line; "" for none
+        const char* message;
+    } cases[] = {
+        {"hk 30", "", ""},
+        {"hn 1 2 3", "fell-through", "'hn' needs at least 5 fields, this line has 4"},
+        {"bkb 1000 1000 \"門扉", "taken-by-count", "'bkb' is not a number (read as 0)"},
+        {"hk x30", "not-a-number", "field 1, 'x30', is not a number"},
+        {"qq 1 2", "ignored", "no record rule takes 'qq 1 2'"},
+        {"ci 1 2", "fell-through", "it was ignored"},
+        {"lc", "not-a-number", "the value in 'lc' is missing"},
+        {"lgZ 2", "not-a-number", "'Z', is not a number"},
+        {"pt 1 2 3 4 1.5", "not-a-number", "field 5, '1.5'"},
+        {"ch 0 0 1 0 \"\xEF\xBF\xBD", "undecoded", "U+FFFD"},  // what undecodable bytes become
+        {"hrgb" + ones(358), "too-many-values", "2 colour values after the 356th"},
+        {"hs" + ones(401), "too-many-fields", "after the 400th"},
+        {"0 0 1 1", "", ""},
+        {"ci 0 0 1e400", "not-a-number", "'1e400'"},
+    };
+    std::string file = "\xEF\xBB\xBF";
+    for (const auto& c : cases) file += c.line + "\r\n";
+    const fs::path in = dir / "faults.txt";
+    testutil::writeBytes(in, file);
+
+    const CliResult r = runCli({"check", "--json", in.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto report = nlohmann::ordered_json::parse(r.out);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.line.substr(0, 30));
+        std::vector<std::string> kinds;
+        std::string messages;
+        for (const auto& f : report["findings"]) {
+            if (f["line"] != static_cast<int>(i) + 1) continue;
+            kinds.push_back(f["kind"]);
+            messages += f["message"].get<std::string>() + "\n";
+        }
+        if (*c.kind == 0) {
+            EXPECT_TRUE(kinds.empty()) << messages;
+            continue;
+        }
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), c.kind) << messages;
+        EXPECT_NE(messages.find(c.message), std::string::npos) << messages;
+    }
+
+    // A UTF-8 file without its mark is read in the ANSI code page: told at its first
+    // character beyond ASCII.
+    testutil::writeBytes(dir / "bare.txt", "hk 1\r\nlgn基本\r\n");
+    const CliResult bare = runCli({"check", (dir / "bare.txt").string()});
+    EXPECT_EQ(bare.status, 1);
+    EXPECT_NE(bare.out.find("bare.txt:2: the file has no byte-order mark"), std::string::npos)
+        << bare.out;
+    EXPECT_EQ(runCli({"check", "--encoding", "utf-8", (dir / "bare.txt").string()}).status, 0);
+}
+
+TEST(CliCheck, AnswersAgainstWhatTheOutputInterfaceWrites) {
+    TempDir dir;
+    const fs::path examples = fs::path(TOVREK_TEST_DATA) / "examples";
+    // The sample and the answers the examples write are clean.
+    for (const char* answer :
+         {"move_selection.expected", "put_on_layer.expected", "frame_selection.expected"}) {
+        SCOPED_TRACE(answer);
+        const CliResult r = runCli({"check", (examples / "selection.txt").string(), "--answer",
+                                    (examples / answer).string()});
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("0 line(s) the output interface could not have written"),
+                  std::string::npos)
+            << r.out;
+    }
+    const CliResult sample = runCli({"check", "--json", kSample.string()});
+    EXPECT_EQ(sample.status, 0) << sample.out;
+    const auto report = nlohmann::ordered_json::parse(sample.out);
+    EXPECT_TRUE(report["findings"].empty());
+    EXPECT_EQ(report["encoding"], "ansi");
+    // What re-emission leaves out is told, but is no fault.
+    EXPECT_EQ(report["reemission"]["kinds"]["block"]["sentBack"], 0);
+
+    const struct {
+        std::string line;
+        const char* end;
+        const char* kind;  // the first finding of the line; "" for none
+    } cases[] = {
+        {"lg1", "\r\n", ""},
+        {"h#a comment", "\r\n", ""},
+        {"0 0 100 100", "\r\n", ""},
+        {"ci 1 2 3", "\r\n", ""},
+        {"ch 0 0 1 0 \"text", "\r\n", ""},
+        {"ch 0 0 1 \"", "\r\n", "fell-through"},
+        {"lgn name", "\r\n", "not-a-command"},
+        {"BL 0 0 block", "\r\n", "not-a-command"},
+        {"zz", "\r\n", "ignored"},
+        {"ci 1 2 x", "\r\n", "not-a-number"},
+        {"ch 0 0 1 0 \"two", "\n", "split-line"},  // a string that held a line break
+        {"lines", "\r\n", "ignored"},
+    };
+    std::string answer;
+    for (const auto& c : cases) answer += c.line + c.end;
+    const fs::path file = dir / "answer.txt";
+    testutil::writeBytes(file, answer);
+    const CliResult r = runCli(
+        {"check", "--json", (examples / "selection.txt").string(), "--answer", file.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto found = nlohmann::ordered_json::parse(r.out)["answer"];
+    std::map<int, std::string> byLine;
+    for (const auto& f : found["findings"]) byLine.emplace(f["line"].get<int>(), f["kind"]);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        const int line = static_cast<int>(i) + 1;
+        EXPECT_EQ(byLine.count(line) ? byLine[line] : "", cases[i].kind);
+    }
+    EXPECT_EQ(found["adds"]["line"], 1);
+    EXPECT_EQ(found["adds"]["circle"], 2);  // "ci 1 2 x" is still a circle, of radius 0
 }

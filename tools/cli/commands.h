@@ -49,4 +49,13 @@ struct AnswerOptions {
 };
 int runAnswer(const AnswerOptions& options);
 
+// Every line of file (and of answer, when given) not read as meant, and what re-emission
+// would not send back; exit 1 when a line was not read as meant.
+struct CheckOptions {
+    std::string file;
+    std::string answer;
+    bool json = false;
+};
+int runCheck(const CheckOptions& options);
+
 }  // namespace tovrek::cli

@@ -5,6 +5,7 @@
 //   tovrek-cli reemit [--curves] [--set a1,...,a8] IN OUT
 //   tovrek-cli preview FILE -o OUT.svg [-o OUT.png]
 //   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
+//   tovrek-cli check FILE [--answer ANSWER] [--json]
 //
 // FILE and IN may be "-" for standard input, OUT "-" for standard output.
 
@@ -96,6 +97,16 @@ Runner defineAnswer(CLI::App& sub) {
     return [o] { return runAnswer(*o); };
 }
 
+Runner defineCheck(CLI::App& sub) {
+    auto o = std::make_shared<CheckOptions>();
+    addInputFile(sub, "FILE", o->file);
+    sub.add_option("--answer", o->answer,
+                   "A transformation's answer to FILE, checked against what the output "
+                   "interface writes");
+    sub.add_flag("--json", o->json, "The same report as JSON");
+    return [o] { return runCheck(*o); };
+}
+
 const Subcommand kSubcommands[] = {
     {"summary",
      "Print the texts the window shows: its memo lines, a blank line, then the grid rows "
@@ -118,6 +129,11 @@ const Subcommand kSubcommands[] = {
      "answer into FILE, as a transformation does, or into OUT. Nothing is saved unless "
      "every call is valid.",
      defineAnswer},
+    {"check",
+     "List every line of FILE that was not read as meant (and of ANSWER, every line the "
+     "output interface could not have written), then what re-emission would not send back. "
+     "Exit status 1 when a line was not read as meant, 0 otherwise.",
+     defineCheck},
 };
 
 // Edits (insertions, deletions, substitutions) that turn a into b.

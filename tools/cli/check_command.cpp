@@ -1,0 +1,335 @@
+// tovrek-cli check: every line of an exchange file (or of a transformation's answer) that
+// was not read as its author meant, in words, from what the library's reader itself did
+// with it; then what re-emission would not send back.
+
+#include <algorithm>    // std::sort, std::unique
+#include <map>          // counts by kind
+#include <string>       // messages
+#include <string_view>  // line texts
+#include <vector>       // findings
+
+#include <nlohmann/json.hpp>  // --json
+
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "cli_support.h"
+#include "commands.h"
+#include "entity_kinds.h"  // kind names and counts
+#include "tovrek_read_report.h"
+#include "tovrek_unicode.h"
+
+namespace tovrek::cli {
+
+namespace {
+
+struct Finding {
+    int line = 0;      // 0 for the file as a whole
+    std::string kind;  // a short stable name: "not-a-number", "fell-through", ...
+    std::string message;
+};
+
+std::string utf8(std::u16string_view s) {
+    return tovrek::utf16ToUtf8(s);
+}
+
+std::string quotedText(std::u16string_view s) {
+    constexpr std::size_t kShown = 40;
+    std::string q = "'" + utf8(s.substr(0, kShown));
+    return q + (s.size() > kShown ? "...'" : "'");
+}
+
+// How a rule's keyword and field count read to a person.
+std::string describeRule(const jwwgaibu::ReaderRule& rule) {
+    const std::string keyword = "'" + utf8(rule.keyword) + "'";
+    switch (rule.count) {
+        case jwwgaibu::ReaderRule::Count::atLeast:
+            return keyword + " needs at least " + std::to_string(rule.fields) + " fields";
+        case jwwgaibu::ReaderRule::Count::exactly:
+            return keyword + " with exactly " + std::to_string(rule.fields) + " fields";
+        case jwwgaibu::ReaderRule::Count::any:
+            break;
+    }
+    return keyword;
+}
+
+std::string takenAs(int rule) {
+    const jwwgaibu::ReaderRule r = jwwgaibu::ReaderRuleAt(rule);
+    return r.keyword.empty() ? "a line of four numbers" : "the '" + utf8(r.keyword) + "' record";
+}
+
+// The records the output interface writes, by the keyword of the reader's rule that takes
+// them; anything else in an answer is no command of it.
+bool outputWrites(std::u16string_view keyword) {
+    static constexpr std::u16string_view kWritten[] = {
+        u"lg", u"ly", u"lc", u"lt",  u"lw", u"cn$", u"cn", u"cc", u"z1", u"z2", u"z3", u"z4",
+        u"z5", u"pn", u"pl", u"msg", u"#",  u"hn",  u"ci", u"ch", u"cv", u"cs", u"cr", u"co",
+        u"cp", u"ct", u"ck", u"cz",  u"c2", u"pt",  u"sl", u"sc", u"se", u"so", u"sg", u""};
+    for (const std::u16string_view k : kWritten)
+        if (k == keyword) return true;
+    return false;
+}
+
+// Turns the reader's report of each line into findings.
+class Checker : public jwwgaibu::ReadListener {
+public:
+    explicit Checker(bool answer) : answer_(answer) {}
+
+    void lineRead(const jwwgaibu::LineReport& r) override {
+        const std::u16string_view text = r.text;
+        if (answer_ && (text == u"hq" || text.starts_with(u"h#"))) return;  // end, comment
+        if (text.find(u'\uFFFD') != std::u16string_view::npos)
+            add(r.number, "undecoded",
+                "holds U+FFFD where bytes did not decode in the file's encoding");
+        if (r.fieldCount == 0) return;
+        const jwwgaibu::ReaderRule taken = jwwgaibu::ReaderRuleAt(r.rule);
+        bool field0Told = false;
+        for (const int p : r.passedOver) {
+            const jwwgaibu::ReaderRule passed = jwwgaibu::ReaderRuleAt(p);
+            if (r.rule != 0 && taken.keyword == passed.keyword) continue;  // its other form
+            add(r.number, "fell-through",
+                describeRule(passed) + ", this line has " + std::to_string(r.fieldCount) +
+                    (r.rule ? "; it was read as " + takenAs(r.rule) : "; it was ignored"));
+            field0Told = true;
+            break;
+        }
+        if (r.rule == 0 && !field0Told) {
+            add(r.number, "ignored", "no record rule takes " + quotedText(text));
+        } else if (r.rule != 0 && taken.keyword.empty() && !field0Told &&
+                   !r.numbersNotRead.empty() && r.numbersNotRead.front().field == 0) {
+            add(r.number, "taken-by-count",
+                "read as a line only because it has four fields: " +
+                    quotedText(r.numbersNotRead.front().text) + " is not a number (read as 0)");
+            field0Told = true;
+        } else if (answer_ && r.rule != 0 && !outputWrites(taken.keyword)) {
+            add(r.number, "not-a-command",
+                "the output interface writes no " + takenAs(r.rule) + " line");
+        }
+        for (const auto& n : r.numbersNotRead) {
+            if (n.field == 0 && field0Told) continue;
+            const std::string where =
+                n.field == 0 ? "the value in " + quotedText(text.substr(0, text.find(u' ')))
+                             : "field " + std::to_string(n.field);
+            add(r.number, "not-a-number",
+                n.text.empty()
+                    ? where + " is missing (read as 0)"
+                    : where + ", " + quotedText(n.text) + ", is not a number (read as 0)");
+        }
+        if (r.fieldsCut) add(r.number, "too-many-fields", "fields after the 400th are ignored");
+        if (r.valuesDropped > 0)
+            add(r.number, "too-many-values",
+                std::to_string(r.valuesDropped) + " colour values after the 356th are ignored");
+    }
+
+    void add(int line, std::string kind, std::string message) {
+        findings.push_back({line, std::move(kind), std::move(message)});
+    }
+
+    std::vector<Finding> findings;
+
+private:
+    bool answer_;
+};
+
+// Where a line starts: the line ends the reader knows (CR, LF, CR LF) counted over bytes
+// that hold them as themselves (every encoding but UTF-16).
+int lineOfByte(const std::string& bytes, std::size_t at) {
+    int line = 1;
+    for (std::size_t i = 0; i < at && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Whether the bytes hold characters beyond ASCII and all of them are well-formed UTF-8;
+// firstNonAscii is where the first of them starts.
+bool isUtf8WithNonAscii(const std::string& bytes, std::size_t& firstNonAscii) {
+    firstNonAscii = std::string::npos;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (firstNonAscii == std::string::npos) firstNonAscii = i;
+        const std::size_t extra = c >= 0xC2 && c < 0xE0   ? 1
+                                  : c >= 0xE0 && c < 0xF0 ? 2
+                                  : c >= 0xF0 && c < 0xF5 ? 3
+                                                          : 0;
+        if (extra == 0 || i + extra >= bytes.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return firstNonAscii != std::string::npos;
+}
+
+// Lines an answer ends with a lone CR or LF: the output interface ends each with CR LF, so
+// such a line end came from a string that held a line break.
+void findLoneLineEnds(const std::string& bytes, Checker& checker) {
+    int line = 1;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++i;
+            ++line;
+        } else if (bytes[i] == '\r' || bytes[i] == '\n') {
+            checker.add(line, "split-line",
+                        std::string("ends in a lone ") + (bytes[i] == '\r' ? "CR" : "LF") +
+                            ": the output interface ends every line with CR LF, so a string "
+                            "with a line break split its command here");
+            ++line;
+        }
+    }
+}
+
+// The number of lines with findings (a line may have several; they come in line order,
+// save the file-wide ones).
+std::size_t linesIn(const std::vector<Finding>& findings) {
+    std::vector<int> lines;
+    for (const Finding& f : findings) lines.push_back(f.line);
+    std::sort(lines.begin(), lines.end());
+    return static_cast<std::size_t>(std::unique(lines.begin(), lines.end()) - lines.begin());
+}
+
+std::map<std::string, int> countsByKind(const TJGdata& jg) {
+    std::map<std::string, int> counts;
+    jwwgaibu::forEachKind([&](auto kind) {
+        if (const int n = kind.count(jg); n > 0) counts[std::string(decltype(kind)::name)] = n;
+    });
+    return counts;
+}
+
+// What S_EntAll would send back, read again: the kinds whose count changes and the
+// attribute bits that do not come back.
+struct Reemission {
+    std::map<std::string, std::pair<int, int>> kinds;  // name: stored, sent back
+    int bitsStored = 0, bitsSent = 0;                  // attribute bits over all entities
+};
+
+int attributeBits(const TJGdata& jg) {
+    int bits = 0;
+    for (int i = 0; i < jg.EntN && i < static_cast<int>(jg.EntNo.size()); ++i) {
+        const TJwwEntNo& e = jg.EntNo[static_cast<std::size_t>(i)];
+        jwwgaibu::withKind(e.yn, [&](auto kind) {
+            if (const auto* r = kind.recordAt(jg, e.no))
+                for (int b = r->att.Attr; b; b &= b - 1) ++bits;
+        });
+    }
+    return bits;
+}
+
+void reemissionOf(const TJGdata& input, const std::string& scratch, Reemission& out) {
+    TJGdata sent = input;
+    sent.S_Init();
+    sent.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    sent.SaveTempFile(libraryPath(scratch));
+    TJGdata back;
+    back.Mojisyu = input.Mojisyu;  // the host applies the answer with its text types
+    back.OpenTempFile(libraryPath(scratch));
+    const auto before = countsByKind(input), after = countsByKind(back);
+    for (const auto& [name, n] : before) out.kinds[name].first = n;
+    for (const auto& [name, n] : after) out.kinds[name].second = n;
+    out.bitsStored = attributeBits(input);
+    out.bitsSent = attributeBits(back);
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& o) {
+    Checker checker(false);
+    TJGdata jg;
+    std::string encoding;
+    if (!readExchangeFile(o.file, jg, &checker, &encoding)) return kExitFailure;
+    if (encoding == "ansi" && o.file != "-") {
+        std::string bytes;
+        std::size_t at = 0;
+        if (readInputBytes(o.file, bytes) && isUtf8WithNonAscii(bytes, at))
+            checker.add(lineOfByte(bytes, at), "utf8-without-mark",
+                        "the file has no byte-order mark and is read in the ANSI code page, "
+                        "but it decodes as UTF-8: save it with the mark, or use --encoding utf-8");
+    }
+    std::vector<Finding> findings = std::move(checker.findings);
+
+    Reemission reemission;
+    {
+        const ScratchFile scratch;
+        if (!scratch.path().empty()) reemissionOf(jg, scratch.path(), reemission);
+    }
+
+    std::vector<Finding> answerFindings;
+    std::map<std::string, int> added;
+    if (!o.answer.empty()) {
+        Checker answerChecker(true);
+        const auto before = countsByKind(jg);
+        if (!readExchangeFile(o.answer, jg, &answerChecker, nullptr)) return kExitFailure;
+        std::string bytes;
+        if (o.answer != "-" && readInputBytes(o.answer, bytes))
+            findLoneLineEnds(bytes, answerChecker);
+        for (const auto& [name, n] : countsByKind(jg)) {
+            const auto was = before.find(name);
+            const int more = n - (was == before.end() ? 0 : was->second);
+            if (more > 0) added[name] = more;
+        }
+        answerFindings = std::move(answerChecker.findings);
+    }
+
+    const bool faulty = !findings.empty() || !answerFindings.empty();
+    std::string out;
+    if (o.json) {
+        using Json = nlohmann::ordered_json;
+        const auto list = [](const std::vector<Finding>& fs) {
+            Json a = Json::array();
+            for (const Finding& f : fs)
+                a.push_back(Json{{"line", f.line}, {"kind", f.kind}, {"message", f.message}});
+            return a;
+        };
+        Json kinds = Json::object();
+        for (const auto& [name, n] : reemission.kinds)
+            kinds[name] = Json{{"stored", n.first}, {"sentBack", n.second}};
+        Json report{{"file", o.file},
+                    {"encoding", encoding},
+                    {"findings", list(findings)},
+                    {"reemission", Json{{"kinds", kinds},
+                                        {"attributeBitsStored", reemission.bitsStored},
+                                        {"attributeBitsSentBack", reemission.bitsSent}}}};
+        if (!o.answer.empty()) {
+            report["answer"] =
+                Json{{"file", o.answer}, {"findings", list(answerFindings)}, {"adds", Json(added)}};
+        }
+        out = report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    } else {
+        const auto print = [&out](const std::string& file, const std::vector<Finding>& fs) {
+            for (const Finding& f : fs)
+                out +=
+                    file + ":" + std::to_string(f.line) + ": " + f.message + " [" + f.kind + "]\n";
+        };
+        print(o.file, findings);
+        const std::size_t lines = linesIn(findings);
+        out += o.file + ": " + std::to_string(lines) + " line" + (lines == 1 ? "" : "s") +
+               " not read as meant (read as " + encoding + ")\n";
+        for (const auto& [name, n] : reemission.kinds) {
+            if (n.first == n.second) continue;
+            out += "re-emission: " + std::to_string(n.first) + " " + name + " stored, " +
+                   std::to_string(n.second) + " sent back" +
+                   (name == "block" ? " (blocks are never re-emitted)" : "") + "\n";
+        }
+        if (reemission.bitsSent != reemission.bitsStored)
+            out += "re-emission: " + std::to_string(reemission.bitsStored) +
+                   " attribute bits stored, " + std::to_string(reemission.bitsSent) +
+                   " sent back\n";
+        if (!o.answer.empty()) {
+            print(o.answer, answerFindings);
+            std::string adds;
+            for (const auto& [name, n] : added)
+                adds += (adds.empty() ? "" : ", ") + std::to_string(n) + " " + name;
+            out += o.answer + ": " + std::to_string(linesIn(answerFindings)) +
+                   " line(s) the output interface could not have written; adds " +
+                   (adds.empty() ? "nothing" : adds) + "\n";
+        }
+    }
+    if (!writeStandardOutput(out)) return kExitFailure;
+    return faulty ? kExitFailure : kExitOk;
+}
+
+}  // namespace tovrek::cli
