@@ -114,6 +114,19 @@ TEST(CliDump, FixtureMatchesTheExpectedJson) {
     EXPECT_EQ(r.out, testutil::readBytes(kData / "every_kind.json"));
 }
 
+// docs/dump-format.md shows this dump of the sample; it must be what the program writes
+// today, and --compact the same document on one line.
+TEST(CliDump, TheDocumentedDumpOfTheSampleIsCurrent) {
+    const CliResult r = runCli({"dump", kSample.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out ==
+                testutil::readBytes(fs::path(TOVREK_SOURCE_DIR) / "docs" / "sample-dump.json"))
+        << "regenerate it: tovrek-cli dump examples/JWC_TEMP.TXT > docs/sample-dump.json";
+    const CliResult compact = runCli({"dump", "--compact", kSample.string()});
+    EXPECT_EQ(countOf(compact.out, "\n"), 1u);
+    EXPECT_EQ(nlohmann::ordered_json::parse(compact.out), nlohmann::ordered_json::parse(r.out));
+}
+
 TEST(CliDump, HoldsEverySectionAndEveryEntityInOrder) {
     const auto j = dumpOf(kEveryKind);
     std::vector<std::string> keys;
