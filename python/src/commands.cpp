@@ -5,7 +5,10 @@
 
 #include "text_caster.h"  // first: the one str caster
 
-#include <string>  // paths
+#include <algorithm>  // std::find among the objects being re-emitted
+#include <stdexcept>  // std::runtime_error: RuntimeError in Python
+#include <string>     // paths, messages
+#include <vector>     // the objects being re-emitted
 
 #include "MyFunc.h"
 #include "bindings.h"
@@ -14,6 +17,24 @@
 namespace tovrek::python {
 
 namespace {
+
+// Re-emission walks the index with positions taken at its start, so a Python Escape probe
+// that empties the tables meanwhile would send it past their ends: the objects being
+// re-emitted refuse DataInit and DataFree until the walk is over.
+std::vector<const TJGdata*> reemitting;
+
+struct Reemission {
+    explicit Reemission(const TJGdata& d) { reemitting.push_back(&d); }
+    ~Reemission() { reemitting.pop_back(); }
+    Reemission(const Reemission&) = delete;
+    Reemission& operator=(const Reemission&) = delete;
+};
+
+void refuseDuringReemission(const TJGdata& d, const char* operation) {
+    if (std::find(reemitting.begin(), reemitting.end(), &d) != reemitting.end())
+        throw std::runtime_error(std::string(operation) +
+                                 " cannot run while this object is re-emitted");
+}
 
 void raiseFileNotFound(const py::handle& path) {
     py::object error =
@@ -38,8 +59,20 @@ void bindCommands(py::class_<TJGdata>& cls) {
     using D = TJGdata;
 
     // ---- Life cycle and the exchange file ------------------------------------------------
-    cls.def("DataInit", &D::DataInit, "Every field but RGB back to its default.");
-    cls.def("DataFree", &D::DataFree, "Empties every table (DataInit or nothing next).");
+    cls.def(
+        "DataInit",
+        [](D& d) {
+            refuseDuringReemission(d, "DataInit");
+            d.DataInit();
+        },
+        "Every field but RGB back to its default.");
+    cls.def(
+        "DataFree",
+        [](D& d) {
+            refuseDuringReemission(d, "DataFree");
+            d.DataFree();
+        },
+        "Empties every table (DataInit or nothing next).");
     cls.def(
         "CopyEntAttr",
         [](D& d, const RecordRef<TJwwEntAttr>& a1, const RecordRef<TJwwEntAttr>& a2) {
@@ -167,7 +200,10 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def(
         "S_EntAll",
         [](D& d, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-            d.S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8);
+            {
+                const Reemission walk(d);
+                d.S_EntAll(a1, a2, a3, a4, a5, a6, a7, a8);
+            }
             raiseEscapeProbeError();
         },
         arg("a1") = -1, arg("a2") = -1, arg("a3") = -1, arg("a4") = -1, arg("a5") = -1,
@@ -175,7 +211,10 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def(
         "S_EntAllp",
         [](D& d, int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-            d.S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8);
+            {
+                const Reemission walk(d);
+                d.S_EntAllp(a1, a2, a3, a4, a5, a6, a7, a8);
+            }
             raiseEscapeProbeError();
         },
         arg("a1") = -1, arg("a2") = -1, arg("a3") = -1, arg("a4") = -1, arg("a5") = -1,

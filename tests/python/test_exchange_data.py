@@ -158,6 +158,15 @@ def test_the_escape_probe_stops_re_emission():
             data.S_EntAllp()
         with pytest.raises(TypeError):
             tovrek.SetEscapeProbe(42)
+
+        # A probe that empties the tables under the walk is refused, not followed.
+        big = tovrek.ExchangeData()
+        for i in range(1000):
+            big.A_Line(0, 0, 1, i + 1)
+        tovrek.SetEscapeProbe(lambda: big.DataFree())
+        with pytest.raises(RuntimeError, match="re-emitted"):
+            big.S_EntAll()
+        assert big.EntLineN == 1000 and len(big.EntLine) == 1000
     finally:
         tovrek.SetEscapeProbe(None)
     data.S_EntAll()
