@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own (Xvfb, 1280 x 1024) with a window manager
-# (openbox) that frames every window, as a desktop does.
-# Usage: run_with_window_manager.sh COMMAND [ARGUMENTS...]   (exit 77: Xvfb or openbox missing)
+# Runs a command on an X server of its own (Xvfb, 1280 x 1024) with a window manager that
+# frames every window, as a desktop does: openbox, or the test's own late_frame_wm (given
+# by its path), which sizes a window's frame only a while after mapping it.
+# Usage: run_with_window_manager.sh openbox|LATE_FRAME_WM COMMAND [ARGUMENTS...]
+# (exit 77: Xvfb or the window manager is missing)
 set -euo pipefail
-for tool in Xvfb openbox; do
+wm=$1
+shift
+for tool in Xvfb "$wm"; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 unset WAYLAND_DISPLAY
@@ -26,8 +30,12 @@ Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.
 xvfb_pid=$!
 read -r -t 20 -u "$display_fd" display_number || { cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display_number"
-# openbox runs the start-up command once it manages the screen.
-HOME=$work XDG_CONFIG_HOME=$work openbox --startup "touch $work/ready" >"$work/wm.log" 2>&1 &
+# Each window manager marks the moment it manages the screen.
+if [ "$wm" = openbox ]; then
+    HOME=$work XDG_CONFIG_HOME=$work openbox --startup "touch $work/ready" >"$work/wm.log" 2>&1 &
+else
+    "$wm" 250 "$work/ready" >"$work/wm.log" 2>&1 &
+fi
 wm_pid=$!
 for _ in $(seq 100); do
     [ -e "$work/ready" ] && break

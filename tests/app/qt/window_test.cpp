@@ -419,7 +419,7 @@ TEST_F(WindowTest, PlacementUnderAWindowManager) {
         if (!c.file.empty()) testutil::writeBytes(placement, c.file);
         open();
         // The window manager frames the window after it is shown; wait until it settled.
-        QTest::qWait(300);
+        QTest::qWait(600);
         const QRect outer = form->windowHandle()->frameGeometry();
         EXPECT_EQ(outer.topLeft(), QPoint(c.outer.left, c.outer.top));
         if (c.sizeLimited) {
