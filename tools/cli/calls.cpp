@@ -13,6 +13,7 @@
 #include <utility>      // std::index_sequence
 
 #include "JwwGaibu.h"
+#include "edit_distance.h"  // did-you-mean for operation names
 #include "entity_fields.h"
 #include "entity_kinds.h"
 #include "tovrek_unicode.h"
@@ -245,22 +246,6 @@ const std::vector<Operation>& operations() {
 }
 
 #undef TOVREK_OP
-
-// Edit distance, for suggesting the operation a mistyped name meant.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 std::string unknownOperation(std::string_view name) {
     std::string message = "unknown operation \"" + std::string(name) + "\"";

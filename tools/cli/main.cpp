@@ -13,12 +13,12 @@
 #include <algorithm>    // std::min
 #include <functional>   // the runners
 #include <memory>       // options owned by their runner
-#include <numeric>      // std::iota
 #include <string_view>  // subcommand names
 #include <vector>       // the table of subcommands
 
 #include "cli_support.h"
 #include "commands.h"
+#include "edit_distance.h"  // the nearest subcommand
 #include "tovrek_version.h"
 
 using namespace tovrek::cli;
@@ -135,22 +135,6 @@ const Subcommand kSubcommands[] = {
      "Exit status 1 when a line was not read as meant, 0 otherwise.",
      defineCheck},
 };
-
-// Edits (insertions, deletions, substitutions) that turn a into b.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    std::iota(row.begin(), row.end(), std::size_t{0});
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 // The subcommand name nearest to a mistyped one.
 std::string nearestSubcommand(std::string_view typed) {
