@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "MyFunc.h"
 #include "platform/ansi_codepage.h"
 #include "platform/file_system.h"
-#include "MyFunc.h"
 #include "platform/text_file.h"
 #include "platform/unicode.h"
 #include "test_util.h"
@@ -461,6 +461,29 @@ TEST(TextFileWriter, WithoutCommitTheTargetStaysAsItWas) {
     }
     EXPECT_EQ(testutil::readBytes(path), "old\r\n");
     EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(ReplacingFile, WritesTheBytesAsGivenOnlyOnCommit) {
+    testutil::TempDir dir;
+    const auto path = dir / "picture.bin";
+    testutil::writeBytes(path, "old");
+    const std::string bytes("\x89PNG\r\n\x1A\n\0tail", 13);
+    {
+        jwwgaibu::platform::ReplacingFile file(testutil::u16(path));
+        EXPECT_TRUE(file.write(bytes.substr(0, 5)));
+        EXPECT_TRUE(file.write(bytes.substr(5)));
+        EXPECT_EQ(testutil::readBytes(path), "old");  // nothing replaced before the commit
+        EXPECT_TRUE(file.commit());
+    }
+    EXPECT_EQ(testutil::readBytes(path), bytes);
+    {
+        jwwgaibu::platform::ReplacingFile file(testutil::u16(path));
+        EXPECT_TRUE(file.write("half a pict"));
+        file.abandon();
+        EXPECT_FALSE(file.commit());
+    }
+    EXPECT_EQ(testutil::readBytes(path), bytes);
+    EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"picture.bin"});
 }
 
 TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {

@@ -160,8 +160,7 @@ std::optional<LoadedText> loadTextFile(std::u16string_view path) {
     }
 }
 
-TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
-    : target_(path), utf8_(utf8WithBom) {
+ReplacingFile::ReplacingFile(std::u16string_view path) : target_(path) {
     // A name that cannot be a file would put the temporary somewhere unexpected.
     if (target_.empty() || endsWithSeparator(target_)) return;
     try {
@@ -174,20 +173,46 @@ TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
         file_.close();  // no source of random names: give up as if creation failed
     }
     ok_ = file_.isOpen();
-    if (!ok_) {
-        temp_.clear();
-        return;
-    }
-    pending_.reserve(kChunkUnits + 1024);
-    if (utf8_) ok_ = file_.write(kUtf8Bom);
+    if (!ok_) temp_.clear();
 }
 
-TextFileWriter::~TextFileWriter() {
-    if (!committed_) discard();
+ReplacingFile::~ReplacingFile() {
+    if (!committed_) abandon();
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+    ok_ = ok_ && file_.write(bytes);
+    return ok_;
+}
+
+bool ReplacingFile::commit() {
+    if (committed_ || !ok_) return false;
+    ok_ = file_.syncAndClose() && renameReplacing(temp_, target_);
+    if (!ok_) {
+        abandon();
+        return false;
+    }
+    temp_.clear();
+    committed_ = true;
+    return true;
+}
+
+void ReplacingFile::abandon() {
+    ok_ = false;
+    file_.close();
+    if (!temp_.empty()) removeFile(temp_);
+    temp_.clear();
+}
+
+TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
+    : file_(path), utf8_(utf8WithBom) {
+    if (!file_.ok()) return;
+    pending_.reserve(kChunkUnits + 1024);
+    if (utf8_) file_.write(kUtf8Bom);
 }
 
 void TextFileWriter::write(std::u16string_view part) {
-    if (!ok_) return;
+    if (!file_.ok()) return;
     // CR, LF and NUL would split the line or end the file early for its reader.
     std::size_t start = 0;
     for (std::size_t i = 0; i < part.size(); ++i) {
@@ -201,13 +226,13 @@ void TextFileWriter::write(std::u16string_view part) {
 }
 
 void TextFileWriter::endLine() {
-    if (!ok_) return;
+    if (!file_.ok()) return;
     pending_ += u"\r\n";
     if (pending_.size() >= kChunkUnits) flushPending();
 }
 
 void TextFileWriter::flushPending() {
-    if (!ok_ || pending_.empty()) return;
+    if (!file_.ok() || pending_.empty()) return;
     encoded_.clear();
     // Chunks end at line ends, so no surrogate pair is ever split between two of them.
     if (utf8_) {
@@ -216,30 +241,17 @@ void TextFileWriter::flushPending() {
         encodeAnsi(pending_, encoded_);
     }
     pending_.clear();
-    ok_ = file_.write(encoded_);
+    file_.write(encoded_);
 }
 
 bool TextFileWriter::commit() {
-    if (committed_ || !ok_) return false;
     try {
         flushPending();
     } catch (const std::bad_alloc&) {
-        ok_ = false;
-    }
-    ok_ = ok_ && file_.syncAndClose() && renameReplacing(temp_, target_);
-    if (!ok_) {
-        discard();
+        file_.abandon();
         return false;
     }
-    committed_ = true;
-    return true;
-}
-
-void TextFileWriter::discard() {
-    ok_ = false;
-    file_.close();
-    if (!temp_.empty()) removeFile(temp_);
-    temp_.clear();
+    return file_.commit();
 }
 
 }  // namespace jwwgaibu::platform

@@ -50,18 +50,39 @@ void forEachLine(std::u16string_view text, F&& f) {
     if (start < n) f(text.substr(start));
 }
 
-// Writes a text file line by line into a temporary file beside the target and renames it
-// over the target on commit(), so the target is either the complete new file or untouched.
-// Lines are encoded in large chunks as they come; characters the ANSI code page lacks are
-// written as "?". A line is always one line: CR, LF and NUL inside it are left out.
+// Writes a file into a temporary file beside the target and renames it over the target on
+// commit(), so the target is either the complete new file or untouched. Bytes go out as they
+// come; nothing is held back.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::u16string_view path);
+    ~ReplacingFile();  // removes the temporary file unless committed
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool ok() const { return ok_; }      // false once anything failed
+    bool write(std::string_view bytes);  // all of them, or false (and ok() false from then on)
+    bool commit();   // sync, close and rename; true when the target now holds the file
+    void abandon();  // removes the temporary file; the target stays as it was
+
+private:
+    std::u16string target_;
+    std::u16string temp_;
+    bool ok_ = false;
+    bool committed_ = false;
+    NewFile file_;
+};
+
+// Writes a text file line by line through a ReplacingFile. Lines are encoded in large chunks
+// as they come; characters the ANSI code page lacks are written as "?". A line is always one
+// line: CR, LF and NUL inside it are left out.
 class TextFileWriter {
 public:
     TextFileWriter(std::u16string_view path, bool utf8WithBom);
-    ~TextFileWriter();  // removes the temporary file unless committed
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
-    bool ok() const { return ok_; }             // false once anything failed
+    bool ok() const { return file_.ok(); }      // false once anything failed
     void writeLine(std::u16string_view line) {  // the line and CR LF
         write(line);
         endLine();
@@ -72,14 +93,9 @@ public:
 
 private:
     void flushPending();
-    void discard();
 
-    std::u16string target_;
-    std::u16string temp_;
+    ReplacingFile file_;
     bool utf8_ = false;
-    bool ok_ = false;
-    bool committed_ = false;
-    NewFile file_;
     std::u16string pending_;  // whole lines waiting to be encoded
     std::string encoded_;     // the bytes of one chunk
 };
