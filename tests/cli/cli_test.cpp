@@ -1,6 +1,7 @@
 // tovrek-cli run as a user runs it: summary, dump, reemit, preview, help and the errors.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // mkfifo
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -304,7 +305,88 @@ TEST(CliPreview, DrawsEveryKindAsItsOwnElement) {
     EXPECT_NE(s.find("rotate(-90 "), std::string::npos);  // the vertical text
 }
 
-// The README shows this picture; it must be what the program draws today.
+// The part of an SVG inside <g class="NAME" ...> ... </g> (groups do not nest in a preview).
+std::string group(const std::string& svg, const std::string& name) {
+    const std::size_t start = svg.find("<g class=\"" + name + "\"");
+    if (start == std::string::npos) return {};
+    return svg.substr(start, svg.find("</g>", start) - start);
+}
+
+// Every value of the attribute in the text.
+std::vector<double> valuesOf(const std::string& s, const std::string& attribute) {
+    std::vector<double> values;
+    const std::string key = " " + attribute + "=\"";
+    for (std::size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + 1))
+        values.push_back(std::stod(s.substr(at + key.size())));
+    return values;
+}
+
+TEST(CliPreview, DrawsEachExamplesAnswerOverItsFadedInput) {
+    const fs::path examples = fs::path(TOVREK_TEST_DATA) / "examples";
+    const struct {
+        const char* answer;
+        std::size_t texts, lines, circles;
+    } cases[] = {
+        {"move_selection.expected", 2, 2, 1},  // a text and a dimension's text
+        {"put_on_layer.expected", 2, 2, 1},
+        {"frame_selection.expected", 0, 1, 0},  // one closed polyline
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempDir dir;
+        const fs::path svg = dir / "answer.svg";
+        const CliResult r = runCli({"preview", (examples / "selection.txt").string(), "--answer",
+                                    (examples / c.answer).string(), "-o", svg.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string s = testutil::readBytes(svg);
+        const std::string drawing = group(s, "drawing"), answer = group(s, "answer");
+        ASSERT_FALSE(drawing.empty());
+        ASSERT_FALSE(answer.empty());
+        EXPECT_LT(s.find("<g class=\"drawing\""), s.find("<g class=\"answer\""));  // on top
+        EXPECT_EQ(countOf(answer, "<text "), c.texts);
+        EXPECT_EQ(countOf(answer, "<polyline class=\"line\""), c.lines);
+        EXPECT_EQ(countOf(answer, "<polyline class=\"circle\""), c.circles);
+        // The answer's texts are sized by the drawing's text types and scales, as the
+        // drawing's own are; the drawing is faded (no full black left in it).
+        const std::vector<double> sizes = valuesOf(answer, "font-size");
+        for (double size : sizes) EXPECT_GT(size, 0.0);
+        if (!sizes.empty()) {
+            EXPECT_EQ(sizes, valuesOf(drawing, "font-size"));
+        }
+        EXPECT_EQ(drawing.find("#000000"), std::string::npos);
+        EXPECT_NE(answer.find("#000000"), std::string::npos);
+    }
+}
+
+TEST(CliPreview, MarksTheIndicatedPointsAndTheRangeUnlessToldNot) {
+    TempDir dir;
+    const fs::path svg = dir / "marks.svg";
+    const struct {
+        std::vector<std::string> flags;
+        bool points, range;
+    } cases[] = {
+        {{}, true, true},
+        {{"--no-points"}, false, true},
+        {{"--no-range"}, true, false},
+        {{"--no-points", "--no-range"}, false, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"preview", kSample.string(), "-o", svg.string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const CliResult r = runCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string s = testutil::readBytes(svg);
+        const std::string points = group(s, "indicated-points");
+        EXPECT_EQ(!points.empty(), c.points);
+        if (c.points) {
+            EXPECT_NE(points.find(">1</text>"), std::string::npos);
+            EXPECT_NE(points.find(">12</text>"), std::string::npos);
+        }
+        EXPECT_EQ(s.find("class=\"selection-range\"") != std::string::npos, c.range);
+    }
+}
+
+// The README shows these pictures; they must be what the program draws today.
 TEST(CliPreview, TheReadmePictureOfTheSampleIsCurrent) {
     TempDir dir;
     const fs::path svg = dir / "sample.svg";
@@ -313,15 +395,28 @@ TEST(CliPreview, TheReadmePictureOfTheSampleIsCurrent) {
     EXPECT_TRUE(testutil::readBytes(svg) ==
                 testutil::readBytes(fs::path(TOVREK_SOURCE_DIR) / "docs" / "sample-preview.svg"))
         << "regenerate it: tovrek-cli preview examples/JWC_TEMP.TXT -o docs/sample-preview.svg";
+    // The answer of move_selection 3000 -2000 to the sample (the examples' test keeps it so).
+    const fs::path answer = fs::path(TOVREK_TEST_DATA) / "examples" / "sample_moved.expected";
+    const CliResult a = runCli({"preview", kSample.string(), "--answer", answer.string(),
+                                "--no-range", "-o", svg.string()});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_TRUE(testutil::readBytes(svg) ==
+                testutil::readBytes(fs::path(TOVREK_SOURCE_DIR) / "docs" / "answer-preview.svg"))
+        << "regenerate it: tovrek-cli preview examples/JWC_TEMP.TXT --answer "
+           "tests/data/examples/sample_moved.expected --no-range -o docs/answer-preview.svg";
 }
 
 #ifdef TOVREK_CLI_HAS_PNG
 TEST(CliPreview, WritesPngAndSvgOfTheSameSize) {
     TempDir dir;
     const fs::path svg = dir / "p.svg", png = dir / "p.png";
+    // No display, no runtime folder, no platform chosen: still a picture, and not a word.
+    for (const char* name : {"DISPLAY", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"}) unsetenv(name);
     const CliResult r = runCli(
         {"preview", kSample.string(), "-o", svg.string(), "-o", png.string(), "--size", "600"});
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     const std::string bytes = testutil::readBytes(png);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1A\n");
@@ -356,6 +451,10 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
     const std::string missing = (dir / "missing.txt").string();
     const std::string noFolder = (dir / "no" / "such" / "out").string();
     const std::string in = kEveryKind.string();
+    const std::string fifo = (dir / "fifo.svg").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string inAsSvg = (dir / "in.svg").string();
+    fs::copy_file(in, inAsSvg);
     const struct {
         std::vector<std::string> args;
         int status;
@@ -386,6 +485,12 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         {{"preview", in, "-o", noFolder + ".svg"}, 1, "cannot write"},
         {{"preview", in, "-o", (dir / "p.gif").string()}, 2, "unknown picture format"},
         {{"preview", in, "-o", (dir / "p.svg").string(), "--size", "0"}, 2, "size"},
+        {{"preview", in, "-o", fifo}, 1, "not a regular file"},  // and does not block
+        {{"preview", in, "-o", (dir / "p.svg").string(), "--answer", missing},
+         1,
+         "no such answer file"},
+        {{"preview", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
+        {{"preview", in, "--answer", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
     };
     for (const auto& c : cases) {
         std::string shown;

@@ -1,15 +1,21 @@
 // The preview's geometry: colours, arc sampling, text layout, the shapes of every entity
-// kind, the extent and the fit into the picture.
+// kind, the extent and the fit into the picture; and the SVG it writes, which must always be
+// XML with finite numbers (the fuzz target's check, replayed on its inputs).
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <numbers>
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "preview_invariants.h"
 #include "preview_scene.h"
+#include "svg_writer.h"
+#include "test_util.h"
+#include "xml_check.h"
 
 using namespace tovrek::preview;
 
@@ -45,6 +51,40 @@ TJwwEntLine line(double x1, double y1, double x2, double y2, int crv = 0, int co
 
 double distance(Point a, Point b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+constexpr double kHuge = std::numeric_limits<double>::max();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TJwwEntArc arc(double cx, double cy, double r, double sa, double ea, double he, double ka) {
+    TJwwEntArc a;
+    a.cx = cx;
+    a.cy = cy;
+    a.cr = r;
+    a.sa = sa;
+    a.ea = ea;
+    a.he = he;
+    a.ka = ka;
+    return a;
+}
+
+TJwwEntText text(double x, double y, double size, std::u16string st) {
+    TJwwEntText t;
+    t.att.Col = 2;
+    t.x1 = x;
+    t.y1 = y;
+    t.x2 = 1;
+    t.mw = t.mh = size;
+    t.st = std::move(st);
+    return t;
+}
+
+Picture pictureOf(const TJGdata& jg) {
+    Picture p;
+    p.data = &jg;
+    p.layers = {{"entities", {}}};
+    p.marks = marksOf(jg);
+    return p;
 }
 
 }  // namespace
@@ -93,6 +133,39 @@ TEST(PreviewArcs, SmallArcsStillGetFourSegmentsAndExactEnds) {
     ASSERT_EQ(pts.size(), 5u);
     EXPECT_NEAR(pts.front().x, std::cos(10.0 * std::numbers::pi / 180.0), 1e-15);
     EXPECT_NEAR(pts.back().y, std::sin(11.0 * std::numbers::pi / 180.0), 1e-15);
+}
+
+TEST(PreviewArcs, ATolerancePermitsLongerChordsWithinIt) {
+    const struct {
+        double r, flatness, tolerance;
+        std::size_t most;  // points at the most
+    } cases[] = {
+        {1000, 1, 0.1, 121},  // large: the 3 degrees hold
+        {10, 1, 0.1, 40},     // a few dozen pixels
+        {10, 0.2, 0.1, 40},   // flat: the larger radius decides
+        {0.01, 1, 0.1, 5},    // under a pixel: four segments
+        {-5, 1, 0.1, 40},     // a negative radius draws as its size
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.r);
+        const auto pts = sampleArc(0, 0, c.r, c.flatness, 30, 0, 360, c.tolerance);
+        EXPECT_LE(pts.size(), c.most);
+        EXPECT_GE(pts.size(), 5u);
+        EXPECT_GE(
+            pts.size(),
+            std::min<std::size_t>(
+                121, sampleArc(0, 0, c.r, c.flatness, 30, 0, 360, c.tolerance / 4).size() / 2));
+        // The middle of every chord lies within the tolerance of the circle, or within what
+        // 3 degrees a segment allow, where that is more.
+        const double bound =
+            std::max(c.tolerance, std::abs(c.r) * (1 - std::cos(1.5 * std::numbers::pi / 180)));
+        if (c.flatness == 1) {
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                const Point mid{(pts[i - 1].x + pts[i].x) / 2, (pts[i - 1].y + pts[i].y) / 2};
+                EXPECT_LE(std::abs(c.r) - distance(mid, {0, 0}), bound + 1e-12);
+            }
+        }
+    }
 }
 
 TEST(PreviewArcs, FlatnessShortensTheMinorAxisAndTiltTurnsIt) {
@@ -317,6 +390,93 @@ TEST(PreviewScene, BadIndexEntriesAndNonFiniteGeometryAreLeftOut) {
     EXPECT_DOUBLE_EQ(scene.extent.maxX, 1);
 }
 
+TEST(PreviewScene, PartsOfTheOrderIndexDrawAloneAndFadedOnesTurnPale) {
+    TJGdata jg;
+    store<kinds::Line>(jg, line(0, 0, 1, 0, 0, 2));
+    store<kinds::Line>(jg, line(0, 0, 5, 5, 0, 102));
+    store<kinds::Line>(jg, line(0, 0, 9, 0, 0, 6));
+    const struct {
+        int first, end;
+        bool faded;
+        std::vector<Rgb> colours;
+        double maxX;
+    } cases[] = {
+        {0, INT_MAX, false, {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}}, 9},
+        {0, 1, true, {{192, 192, 192}}, 1},
+        {1, INT_MAX, false, {{255, 0, 0}, {0, 0, 255}}, 9},
+        {1, 2, true, {{255, 192, 192}}, 5},
+        {-5, 99, false, {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}}, 9},
+        {3, INT_MAX, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        SceneOptions o;
+        o.firstEntity = c.first;
+        o.endEntity = c.end;
+        o.faded = c.faded;
+        std::vector<Rgb> colours;
+        const Extent e = forEachShape(jg, o, [&](const Shape& s) { colours.push_back(s.colour); });
+        EXPECT_EQ(colours, c.colours);
+        EXPECT_EQ(e.maxX, c.maxX);
+        EXPECT_EQ(sceneExtent(jg, o).maxX, c.maxX);
+    }
+}
+
+TEST(PreviewScene, ArcExtentsAreExactWhateverTheSampling) {
+    const TJwwEntArc arcs[] = {
+        arc(0, 0, 10, 0, 360, 1, 0),       // circle
+        arc(5, 5, 10, 10, 80, 1, 0),       // no turning point on it
+        arc(0, 0, 10, 0, 360, 0.3, 37),    // tilted ellipse
+        arc(0, 0, 10, 300, 100, 0.5, 80),  // across 0 degrees
+        arc(1, 2, -4, 45, 135, 2, 10),     // negative radius, flatness above 1
+    };
+    for (const TJwwEntArc& a : arcs) {
+        SCOPED_TRACE(a.ka);
+        TJGdata jg;
+        store<kinds::Arc>(jg, a);
+        const Extent e = sceneExtent(jg, {});
+        Extent dense;
+        for (Point p :
+             sampleArc(a.cx, a.cy, a.cr, a.he, a.ka, a.sa, sweepBetween(a.sa, a.ea) / 1, 0.0))
+            dense.add(p);
+        // 3 degrees a segment: the samples miss the turning points by r (1 - cos 1.5).
+        const double slack = std::abs(a.cr) * std::max(1.0, a.he) * 4e-4;
+        EXPECT_LE(e.minX, dense.minX + 1e-12);
+        EXPECT_GE(e.minX, dense.minX - slack);
+        EXPECT_GE(e.maxX, dense.maxX - 1e-12);
+        EXPECT_LE(e.maxX, dense.maxX + slack);
+        EXPECT_LE(e.minY, dense.minY + 1e-12);
+        EXPECT_GE(e.minY, dense.minY - slack);
+        EXPECT_GE(e.maxY, dense.maxY - 1e-12);
+        EXPECT_LE(e.maxY, dense.maxY + slack);
+        EXPECT_EQ(buildScene(jg).extent.maxX, e.maxX);
+    }
+}
+
+TEST(PreviewMarks, IndicatedPointsInNumberOrderAndTheRangeWhenSent) {
+    TJGdata jg;
+    EXPECT_TRUE(marksOf(jg).points.empty());
+    EXPECT_TRUE(marksOf(jg).range.empty);  // all four values 0: no range
+    jg.IPoints[7] = {true, 3, 4, 0};
+    jg.IPoints[2] = {true, -1, 0, 1};
+    jg.IPoints[5] = {true, kInf, 0, 0};  // cannot be drawn
+    jg.IPoints[9].x = 8;                 // not sent
+    jg.AreaX1 = 10;
+    jg.AreaY1 = 20;
+    jg.AreaX2 = -10;
+    jg.AreaY2 = 5;
+    const Marks m = marksOf(jg);
+    ASSERT_EQ(m.points.size(), 2u);
+    EXPECT_EQ(m.points[0].number, 2);
+    EXPECT_EQ(m.points[1].number, 7);
+    EXPECT_EQ(m.points[1].at.y, 4);
+    EXPECT_FALSE(m.range.empty);
+    EXPECT_EQ(m.range.minX, -10);
+    EXPECT_EQ(m.range.maxY, 20);
+    jg.AreaY2 = kInf;
+    EXPECT_TRUE(marksOf(jg).range.empty);
+}
+
 TEST(PreviewViewport, FitsTheExtentWithItsMarginAndYUp) {
     const Extent e{0, 0, 100, 50, false};
     const Viewport v = fitViewport(e, 1000, 10);
@@ -330,21 +490,34 @@ TEST(PreviewViewport, FitsTheExtentWithItsMarginAndYUp) {
     EXPECT_NEAR(bottomRight.y, 500, 1e-9);
 }
 
-TEST(PreviewViewport, DegenerateExtentsStillGiveAPicture) {
-    const double inf = std::numeric_limits<double>::max();
+TEST(PreviewViewport, DegenerateHugeTinyAndFarExtentsStillFit) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
     const Extent cases[] = {
-        Extent{},                             // nothing drawn
-        Extent{5, 5, 5, 5, false},            // a single point
-        Extent{0, 3, 100, 3, false},          // a horizontal line
-        Extent{-inf, -inf, inf, inf, false},  // too wide to measure
+        Extent{},                                     // nothing drawn
+        Extent{5, 5, 5, 5, false},                    // a single point
+        Extent{0, 3, 100, 3, false},                  // a horizontal line
+        Extent{-kHuge, -kHuge, kHuge, kHuge, false},  // wider than a double can say
+        Extent{-kHuge, 0, kHuge, 1, false},
+        Extent{0, 0, tiny, tiny, false},  // narrower than a double can divide by
+        Extent{1e300, 1e300, 1e300, 1e300 * (1 + 1e-15), false},  // tiny, far out
+        Extent{0, 0, kInf, 1, false},                             // not finite: a unit box instead
     };
     for (const Extent& e : cases) {
+        SCOPED_TRACE(e.maxX);
         const Viewport v = fitViewport(e, 400, 20);
         EXPECT_GE(v.width, 40);
         EXPECT_LE(v.width, 400);
         EXPECT_GE(v.height, 40);
         EXPECT_LE(v.height, 400);
         EXPECT_TRUE(std::isfinite(v.scale) && v.scale > 0);
+        if (e.empty || !std::isfinite(e.maxX)) continue;
+        for (Point corner : {Point{e.minX, e.minY}, Point{e.maxX, e.maxY}}) {
+            const Point p = v.toPicture(corner);
+            EXPECT_GE(p.x, 19.5);
+            EXPECT_LE(p.x, v.width - 19.5);
+            EXPECT_GE(p.y, 19.5);
+            EXPECT_LE(p.y, v.height - 19.5);
+        }
     }
 }
 
@@ -360,4 +533,95 @@ TEST(PreviewViewport, OutlinesDropPointsWithinHalfAPixel) {
     // A circle smaller than a pixel keeps its first and last point only.
     EXPECT_EQ(pictureOutline(v, sampleArc(10, 10, 0.1, 1, 0, 0, 360)).size(), 2u);
     EXPECT_TRUE(pictureOutline(v, {}).empty());
+}
+
+TEST(XmlCheck, TellsWellFormedDocumentsFromBrokenOnes) {
+    const struct {
+        std::string xml;
+        bool wellFormed;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>\n<svg a=\"1\" b='2'><g/><t>x &amp; &#x41; y</t></svg>\n", true},
+        {"<a><!-- note --><b></b>\xE5\x9B\xB3</a>", true},
+        {"", false},
+        {"<a>", false},
+        {"<a></b>", false},
+        {"<a/><b/>", false},              // two roots
+        {"<a x=1/>", false},              // unquoted
+        {"<a x=\"1\" x=\"2\"/>", false},  // repeated attribute
+        {"<a x=\"<\"/>", false},
+        {"<a>&nbsp;</a>", false},  // not a predefined entity
+        {"<a>&#0;</a>", false},
+        {"<a>\x01</a>", false},          // a control character
+        {"<a>\xEF\xBF\xBE</a>", false},  // U+FFFE
+        {"<a>\xFF</a>", false},          // not UTF-8
+        {"<a>\xC0\xAF</a>", false},      // overlong
+        {"<a>]]></a>", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tovrek::fuzz::xmlFault(c.xml).empty(), c.wellFormed) << c.xml;
+    EXPECT_NE(tovrek::fuzz::svgNumberFault("<svg width=\"inf\"/>"), "");
+    EXPECT_NE(tovrek::fuzz::svgNumberFault("<p points=\"1,2 nan,3\"/>"), "");
+    EXPECT_EQ(tovrek::fuzz::svgNumberFault("<p d=\"M1 2L-3.5 4\" transform=\"rotate(-30 1 2)\"/>"),
+              "");
+}
+
+TEST(PreviewSvg, HostileGeometryAndTextStillMakeXmlWithFiniteNumbers) {
+    TJGdata jg;
+    store<kinds::Line>(jg, line(-kHuge, -kHuge, kHuge, kHuge));
+    store<kinds::Line>(jg, line(0, 0, 5e-324, 1e-320));
+    store<kinds::Arc>(jg, arc(kHuge / 2, 0, kHuge / 2, 0, 90, 1, 45));
+    store<kinds::Text>(jg, text(0, 0, 5, u"a<b & \"c\""));
+    store<kinds::Text>(
+        jg, text(1, 1, 1e300, std::u16string(u"x\uFFFE\uFFFFy\u0001\u001F\tz") + u'\xD800'));
+    jg.IPoints[1] = {true, kHuge, -kHuge, 0};
+    jg.AreaX1 = -kHuge;
+    jg.AreaX2 = kHuge;
+    jg.AreaY2 = 1;
+    for (int side : {16, 1200, 20000}) {
+        const std::string svg = renderSvg(pictureOf(jg), side, 10);
+        EXPECT_EQ(tovrek::fuzz::xmlFault(svg), "") << side;
+        EXPECT_EQ(tovrek::fuzz::svgNumberFault(svg), "") << side;
+        EXPECT_EQ(svg.find("inf"), std::string::npos);
+        EXPECT_EQ(svg.find("nan"), std::string::npos);
+        EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot;</text>"), std::string::npos);
+        EXPECT_NE(svg.find(">xy\tz\xEF\xBF\xBD</text>"), std::string::npos);  // lone half: U+FFFD
+    }
+}
+
+TEST(PreviewSvg, WrittenInPiecesAndStoppedByAFailingSink) {
+    TJGdata jg;
+    for (int i = 0; i < 20000; ++i) store<kinds::Line>(jg, line(i, 0, i, 100));
+    std::size_t pieces = 0, largest = 0;
+    std::string whole;
+    EXPECT_TRUE(writeSvg(pictureOf(jg), 1200, 10, [&](std::string_view piece) {
+        ++pieces;
+        largest = std::max(largest, piece.size());
+        whole += piece;
+        return true;
+    }));
+    EXPECT_GT(pieces, 4u);
+    EXPECT_LT(largest, std::size_t{1} << 17);
+    EXPECT_EQ(whole, renderSvg(pictureOf(jg), 1200, 10));
+    pieces = 0;
+    EXPECT_FALSE(writeSvg(pictureOf(jg), 1200, 10, [&](std::string_view) {
+        ++pieces;
+        return false;
+    }));
+    EXPECT_EQ(pieces, 1u);
+}
+
+TEST(PreviewFuzzInputs, EverySeedAndFindingDrawsAsXmlWithFiniteNumbers) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const char* folder : {"fuzz/preview", "examples"})
+        for (const auto& entry : fs::directory_iterator(fs::path(TOVREK_TEST_DATA) / folder))
+            files.push_back(entry.path());
+    ASSERT_GT(files.size(), 4u);
+    for (const fs::path& file : files) {
+        const std::string bytes = testutil::readBytes(file);
+        EXPECT_EQ(tovrek::fuzz::previewFault(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                             bytes.size()),
+                  "")
+            << file.string();
+    }
 }

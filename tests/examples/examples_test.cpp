@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, Examples,
     testing::Values(ExampleRun{"MoveEveryEntity", MOVE_SELECTION_PROGRAM, "100 -50",
                                "selection.txt", "move_selection.expected", true, 0},
+                    ExampleRun{"MoveTheSample", MOVE_SELECTION_PROGRAM, "3000 -2000",
+                               "../../../examples/JWC_TEMP.TXT", "sample_moved.expected", true, 0},
                     ExampleRun{"MoveWithoutOffsetChangesNothing", MOVE_SELECTION_PROGRAM, "100",
                                "selection.txt", kNoChange, false, 2},
                     ExampleRun{"MoveWithBadOffsetChangesNothing", MOVE_SELECTION_PROGRAM, "1e400 5",

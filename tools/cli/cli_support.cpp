@@ -2,10 +2,12 @@
 
 #include "cli_support.h"
 
-#include <cerrno>    // errno of failed writes
-#include <cstdio>    // std::fopen, std::fwrite, stdout
-#include <cstring>   // std::strerror
-#include <iostream>  // std::cerr
+#include <cerrno>        // errno of failed writes
+#include <cstdio>        // std::fopen, std::fwrite, stdout
+#include <cstring>       // std::strerror
+#include <filesystem>    // same-file and regular-file checks
+#include <iostream>      // std::cerr
+#include <system_error>  // error codes of the checks
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -95,6 +97,24 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListen
     const jwwgaibu::ReadEncoding read = jwwgaibu::OpenTempFileReporting(jg, name, listener);
     if (encoding) *encoding = chosenName ? chosenName : encodingName(read);
     return true;
+}
+
+int checkOutputFile(const std::string& out, std::initializer_list<std::string> inputs) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(out);
+    if (!fs::exists(target, ec)) return kExitOk;
+    for (const std::string& in : inputs) {
+        if (!in.empty() && in != "-" && fs::equivalent(fs::path(in), target, ec)) {
+            reportError("the output must not be the input file: " + out);
+            return kExitUsage;
+        }
+    }
+    if (!fs::is_regular_file(target, ec)) {
+        reportError("cannot write " + out + ": not a regular file");
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 namespace {

@@ -2,9 +2,10 @@
 // clear message when it is missing, writing results, and the exit statuses.
 #pragma once
 
-#include <optional>     // the chosen input encoding
-#include <string>       // paths and messages
-#include <string_view>  // bytes to write
+#include <initializer_list>  // the inputs an output must not be
+#include <optional>          // the chosen input encoding
+#include <string>            // paths and messages
+#include <string_view>       // bytes to write
 
 #include "input_file.h"  // InputEncoding
 
@@ -42,6 +43,11 @@ bool readExchangeFile(const std::string& path, TJGdata& jg,
 // The bytes of the exchange file as given ("-" for standard input); false (with a message)
 // when they cannot be read.
 bool readInputBytes(const std::string& path, std::string& bytes);
+
+// Whether a command may write out: it must not be one of the input files, and when it exists
+// it must be a regular file (a FIFO or a device would block the writer or be replaced). The
+// exit status to return when not (with a message), else kExitOk.
+int checkOutputFile(const std::string& out, std::initializer_list<std::string> inputs);
 
 // Writes the bytes to a file, replacing it, or to standard output for "-"; false (with a
 // message) when that fails.

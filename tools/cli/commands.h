@@ -31,12 +31,16 @@ int runReemit(const ReemitOptions& options);
 // Parses "a1,a2,...,a8": exactly eight integers separated by commas.
 bool parseReplacementValues(const std::string& text, std::array<int, 8>& values);
 
-// A picture of the entities: every output's extension picks SVG or PNG.
+// A picture of the entities: every output's extension picks SVG or PNG. With an answer, the
+// answer's entities are drawn over the faded drawing.
 struct PreviewOptions {
     std::string file;
+    std::string answer;  // empty: none
     std::vector<std::string> outputs;
-    int size = 1200;  // pixels of the picture's longer side
-    int margin = 24;  // pixels around the entities
+    int size = 1200;     // pixels of the picture's longer side
+    int margin = 24;     // pixels around the entities
+    bool points = true;  // the indicated points, numbered
+    bool range = true;   // the selection range
 };
 int runPreview(const PreviewOptions& options);
 

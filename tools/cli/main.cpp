@@ -3,7 +3,7 @@
 //   tovrek-cli summary FILE                  the window's texts
 //   tovrek-cli dump [--compact] FILE         everything read, as JSON
 //   tovrek-cli reemit [--curves] [--set a1,...,a8] IN OUT
-//   tovrek-cli preview FILE -o OUT.svg [-o OUT.png]
+//   tovrek-cli preview FILE [--answer ANSWER] -o OUT.svg [-o OUT.png]
 //   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
 //   tovrek-cli check FILE [--answer ANSWER] [--json]
 //
@@ -79,6 +79,9 @@ Runner defineReemit(CLI::App& sub) {
 Runner definePreview(CLI::App& sub) {
     auto o = std::make_shared<PreviewOptions>();
     addInputFile(sub, "FILE", o->file);
+    sub.add_option("--answer", o->answer,
+                   "A transformation's answer to FILE: its entities are drawn over FILE's "
+                   "faded ones, sized by FILE's text types and scales");
     sub.add_option("-o,--output", o->outputs,
                    "Picture to write: .svg, or .png in the build with the window toolkit; "
                    "- writes SVG to standard output (may be given more than once)")
@@ -86,6 +89,10 @@ Runner definePreview(CLI::App& sub) {
     sub.add_option("--size", o->size, "Pixels of the picture's longer side")
         ->check(CLI::Range(16, 20000));
     sub.add_option("--margin", o->margin, "Pixels around the entities")->check(CLI::Range(0, 1000));
+    sub.add_flag_function(
+        "--no-points", [o](std::int64_t) { o->points = false; }, "Leave out the indicated points");
+    sub.add_flag_function(
+        "--no-range", [o](std::int64_t) { o->range = false; }, "Leave out the selection range");
     return [o] { return runPreview(*o); };
 }
 

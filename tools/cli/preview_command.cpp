@@ -1,11 +1,14 @@
-// tovrek-cli preview: a picture of the selected entities, as SVG and (in the Qt build) PNG.
+// tovrek-cli preview: a picture of the selected entities, as SVG and (in the Qt build) PNG;
+// with an answer, the answer drawn over the faded drawing it answers.
 
 #include <algorithm>  // std::transform
 #include <cctype>     // std::tolower
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "platform/text_file.h"  // ReplacingFile: a picture is replaced in one step
 #include "preview_scene.h"
 #include "svg_writer.h"
 #ifdef TOVREK_CLI_HAS_PNG
@@ -30,6 +33,49 @@ PictureFormat formatOf(const std::string& path) {
     return PictureFormat::Unknown;
 }
 
+// The host carries out an answer under its current attributes, with no polyline or
+// dimension open: the working attributes start from there before the answer's lines are
+// read on top of the drawing, so that its text types, scales and colours size the answer's
+// texts as the host would.
+void startAnswer(TJGdata& jg) {
+    jg.w_LGrp = jg.CurLGrp;
+    jg.w_Lay = jg.CurLay;
+    jg.w_Col = jg.CurCol;
+    jg.w_Ltp = jg.CurLtp;
+    jg.w_Wid = jg.CurWid;
+    jg.w_Mjs = jg.CurMjs;
+    jg.w_MjsW = jg.CurMjsW;
+    jg.w_MjsH = jg.CurMjsH;
+    jg.w_MjsD = jg.CurMjsD;
+    jg.w_MjsC = jg.CurMjsC;
+    jg.w_Font = jg.CurFont;
+    jg.w_Attr = 0;
+    jg.w_IPNo = 0;
+    jg.w_CrvFl = false;
+    jg.w_DimFl = false;
+}
+
+bool writePicture(const std::string& out, const preview::Picture& picture,
+                  const PreviewOptions& o) {
+    if (out == "-")  // a failure is reported by writeStandardOutput
+        return preview::writeSvg(picture, o.size, o.margin, writeStandardOutput);
+    jwwgaibu::platform::ReplacingFile file(libraryPath(out));
+    const preview::ByteSink sink = [&file](std::string_view piece) { return file.write(piece); };
+    std::string error;
+    bool ok = file.ok();
+    if (ok && formatOf(out) == PictureFormat::Svg) {
+        ok = preview::writeSvg(picture, o.size, o.margin, sink);
+    } else if (ok) {
+#ifdef TOVREK_CLI_HAS_PNG
+        ok = preview::writePng(picture, o.size, o.margin, sink, error);
+#endif
+    }
+    if (ok && file.commit()) return true;
+    file.abandon();
+    reportError("cannot write " + out + (error.empty() ? "" : ": " + error));
+    return false;
+}
+
 }  // namespace
 
 int runPreview(const PreviewOptions& o) {
@@ -48,26 +94,38 @@ int runPreview(const PreviewOptions& o) {
             return kExitUsage;
         }
 #endif
+        if (out == "-") continue;
+        if (const int status = checkOutputFile(out, {o.file, o.answer}); status != kExitOk)
+            return status;
     }
 
     TJGdata jg;
     if (!readExchangeFile(o.file, jg)) return kExitFailure;
-    const preview::Scene scene = preview::buildScene(jg);
-
-    for (const std::string& out : o.outputs) {
-        if (formatOf(out) == PictureFormat::Svg) {
-            if (!writeOutputFile(out, preview::renderSvg(scene, o.size, o.margin)))
-                return kExitFailure;
-        } else {
-#ifdef TOVREK_CLI_HAS_PNG
-            std::string error;
-            if (!preview::renderPng(scene, o.size, o.margin, out, error)) {
-                reportError("cannot write " + out + ": " + error);
-                return kExitFailure;
-            }
-#endif
+    preview::Picture picture;
+    picture.data = &jg;
+    picture.marks = preview::marksOf(jg);  // the drawing's, whatever the answer says
+    picture.drawPoints = o.points;
+    picture.drawRange = o.range;
+    if (o.answer.empty()) {
+        picture.layers.push_back({"entities", {}});
+    } else {
+        if (!FileExistsSafe(libraryPath(o.answer))) {
+            reportError("no such answer file: " + o.answer);
+            return kExitFailure;
         }
+        const int drawingEntities = jg.EntN;
+        startAnswer(jg);
+        jg.OpenTempFile(libraryPath(o.answer));  // its entities follow the drawing's
+        preview::SceneOptions drawing, answer;
+        drawing.endEntity = drawingEntities;
+        drawing.faded = true;
+        answer.firstEntity = drawingEntities;
+        picture.layers.push_back({"drawing", drawing});
+        picture.layers.push_back({"answer", answer});
     }
+
+    for (const std::string& out : o.outputs)
+        if (!writePicture(out, picture, o)) return kExitFailure;
     return kExitOk;
 }
 

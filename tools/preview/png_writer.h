@@ -1,16 +1,17 @@
-// png_writer.h - the preview scene as a PNG picture, drawn with QtGui (Qt build only).
+// png_writer.h - the preview as a PNG picture, drawn with QtGui (Qt build only).
 #pragma once
 
-#include <string>  // path and error message
+#include <string>  // the error message
 
 #include "preview_scene.h"
+#include "svg_writer.h"  // ByteSink
 
 namespace tovrek::preview {
 
-// Draws the scene as renderSvg lays it out and saves it as PNG. Runs Qt without a display
-// (the offscreen platform unless QT_QPA_PLATFORM says otherwise). False with a reason in
-// error when the picture cannot be made or saved.
-bool renderPng(const Scene& scene, int longestSide, int margin, const std::string& path,
-               std::string& error);
+// Draws the picture as writeSvg lays it out and hands the PNG file's bytes to out. Runs Qt
+// without a display (the offscreen platform unless QT_QPA_PLATFORM says otherwise). False
+// with a reason in error when the picture cannot be made or out refused it.
+bool writePng(const Picture& picture, int longestSide, int margin, const ByteSink& out,
+              std::string& error);
 
 }  // namespace tovrek::preview

@@ -2,6 +2,7 @@
 
 #include "png_writer.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <cmath>    // std::cos, std::sin
+#include <cstdio>   // std::fprintf of Qt's errors
 #include <memory>   // the application object for the drawing
 #include <numbers>  // pi
 
@@ -69,20 +71,87 @@ void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     painter.drawLine(c - e, c + e);
 }
 
+void drawShape(QPainter& painter, const Shape& s, const Viewport& v) {
+    switch (s.geometry) {
+        case Geometry::Polyline: {
+            QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(polygon(s.points, v));
+            break;
+        }
+        case Geometry::Polygon:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(qcolour(s.colour));
+            painter.drawPolygon(polygon(s.points, v), Qt::WindingFill);
+            break;
+        case Geometry::Text:
+            drawText(painter, s, v);
+            break;
+        case Geometry::Mark:
+            drawMark(painter, s, v);
+            break;
+    }
+}
+
+// The selection range dashed, the indicated points as numbered rings, as in the SVG.
+void drawMarks(QPainter& painter, const Picture& picture, const Viewport& v) {
+    const QColor rangeColour(0x00, 0x70, 0xc0), pointColour(0xd0, 0x00, 0x00);
+    const Extent& r = picture.marks.range;
+    if (picture.drawRange && !r.empty) {
+        QPen pen(rangeColour, 1.0);
+        pen.setDashPattern({6.0, 4.0});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const Point a = v.toPicture({r.minX, r.maxY}), b = v.toPicture({r.maxX, r.minY});
+        painter.drawRect(QRectF(QPointF(a.x, a.y), QPointF(b.x, b.y)));
+    }
+    if (!picture.drawPoints) return;
+    QFont font(QStringLiteral("sans-serif"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (const IndicatedPoint& p : picture.marks.points) {
+        const Point at = v.toPicture(p.at);
+        painter.setPen(QPen(pointColour, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(at.x, at.y), 4.0, 4.0);
+        painter.drawText(QPointF(at.x + 6.0, at.y - 6.0), QString::number(p.number));
+    }
+}
+
+// Qt's notes and warnings (no runtime folder, no display, a font it replaced) say nothing
+// about the picture; only its errors reach standard error.
+void criticalQtMessagesOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tovrek-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+struct QuietQt {
+    QtMessageHandler previous = qInstallMessageHandler(criticalQtMessagesOnly);
+    ~QuietQt() { qInstallMessageHandler(previous); }
+};
+
+// Qt without a display: the offscreen platform, unless QT_QPA_PLATFORM says otherwise.
+void startQt(std::unique_ptr<QGuiApplication>& app) {
+    if (QGuiApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tovrek-cli";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
 }  // namespace
 
-bool renderPng(const Scene& scene, int longestSide, int margin, const std::string& path,
-               std::string& error) {
+bool writePng(const Picture& picture, int longestSide, int margin, const ByteSink& out,
+              std::string& error) {
+    const QuietQt quiet;
     std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tovrek-cli";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    startQt(app);
 
-    const Viewport v = fitViewport(scene.extent, longestSide, margin);
+    const Viewport v = fitViewport(pictureExtent(picture), longestSide, margin);
     QImage image(v.width, v.height, QImage::Format_RGB32);
     if (image.isNull()) {
         error = "the picture is too large";
@@ -93,33 +162,25 @@ bool renderPng(const Scene& scene, int longestSide, int margin, const std::strin
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        for (const Shape& s : scene.shapes) {
-            switch (s.geometry) {
-                case Geometry::Polyline: {
-                    QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
-                    pen.setCapStyle(Qt::RoundCap);
-                    pen.setJoinStyle(Qt::RoundJoin);
-                    painter.setPen(pen);
-                    painter.setBrush(Qt::NoBrush);
-                    painter.drawPolyline(polygon(s.points, v));
-                    break;
-                }
-                case Geometry::Polygon:
-                    painter.setPen(Qt::NoPen);
-                    painter.setBrush(qcolour(s.colour));
-                    painter.drawPolygon(polygon(s.points, v), Qt::WindingFill);
-                    break;
-                case Geometry::Text:
-                    drawText(painter, s, v);
-                    break;
-                case Geometry::Mark:
-                    drawMark(painter, s, v);
-                    break;
+        if (picture.data) {
+            for (const Picture::Layer& layer : picture.layers) {
+                SceneOptions options = layer.options;
+                options.arcTolerance = arcToleranceFor(v);
+                forEachShape(*picture.data, options,
+                             [&](const Shape& s) { drawShape(painter, s, v); });
             }
         }
+        drawMarks(painter, picture, v);
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-        error = "saving the PNG failed";
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = "encoding the PNG failed";
+        return false;
+    }
+    if (!out(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        error = "writing failed";
         return false;
     }
     return true;

@@ -54,14 +54,34 @@ double textScale(const TJGdata& jg, const TJwwEntAttr& att) {
     return std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
 }
 
+// A whole colour mixed three parts in four with white.
+Rgb faded(Rgb c) {
+    auto channel = [](std::uint8_t v) { return static_cast<std::uint8_t>(255 - (255 - v) / 4); };
+    return {channel(c.r), channel(c.g), channel(c.b)};
+}
+
+// Whether the parametric angle lies on the arc from start over sweep (either direction).
+bool onArc(double angle, double start, double sweep) {
+    const double from = sweep >= 0.0 ? start : start + sweep;
+    double d = std::fmod(angle - from, 360.0);
+    if (d < 0.0) d += 360.0;
+    return d <= std::abs(sweep);
+}
+
+// Builds the shapes of a part of the order index and hands them on one by one; without a
+// sink it only measures. A shape is held back until the next one starts, since the next
+// segment of a polyline may still join it.
 class SceneBuilder {
 public:
-    explicit SceneBuilder(const TJGdata& jg) : jg_(jg) {}
+    SceneBuilder(const TJGdata& jg, const SceneOptions& options, const ShapeSink* sink)
+        : jg_(jg), options_(options), sink_(sink) {}
 
-    Scene build() {
+    Extent build() {
         const int n = std::min(jg_.EntN, static_cast<int>(jg_.EntNo.size()));
-        for (int i = 0; i < n; ++i) addEntity(i, jg_.EntNo[i]);
-        return std::move(scene_);
+        const int end = std::min(n, options_.endEntity);
+        for (int i = std::max(0, options_.firstEntity); i < end; ++i) addEntity(i, jg_.EntNo[i]);
+        flush();
+        return extent_;
     }
 
 private:
@@ -77,13 +97,12 @@ private:
     void draw(kinds::Line, const TJwwEntLine& r) { addLine(r); }
 
     void draw(kinds::Circle k, const TJwwEntCircle& r) {
-        addPolyline(k.code, colourOfNumber(r.att.Col), false,
-                    sampleArc(r.cx, r.cy, r.cr, 1.0, 0.0, 0.0, 360.0));
+        addArc(k.code, colourOfNumber(r.att.Col), false, {r.cx, r.cy, r.cr, 1.0, 0.0, 0.0, 360.0});
     }
 
     void draw(kinds::Arc k, const TJwwEntArc& r) {
-        addPolyline(k.code, colourOfNumber(r.att.Col), false,
-                    sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweepBetween(r.sa, r.ea)));
+        addArc(k.code, colourOfNumber(r.att.Col), false,
+               {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweepBetween(r.sa, r.ea)});
     }
 
     void draw(kinds::Text k, const TJwwEntText& r) { addText(k.code, r); }
@@ -121,15 +140,19 @@ private:
 
     // A filled sector of the ellipse (the whole ellipse when the sweep is a whole turn).
     void draw(kinds::CircleSolid k, const TJwwEntSldC& r) {
-        const double sweep = solidSweep(r.da);
-        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
-        if (sweep != 360.0) points.insert(points.begin(), Point{r.cx, r.cy});
-        addPolygon(k.code, solidColour(r.att, r.Color), std::move(points));
+        const Ellipse e{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, solidSweep(r.da)};
+        const bool sector = e.sweep != 360.0;
+        if (!addArcExtent(e)) return;
+        if (sector) extent_.add({r.cx, r.cy});
+        if (!sink_) return;
+        std::vector<Point> points = sample(e);
+        if (sector) points.insert(points.begin(), Point{r.cx, r.cy});
+        addFilled(k.code, solidColour(r.att, r.Color), std::move(points));
     }
 
     void draw(kinds::CircumferenceSolid k, const TJwwEntSldC& r) {
-        addPolyline(k.code, solidColour(r.att, r.Color), true,
-                    sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, solidSweep(r.da)));
+        addArc(k.code, solidColour(r.att, r.Color), true,
+               {r.cx, r.cy, r.cr, r.he, r.ka, r.sa, solidSweep(r.da)});
     }
 
     void draw(kinds::RingSolid1 k, const TJwwEntSldD& r) { addRingSolid(k.code, r); }
@@ -140,17 +163,15 @@ private:
     void addLine(const TJwwEntLine& r) {
         const Point a{r.x1, r.y1}, b{r.x2, r.y2};
         const Rgb colour = colourOfNumber(r.att.Col);
-        if (r.CrvNo > 0 && r.CrvNo == lastCrvNo_ && lastShapeIsOpenLine_ &&
-            !scene_.shapes.empty()) {
-            Shape& last = scene_.shapes.back();
+        if (r.CrvNo > 0 && r.CrvNo == lastCrvNo_ && lastShapeIsOpenLine_ && hasPending_) {
+            Shape& last = pending_;
             if (last.colour == colour && samePoint(last.points.back(), a) && finite({b})) {
                 last.points.push_back(b);
-                scene_.extent.add(b);
+                extent_.add(b);
                 return;
             }
         }
-        addPolyline(JwwKind::Line, colour, false, {a, b});
-        lastShapeIsOpenLine_ = true;
+        lastShapeIsOpenLine_ = addPolyline(JwwKind::Line, colour, false, {a, b});
         lastCrvNo_ = r.CrvNo;
     }
 
@@ -172,7 +193,7 @@ private:
                                      {origin.x + along.x + across.x, origin.y + along.y + across.y},
                                      {origin.x + across.x, origin.y + across.y}};
         if (!finite(box) || !std::isfinite(s.textHeight) || !std::isfinite(s.textLength)) return;
-        for (Point p : box) scene_.extent.add(p);
+        for (Point p : box) extent_.add(p);
         push(std::move(s));
     }
 
@@ -182,15 +203,15 @@ private:
         s.markerCode = code;
         s.angleDegrees = std::isfinite(angle) ? angle : 0.0;
         if (!finite(s.points)) return;
-        scene_.extent.add(at);
+        extent_.add(at);
         push(std::move(s));
     }
 
-    void addPolyline(int kind, Rgb colour, bool bold, std::vector<Point> points) {
+    bool addPolyline(int kind, Rgb colour, bool bold, std::vector<Point> points) {
         Shape s = base(kind, Geometry::Polyline, colour);
         s.bold = bold;
         s.points = std::move(points);
-        addPoints(std::move(s));
+        return addPoints(std::move(s));
     }
 
     void addPolygon(int kind, Rgb colour, std::vector<Point> points) {
@@ -199,39 +220,103 @@ private:
         addPoints(std::move(s));
     }
 
+    struct Ellipse {
+        double cx, cy, r, flatness, tilt, start, sweep;
+    };
+
+    std::vector<Point> sample(const Ellipse& e) const {
+        return sampleArc(e.cx, e.cy, e.r, e.flatness, e.tilt, e.start, e.sweep,
+                         options_.arcTolerance);
+    }
+
+    // The exact extent of an arc: its ends, and the points where x or y turns, where they
+    // lie on it. False when any of them is not finite (the arc is then not drawn either).
+    bool addArcExtent(const Ellipse& e) {
+        if (!std::isfinite(e.start) || !std::isfinite(e.sweep)) return false;
+        const double sweep = std::clamp(e.sweep, -360.0, 360.0);
+        const double k = radians(e.tilt), cosK = std::cos(k), sinK = std::sin(k);
+        const double f = e.flatness;
+        auto at = [&](double degrees) {
+            const double t = radians(degrees);
+            const double u = e.r * std::cos(t), v = e.r * f * std::sin(t);
+            return Point{e.cx + u * cosK - v * sinK, e.cy + u * sinK + v * cosK};
+        };
+        const double turnX = std::atan2(-f * sinK, cosK) * 180.0 / kPi;
+        const double turnY = std::atan2(f * cosK, sinK) * 180.0 / kPi;
+        std::vector<Point> points{at(e.start), at(e.start + sweep)};
+        for (double turn : {turnX, turnX + 180.0, turnY, turnY + 180.0})
+            if (onArc(turn, e.start, sweep)) points.push_back(at(turn));
+        if (!finite(points)) return false;
+        for (Point p : points) extent_.add(p);
+        return true;
+    }
+
+    void addArc(int kind, Rgb colour, bool bold, const Ellipse& e) {
+        if (!addArcExtent(e) || !sink_) return;
+        Shape s = base(kind, Geometry::Polyline, colour);
+        s.bold = bold;
+        s.points = sample(e);
+        if (!s.points.empty() && finite(s.points)) push(std::move(s));
+    }
+
     // The band between the outer and the inner ellipse: the outer arc forward, the inner
     // arc back. For a whole ring the two meet along one seam, and the opposite windings
     // leave the inside unfilled.
     void addRingSolid(int kind, const TJwwEntSldD& r) {
-        const double sweep = solidSweep(r.da);
-        std::vector<Point> points = sampleArc(r.cx, r.cy, r.cr, r.he, r.ka, r.sa, sweep);
-        std::vector<Point> inner = sampleArc(r.cx, r.cy, r.ri, r.he, r.ka, r.sa, sweep);
-        points.insert(points.end(), inner.rbegin(), inner.rend());
-        addPolygon(kind, solidColour(r.att, r.Color), std::move(points));
+        const Ellipse outer{r.cx, r.cy, r.cr, r.he, r.ka, r.sa, solidSweep(r.da)};
+        Ellipse inner = outer;
+        inner.r = r.ri;
+        if (!addArcExtent(outer) || !addArcExtent(inner) || !sink_) return;
+        std::vector<Point> points = sample(outer);
+        std::vector<Point> back = sample(inner);
+        points.insert(points.end(), back.rbegin(), back.rend());
+        addFilled(kind, solidColour(r.att, r.Color), std::move(points));
     }
 
-    void addPoints(Shape s) {
-        if (s.points.empty() || !finite(s.points)) return;
-        for (Point p : s.points) scene_.extent.add(p);
+    // A polygon whose extent was added already.
+    void addFilled(int kind, Rgb colour, std::vector<Point> points) {
+        if (points.empty() || !finite(points)) return;
+        Shape s = base(kind, Geometry::Polygon, colour);
+        s.points = std::move(points);
         push(std::move(s));
+    }
+
+    bool addPoints(Shape s) {
+        if (s.points.empty() || !finite(s.points)) return false;
+        for (Point p : s.points) extent_.add(p);
+        push(std::move(s));
+        return true;
     }
 
     Shape base(int kind, Geometry geometry, Rgb colour) const {
         Shape s;
         s.kind = kind;
         s.geometry = geometry;
-        s.colour = colour;
+        s.colour = options_.faded ? faded(colour) : colour;
         s.entityIndex = index_;
         return s;
     }
 
     void push(Shape s) {
-        scene_.shapes.push_back(std::move(s));
         lastShapeIsOpenLine_ = false;
+        if (!sink_) return;
+        flush();
+        pending_ = std::move(s);
+        hasPending_ = true;
+    }
+
+    void flush() {
+        if (!hasPending_) return;
+        (*sink_)(pending_);
+        hasPending_ = false;
     }
 
     const TJGdata& jg_;
-    Scene scene_;
+    const SceneOptions& options_;
+    const ShapeSink* sink_;
+    Extent extent_;
+    Shape pending_;
+    bool hasPending_ = false;
     int index_ = -1;
     int lastCrvNo_ = 0;
     bool lastShapeIsOpenLine_ = false;
@@ -271,11 +356,19 @@ double sweepBetween(double startDegrees, double endDegrees) {
 }
 
 std::vector<Point> sampleArc(double cx, double cy, double r, double flatness, double tilt,
-                             double startDegrees, double sweepDegrees) {
+                             double startDegrees, double sweepDegrees, double tolerance) {
     if (!std::isfinite(sweepDegrees) || !std::isfinite(startDegrees)) return {};
     sweepDegrees = std::clamp(sweepDegrees, -360.0, 360.0);
-    const int segments = std::max(
-        kMinSegments, static_cast<int>(std::ceil(std::abs(sweepDegrees) / kMaxDegreesPerSegment)));
+    // A chord over the angle a strays r (1 - cos(a / 2)) from a circle of radius r; the
+    // larger radius of an ellipse bounds it.
+    double step = kMaxDegreesPerSegment;
+    const double largest = std::abs(r) * std::max(1.0, std::abs(flatness));
+    if (tolerance > 0.0 && largest > 0.0 && std::isfinite(largest)) {
+        const double cosHalf = 1.0 - tolerance / largest;
+        step = cosHalf <= -1.0 ? 360.0 : std::max(step, 2.0 * std::acos(cosHalf) * 180.0 / kPi);
+    }
+    const int segments =
+        std::max(kMinSegments, static_cast<int>(std::ceil(std::abs(sweepDegrees) / step)));
     const double k = radians(tilt), cosK = std::cos(k), sinK = std::sin(k);
     std::vector<Point> points;
     points.reserve(static_cast<std::size_t>(segments) + 1);
@@ -301,8 +394,53 @@ double textLineLength(std::u16string_view text, double charWidth, double spacing
     return length;
 }
 
+Extent forEachShape(const TJGdata& jg, const SceneOptions& options, const ShapeSink& sink) {
+    return SceneBuilder(jg, options, &sink).build();
+}
+
+Extent sceneExtent(const TJGdata& jg, const SceneOptions& options) {
+    return SceneBuilder(jg, options, nullptr).build();
+}
+
 Scene buildScene(const TJGdata& jg) {
-    return SceneBuilder(jg).build();
+    Scene scene;
+    scene.extent = forEachShape(jg, {}, [&scene](const Shape& s) { scene.shapes.push_back(s); });
+    return scene;
+}
+
+Marks marksOf(const TJGdata& jg) {
+    Marks marks;
+    for (int k = 1; k < static_cast<int>(jg.IPoints.size()); ++k) {
+        const TJwwIndPoint& p = jg.IPoints[static_cast<std::size_t>(k)];
+        if (p.flg && std::isfinite(p.x) && std::isfinite(p.y))
+            marks.points.push_back({k, {p.x, p.y}});
+    }
+    const std::vector<Point> corners{{jg.AreaX1, jg.AreaY1}, {jg.AreaX2, jg.AreaY2}};
+    const bool none = jg.AreaX1 == 0.0 && jg.AreaY1 == 0.0 && jg.AreaX2 == 0.0 && jg.AreaY2 == 0.0;
+    if (!none && finite(corners))
+        for (Point p : corners) marks.range.add(p);
+    return marks;
+}
+
+Extent pictureExtent(const Picture& picture) {
+    Extent extent;
+    auto join = [&extent](const Extent& e) {
+        if (e.empty) return;
+        extent.add({e.minX, e.minY});
+        extent.add({e.maxX, e.maxY});
+    };
+    if (picture.data)
+        for (const Picture::Layer& layer : picture.layers)
+            join(sceneExtent(*picture.data, layer.options));
+    if (picture.drawPoints)
+        for (const IndicatedPoint& p : picture.marks.points) extent.add(p.at);
+    if (picture.drawRange) join(picture.marks.range);
+    return extent;
+}
+
+double arcToleranceFor(const Viewport& viewport) {
+    constexpr double kTenthOfAPixel = 0.1;
+    return viewport.scale > 0.0 ? kTenthOfAPixel / viewport.scale : 0.0;
 }
 
 std::vector<Point> pictureOutline(const Viewport& viewport, const std::vector<Point>& points) {
@@ -321,24 +459,26 @@ std::vector<Point> pictureOutline(const Viewport& viewport, const std::vector<Po
 }
 
 Viewport fitViewport(const Extent& extent, int longestSide, int margin) {
+    // Centre and half sides, taken from halves so that no sum overflows.
     Extent e = extent;
-    if (e.empty) e = Extent{0.0, 0.0, 1.0, 1.0, false};
-    if (!std::isfinite(e.width()) || !std::isfinite(e.height()))
+    if (e.empty || !std::isfinite(e.minX) || !std::isfinite(e.minY) || !std::isfinite(e.maxX) ||
+        !std::isfinite(e.maxY))
         e = Extent{0.0, 0.0, 1.0, 1.0, false};
-    if (e.width() == 0.0 && e.height() == 0.0) {
-        e.minX -= 0.5;
-        e.maxX += 0.5;
-        e.minY -= 0.5;
-        e.maxY += 0.5;
-    }
+    const double cx = e.minX / 2 + e.maxX / 2, cy = e.minY / 2 + e.maxY / 2;
+    double hx = e.maxX / 2 - e.minX / 2, hy = e.maxY / 2 - e.minY / 2;
+    if (hx == 0.0 && hy == 0.0) hx = hy = 0.5;
+    // Far from the origin a tiny extent would give positions no double can tell apart.
+    constexpr double kRelative = 1e-12, kSmallest = 1e-150;
+    const double half =
+        std::max({hx, hy, std::abs(cx) * kRelative, std::abs(cy) * kRelative, kSmallest});
     margin = std::max(0, margin);
     const double available = std::max(1, longestSide - 2 * margin);
     Viewport v;
-    v.scale = available / std::max(e.width(), e.height());
-    v.width = static_cast<int>(std::lround(e.width() * v.scale)) + 2 * margin;
-    v.height = static_cast<int>(std::lround(e.height() * v.scale)) + 2 * margin;
-    v.offsetX = margin - e.minX * v.scale;
-    v.offsetY = margin + e.maxY * v.scale;
+    v.scale = available / 2 / half;
+    v.width = static_cast<int>(std::lround(2 * (hx * v.scale))) + 2 * margin;
+    v.height = static_cast<int>(std::lround(2 * (hy * v.scale))) + 2 * margin;
+    v.offsetX = margin + hx * v.scale - cx * v.scale;
+    v.offsetY = margin + hy * v.scale + cy * v.scale;
     return v;
 }
 

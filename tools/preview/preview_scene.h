@@ -6,7 +6,9 @@
 // into the picture with a Viewport and draws. Nothing here depends on a toolkit.
 #pragma once
 
+#include <climits>      // INT_MAX: to the end of the order index
 #include <cstdint>      // colour channels
+#include <functional>   // the shape sink
 #include <string>       // texts
 #include <string_view>  // text arguments
 #include <vector>       // shapes and points
@@ -67,13 +69,33 @@ struct Scene {
     Extent extent;
 };
 
+// Which entities become shapes, and how.
+struct SceneOptions {
+    int firstEntity = 0;  // the part of the order index drawn: [firstEntity, endEntity)
+    int endEntity = INT_MAX;
+    bool faded = false;         // colours mixed mostly with white: a drawing under an answer
+    double arcTolerance = 0.0;  // the most an arc's chord may stray from it, in drawing units;
+                                // 0 samples every arc at 3 degrees a segment
+};
+
+// Hands the shapes of the chosen entities to sink one at a time, in order, and returns their
+// extent; nothing is kept, so a selection of any size needs the memory of one shape. The
+// extent of arcs and ellipses is exact, whatever their sampling.
+using ShapeSink = std::function<void(const Shape&)>;
+Extent forEachShape(const TJGdata& jg, const SceneOptions& options, const ShapeSink& sink);
+
+// The extent alone, without sampling any arc.
+Extent sceneExtent(const TJGdata& jg, const SceneOptions& options);
+
 // Points along an elliptical arc: centre (cx, cy), radius r along its own x axis, flatness
 // (radius along its own y axis divided by r, 1 for a circle), tilt in degrees, from the
 // start angle over the sweep (degrees, counter-clockwise; parametric angles of the
 // unflattened circle). At most 3 degrees per segment and at least 4 segments, so that
-// small and large arcs alike look round. First and last point lie exactly on the ends.
+// small and large arcs alike look round. With a tolerance (drawing units) segments grow up
+// to the length at which the chord strays that far from the arc, so that an arc a few pixels
+// wide needs no 120 points. First and last point lie exactly on the ends.
 std::vector<Point> sampleArc(double cx, double cy, double r, double flatness, double tilt,
-                             double startDegrees, double sweepDegrees);
+                             double startDegrees, double sweepDegrees, double tolerance = 0.0);
 
 // The sweep from start to end angle counter-clockwise, in (0, 360]: equal angles mean a
 // whole turn, as the host writes a closed ellipse.
@@ -91,6 +113,18 @@ double textLineLength(std::u16string_view text, double charWidth, double spacing
 // name no stored record are passed over.
 Scene buildScene(const TJGdata& jg);
 
+// What a preview marks beside the entities: the points the user indicated, with their
+// numbers, and the selection range.
+struct IndicatedPoint {
+    int number = 0;
+    Point at;
+};
+struct Marks {
+    std::vector<IndicatedPoint> points;
+    Extent range;  // empty when the host sent none (all four values 0) or it is not finite
+};
+Marks marksOf(const TJGdata& jg);
+
 // Maps drawing coordinates into a picture of width x height pixels: the extent fitted with
 // the margin on every side, aspect ratio kept, y pointing down in the picture.
 struct Viewport {
@@ -106,7 +140,28 @@ struct Viewport {
 std::vector<Point> pictureOutline(const Viewport& viewport, const std::vector<Point>& points);
 
 // The picture size for an extent: the longer side gets longestSide pixels (margins
-// included), the other side follows the extent's aspect ratio.
+// included), the other side follows the extent's aspect ratio. Extents too wide for a double
+// to hold their width, and extents too small to divide by, fit as well.
 Viewport fitViewport(const Extent& extent, int longestSide, int margin);
+
+// A whole preview: parts of one exchange data drawn one over the other (a faded drawing under
+// an answer, or the entities alone), then the marks.
+struct Picture {
+    const TJGdata* data = nullptr;
+    struct Layer {
+        const char* name = "entities";  // the SVG group's class
+        SceneOptions options;
+    };
+    std::vector<Layer> layers;
+    Marks marks;
+    bool drawPoints = true;
+    bool drawRange = true;
+};
+
+// Everything a picture shows: its layers, and the marks it draws.
+Extent pictureExtent(const Picture& picture);
+
+// The arc tolerance that keeps arcs round to a tenth of a pixel at the viewport's scale.
+double arcToleranceFor(const Viewport& viewport);
 
 }  // namespace tovrek::preview

@@ -1,11 +1,12 @@
-// Writes the preview scene as SVG: shapes mapped into pixels, numbers with two decimals,
-// texts escaped for XML.
+// Writes the preview as SVG: shapes mapped into pixels, numbers with at most two decimals,
+// texts escaped for XML; written in pieces as the shapes come.
 
 #include "svg_writer.h"
 
-#include <charconv>  // std::to_chars: locale-independent numbers
-#include <cmath>     // std::cos, std::sin
-#include <numbers>   // pi
+#include <algorithm>  // std::clamp
+#include <charconv>   // std::to_chars: locale-independent numbers
+#include <cmath>      // std::cos, std::sin, std::llround
+#include <numbers>    // pi
 
 #include "JwwGaibu.h"      // JwwKind
 #include "entity_kinds.h"  // kind names
@@ -19,19 +20,29 @@ constexpr double kPointRadius = 2.0;  // pixels
 constexpr double kMarkerSize = 5.0;   // half the size of a marker's cross, pixels
 constexpr double kBlockSize = 4.0;    // half the side of a block's square, pixels
 constexpr double kPi = std::numbers::pi;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
+// Picture coordinates lie within the picture; anything beyond a billion pixels (a text far
+// longer than the drawing) is cut there, and a non-finite number is written as 0.
+constexpr double kLargestNumber = 1e9;
+
+// v rounded to hundredths, without trailing zeros and without "-0".
 void appendNumber(std::string& out, double v) {
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    // "-0.00" and trailing zeros carry nothing.
-    if (text.find('.') != std::string_view::npos) {
-        while (text.back() == '0') text.remove_suffix(1);
-        if (text.back() == '.') text.remove_suffix(1);
+    if (!std::isfinite(v)) v = 0.0;
+    long long hundredths = std::llround(std::clamp(v, -kLargestNumber, kLargestNumber) * 100.0);
+    if (hundredths < 0) {
+        out += '-';
+        hundredths = -hundredths;
     }
-    if (text == "-0") text = "0";
-    out += text;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, hundredths / 100).ptr;
+    out.append(digits, end);
+    const int fraction = static_cast<int>(hundredths % 100);
+    if (fraction != 0) {
+        out += '.';
+        out += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+    }
 }
 
 std::string hexColour(Rgb c) {
@@ -44,9 +55,19 @@ std::string hexColour(Rgb c) {
     return s;
 }
 
-// XML text: markup characters escaped, characters XML forbids (controls) left out.
+// Whether XML allows the code unit in text: not the controls other than tab, not U+FFFE and
+// U+FFFF. (A lone surrogate becomes U+FFFD on the way to UTF-8.)
+bool allowedInXml(char16_t c) {
+    return (c >= 0x20 || c == u'\t') && c != 0xFFFE && c != 0xFFFF;
+}
+
+// XML text: markup characters escaped, characters XML forbids left out.
 std::string xmlText(std::u16string_view text) {
-    const std::string utf8 = jwwgaibu::platform::utf16ToUtf8(text);
+    std::u16string allowed;
+    allowed.reserve(text.size());
+    for (char16_t c : text)
+        if (allowedInXml(c)) allowed += c;
+    const std::string utf8 = jwwgaibu::platform::utf16ToUtf8(allowed);
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {
@@ -64,7 +85,7 @@ std::string xmlText(std::u16string_view text) {
                 out += "&quot;";
                 break;
             default:
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+                out += c;
                 break;
         }
     }
@@ -73,18 +94,37 @@ std::string xmlText(std::u16string_view text) {
 
 class SvgWriter {
 public:
-    SvgWriter(const Scene& scene, const Viewport& viewport) : scene_(scene), v_(viewport) {}
+    SvgWriter(const Picture& picture, const Viewport& viewport, const ByteSink& sink)
+        : picture_(picture), v_(viewport), sink_(sink) {
+        out_.reserve(kPieceBytes + 4096);
+    }
 
-    std::string write() {
+    bool write() {
         out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
         out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
         out_ += std::to_string(v_.width) + "\" height=\"" + std::to_string(v_.height);
         out_ += "\" viewBox=\"0 0 " + std::to_string(v_.width) + " " + std::to_string(v_.height);
         out_ += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-        out_ += "<g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-        for (const Shape& s : scene_.shapes) writeShape(s);
-        out_ += "</g>\n</svg>\n";
-        return std::move(out_);
+        if (picture_.data) {
+            for (const Picture::Layer& layer : picture_.layers) {
+                out_ += "<g class=\"";
+                out_ += layer.name;
+                out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+                SceneOptions options = layer.options;
+                options.arcTolerance = arcToleranceFor(v_);
+                forEachShape(*picture_.data, options, [this](const Shape& s) {
+                    if (!ok_) return;
+                    writeShape(s);
+                    if (out_.size() >= kPieceBytes) flush();
+                });
+                out_ += "</g>\n";
+            }
+        }
+        if (picture_.drawRange) writeRange();
+        if (picture_.drawPoints) writeIndicatedPoints();
+        out_ += "</svg>\n";
+        flush();
+        return ok_;
     }
 
 private:
@@ -223,16 +263,64 @@ private:
         out_ += "/>\n";
     }
 
-    const Scene& scene_;
+    // The selection range as a dashed frame.
+    void writeRange() {
+        const Extent& r = picture_.marks.range;
+        if (r.empty) return;
+        const Point a = v_.toPicture({r.minX, r.maxY}), b = v_.toPicture({r.maxX, r.minY});
+        out_ += "<rect class=\"selection-range\"";
+        attribute("x", a.x);
+        attribute("y", a.y);
+        attribute("width", b.x - a.x);
+        attribute("height", b.y - a.y);
+        out_ += " fill=\"none\" stroke=\"#0070c0\" stroke-dasharray=\"6 4\"/>\n";
+    }
+
+    // Every indicated point as a ring with its number beside it.
+    void writeIndicatedPoints() {
+        if (picture_.marks.points.empty()) return;
+        out_ +=
+            "<g class=\"indicated-points\" fill=\"#d00000\" font-family=\"sans-serif\" "
+            "font-size=\"12\">\n";
+        for (const IndicatedPoint& p : picture_.marks.points) {
+            const Point at = v_.toPicture(p.at);
+            out_ += "<circle";
+            attribute("cx", at.x);
+            attribute("cy", at.y);
+            out_ += " r=\"4\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"1.5\"/>\n<text";
+            attribute("x", at.x + 6);
+            attribute("y", at.y - 6);
+            out_ += '>' + std::to_string(p.number) + "</text>\n";
+        }
+        out_ += "</g>\n";
+    }
+
+    void flush() {
+        if (ok_ && !out_.empty()) ok_ = sink_(out_);
+        out_.clear();
+    }
+
+    const Picture& picture_;
     const Viewport& v_;
+    const ByteSink& sink_;
     std::string out_;
+    bool ok_ = true;
 };
 
 }  // namespace
 
-std::string renderSvg(const Scene& scene, int longestSide, int margin) {
-    const Viewport viewport = fitViewport(scene.extent, longestSide, margin);
-    return SvgWriter(scene, viewport).write();
+bool writeSvg(const Picture& picture, int longestSide, int margin, const ByteSink& out) {
+    const Viewport viewport = fitViewport(pictureExtent(picture), longestSide, margin);
+    return SvgWriter(picture, viewport, out).write();
+}
+
+std::string renderSvg(const Picture& picture, int longestSide, int margin) {
+    std::string svg;
+    writeSvg(picture, longestSide, margin, [&svg](std::string_view piece) {
+        svg += piece;
+        return true;
+    });
+    return svg;
 }
 
 }  // namespace tovrek::preview

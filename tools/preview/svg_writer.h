@@ -1,15 +1,24 @@
-// svg_writer.h - the preview scene as an SVG document.
+// svg_writer.h - the preview as SVG.
 #pragma once
 
-#include <string>  // the document
+#include <functional>   // the byte sink
+#include <string>       // the whole picture
+#include <string_view>  // pieces of it
 
 #include "preview_scene.h"
 
 namespace tovrek::preview {
 
-// A complete SVG document (UTF-8) of the scene on a white ground, fitted into a picture
-// whose longer side is longestSide pixels with the margin on every side. Every shape is one
-// element whose class names what it stands for ("line", "arc", "triangle-solid", ...).
-std::string renderSvg(const Scene& scene, int longestSide, int margin);
+// Receives the picture in pieces; false stops the writing.
+using ByteSink = std::function<bool(std::string_view)>;
+
+// Writes the picture as SVG, fitted into longestSide pixels with the margin, handing it to
+// out in pieces as the shapes come, so that no more than a piece is ever held. Every
+// number in it is finite, and only characters XML allows reach it. False when out refused
+// a piece.
+bool writeSvg(const Picture& picture, int longestSide, int margin, const ByteSink& out);
+
+// The same picture as one string.
+std::string renderSvg(const Picture& picture, int longestSide, int margin);
 
 }  // namespace tovrek::preview
