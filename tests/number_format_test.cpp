@@ -16,6 +16,7 @@
 #include <string>
 
 #include "MyFunc.h"
+#include "ascii_numbers.h"
 #include "platform/user_locale.h"
 #include "test_util.h"
 
@@ -227,14 +228,34 @@ TEST(TextToDbl, ShortNumeralsMatchACorrectlyRoundedReference) {
             numeral.push_back(static_cast<char>('0' + random() % 10));
         }
         if (point == digits) numeral.push_back('.');
+        std::string reference = numeral;
         if (random() % 3 == 0) {
-            numeral.push_back('e');
-            numeral.append(std::to_string(static_cast<int>(random() % 61) - 30));
+            // Written as the host and other programs do: e or E, a plus sign, leading zeros.
+            static const char* const kMarks[] = {"e", "E", "e+", "E0", "e00"};
+            const int value = static_cast<int>(random() % 61) - 30;
+            numeral += value >= 0 ? kMarks[random() % 5] : "e";
+            numeral += std::to_string(value);
+            reference += 'e';
+            reference += std::to_string(value);
         }
         double expected = 0.0;
-        std::from_chars(numeral.data(), numeral.data() + numeral.size(), expected);
+        std::from_chars(reference.data(), reference.data() + reference.size(), expected);
         EXPECT_EQ(TextToDbl(testutil::fromUtf8(numeral)), expected) << numeral;
         EXPECT_EQ(TextToDbl(testutil::fromUtf8("-" + numeral)), -expected) << numeral;
+    }
+}
+
+TEST(TextToDbl, BytesOfAnAsciiLineGiveTheSameValues) {
+    // Numbers of ASCII lines are read from the bytes: random text from the characters of
+    // numerals must give the very same double (its sign included) as the text read wide.
+    static constexpr char kAlphabet[] = " +-.0123456789eE9x";
+    std::mt19937_64 random(3);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text(random() % 24, ' ');
+        for (char& c : text) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(jwwgaibu::asciiToDbl(text)),
+                  std::bit_cast<std::uint64_t>(TextToDbl(testutil::fromUtf8(text))))
+            << text;
     }
 }
 

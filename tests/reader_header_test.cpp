@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::any_of
+#include <bit>        // std::bit_cast of the values read
+#include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +28,10 @@ void readLines(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
 
 std::vector<std::u16string> split(std::u16string_view line) {
     std::u16string text;
-    std::vector<std::size_t> ends;
-    const int n = jwwgaibu::splitRecordFields(line, text, ends);
-    const jwwgaibu::RecordFields fields(text, ends);
+    std::vector<std::size_t> bounds;
+    const jwwgaibu::RecordFields fields = jwwgaibu::splitRecordFields(line, text, bounds);
     std::vector<std::u16string> out;
-    for (int k = 0; k < n; ++k) out.emplace_back(fields[k]);
+    for (int k = 0; k < fields.count(); ++k) out.emplace_back(fields[k]);
     return out;
 }
 
@@ -93,6 +96,47 @@ TEST(ReaderSplitting, KeepsTheFirst400Fields) {
     for (int k = 1; k < 400; ++k) full += u" x";
     EXPECT_EQ(split(full + u" ").size(), 400u);
     EXPECT_EQ(split(full).size(), 400u);
+}
+
+TEST(ReaderSplitting, FieldsInPlaceAreTheCopiedFields) {
+    // Random lines from the characters that steer the splitting, and a few others: the
+    // fields as views into the line must be exactly the fields copied by the plain rule.
+    static constexpr char16_t kAlphabet[] = {u' ',  u' ', u'\t', u'"',    u'=',   u'\x01',
+                                             u'\r', u'a', u'1',  u'9',    u'0',   u'.',
+                                             u'-',  u'e', u'+',  u'\x7F', 0x3000, 0xD800};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
+    std::uniform_int_distribution<int> length(0, 24);
+    std::u16string scratch, copy;
+    std::vector<std::size_t> bounds, copyBounds;
+    for (int round = 0; round < 200000; ++round) {
+        std::u16string line(static_cast<std::size_t>(length(random)), u' ');
+        for (char16_t& c : line) c = kAlphabet[pick(random)];
+        const auto slow = jwwgaibu::splitRecordFieldsByCopy(line, copy, copyBounds);
+        const auto fast = jwwgaibu::splitRecordFields(line, scratch, bounds);
+        ASSERT_EQ(fast.count(), slow.count()) << testutil::toUtf8(line);
+        for (int k = 0; k < fast.count(); ++k)
+            ASSERT_EQ(fast[k], slow[k]) << testutil::toUtf8(line) << " field " << k;
+        // A line of ASCII alone, split and read as its bytes.
+        if (std::any_of(line.begin(), line.end(), [](char16_t c) { return c >= 0x80; })) continue;
+        const std::string bytes(line.begin(), line.end());
+        const auto ascii = jwwgaibu::splitRecordFields(line, bytes, scratch, bounds);
+        ASSERT_EQ(ascii.count(), slow.count()) << bytes;
+        for (int k = 0; k < ascii.count(); ++k) {
+            ASSERT_EQ(ascii[k], slow[k]) << bytes << " field " << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(ascii.dbl(k)),
+                      std::bit_cast<std::uint64_t>(slow.dbl(k)))
+                << bytes << " field " << k;
+        }
+    }
+    // Lines with more fields than there is room for.
+    const std::u16string many = numbered(u"f", 450);
+    for (const std::u16string& line : {many, many + u" \"x", many + u"\x01"}) {
+        const auto fast = jwwgaibu::splitRecordFields(line, scratch, bounds);
+        const auto slow = jwwgaibu::splitRecordFieldsByCopy(line, copy, copyBounds);
+        ASSERT_EQ(fast.count(), slow.count());
+        for (int k = 0; k < fast.count(); ++k) ASSERT_EQ(fast[k], slow[k]);
+    }
 }
 
 TEST(ReaderSplitting, EveryCodeUnitAloneAfterAName) {

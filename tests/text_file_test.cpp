@@ -181,6 +181,56 @@ TEST(ReadTextFile, LargeFilesArriveInPiecesOfWholeLines) {
     }
 }
 
+TEST(ReadTextFileLines, GivesTheLinesOfTheWholeText) {
+    // Lines of ASCII alone are taken from the bytes, the others decoded: on random files
+    // large enough for the fast decoding, mixing both with every line end, lead bytes
+    // without their trail, bytes no encoding takes and a NUL, the lines must be those of the
+    // whole decoded text, and a line given with its bytes must be those same characters.
+#ifndef _WIN32
+    const CodePageSetting codePage("CP932");
+#endif
+    static const std::string_view kPieces[] = {
+        "ab 12.5 -3 ",  "hk 0", "\t",   "\"x y", "=", "\x01", "\r\n", "\r\n", "\n", "\r",
+        "\x82\xA0",      // a double-byte character of CP932 (the second byte is ASCII there)
+        "\x82\x5C",      // ... whose trail byte is the backslash
+        "\x82",          // a lead byte alone
+        "\xE3\x81\x82",  // a character of UTF-8
+        "\xE3\x81",      // ... cut short
+        "\x80",         "\xA0", "\xFF", "\x7F"};
+    std::mt19937 random(13);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
+    testutil::TempDir dir;
+    const std::string marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE"};
+    for (const std::string& mark : marks) {
+        for (int round = 0; round < 3; ++round) {
+            std::string bytes = mark;
+            while (bytes.size() < 400'000) bytes += kPieces[pick(random)];
+            if (round == 2) bytes += std::string("ly1\r\n\0lost\r\n", 13);
+            testutil::writeBytes(dir / "lines.txt", bytes);
+            const std::u16string path = testutil::u16(dir / "lines.txt");
+
+            const auto loaded = jwwgaibu::platform::loadTextFile(path);
+            ASSERT_TRUE(loaded);
+            std::vector<std::u16string> lines;
+            std::size_t withBytes = 0;
+            const auto encoding = jwwgaibu::platform::readTextFileLines(
+                path, [&](std::u16string_view line, std::string_view ascii) {
+                    lines.emplace_back(line);
+                    if (ascii.empty()) return;
+                    ++withBytes;
+                    ASSERT_EQ(ascii.size(), line.size());
+                    for (std::size_t k = 0; k < line.size(); ++k)
+                        ASSERT_EQ(static_cast<char16_t>(ascii[k]), line[k]);
+                });
+            ASSERT_EQ(encoding, loaded->encoding);
+            EXPECT_EQ(lines, linesOf(loaded->text)) << "mark of " << mark.size() << " bytes";
+            if (mark.size() != 2) {
+                EXPECT_GT(withBytes, 0u);
+            }
+        }
+    }
+}
+
 TEST(LoadTextFile, RefusesWhatIsNotARegularFile) {
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");

@@ -7,8 +7,8 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
-#include "platform/text_file.h"  // loadTextFile, forEachLine, TextFileWriter
-#include "reader_rules.h"        // ReadReporting
+#include "platform/text_file.h"  // readTextFileLines, TextFileWriter
+#include "reader_rules.h"        // TJGdataReader::readLine, ReadReporting
 #include "table_growth.h"        // growTable
 
 using jwwgaibu::platform::TextEncoding;
@@ -35,12 +35,12 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     if (!FileExistsSafe(fn)) return false;
     // The bytes are read whole before any record is applied, so a file that cannot be read
-    // applies nothing; the decoded text then reaches the reader piece by piece, each ending
-    // after a line end, so that a large file is never held decoded as a whole.
-    const auto encoding = jwwgaibu::platform::readTextFile(fn, [this](std::u16string_view piece) {
-        jwwgaibu::platform::forEachLine(piece,
-                                        [this](std::u16string_view line) { ReadTempLine(line); });
-    });
+    // applies nothing; the text then reaches the reader line by line, so that a large file
+    // is never held decoded as a whole.
+    const auto encoding = jwwgaibu::platform::readTextFileLines(
+        fn, [this](std::u16string_view line, std::string_view ascii) {
+            TJGdataReader::readLine(*this, line, ascii);
+        });
     MojiCode = encoding == TextEncoding::Utf8Bom;
     if (reporting_ && encoding) reporting_->encoding = readEncoding(*encoding);
     return false;

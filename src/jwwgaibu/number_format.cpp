@@ -11,6 +11,7 @@
 #include <system_error>  // std::errc
 
 #include "MyFunc.h"
+#include "ascii_numbers.h"
 #include "platform/user_locale.h"
 
 namespace {
@@ -123,6 +124,68 @@ bool splitReal(std::u16string_view text, RealParts& parts) {
         parts.exponent = negativeExponent ? -exponent : exponent;
     }
     return i == n;
+}
+
+// Every power of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+
+// Digits from p on, up to end, added to integer; how many goes to count.
+template <class Char>
+const Char* addDigits(const Char* p, const Char* end, std::uint64_t& integer, long& count) {
+    const Char* const start = p;
+    for (unsigned d; p != end && (d = static_cast<unsigned>(*p) - '0') <= 9; ++p)
+        integer = integer * 10 + d;
+    count += p - start;
+    return p;
+}
+
+// The numerals the host writes nearly always, read in one pass: blanks, a sign, at most 15
+// digits with or without a decimal point, an exponent of at most four digits, and a value
+// that is those digits as an integer times a power of ten of at most 10^22 or divided by
+// one. Both are exact doubles, so one multiplication or division gives the correctly
+// rounded value. Anything else is left to the general reading (false).
+template <class Char>
+bool readShortNumeral(const Char* p, const Char* const end, double& value) {
+    while (p != end && *p == ' ') ++p;
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t integer = 0;  // wraps harmlessly for long numerals, which are refused
+    long digits = 0;
+    p = addDigits(p, end, integer, digits);
+    long scale = 0;
+    if (p != end && *p == '.') {
+        const long before = digits;
+        p = addDigits(p + 1, end, integer, digits);
+        scale = before - digits;
+    }
+    if (p != end) {
+        if (*p != 'e' && *p != 'E') return false;
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == '-' || *p == '+')) {
+            negativeExponent = *p == '-';
+            ++p;
+        }
+        std::uint64_t exponent = 0;
+        long exponentDigits = 0;
+        p = addDigits(p, end, exponent, exponentDigits);
+        if (p != end || exponentDigits == 0 || exponentDigits > 4) return false;
+        const auto e = static_cast<long>(exponent);
+        scale += negativeExponent ? -e : e;
+    }
+    if (digits == 0 || digits > 15 || scale < -kLargestExactPower || scale > kLargestExactPower)
+        return false;
+    const auto exact = static_cast<double>(integer);
+    const double magnitude =
+        scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -260,54 +323,12 @@ std::u16string IntToText(int value) {
     return out;
 }
 
-// The numerals the host writes nearly always: blanks, a sign, at most 15 digits with a
-// decimal point and no exponent, read in one pass. Anything else is left to the general
-// reading (false).
-bool readPlainNumeral(std::u16string_view text, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::size_t i = skipBlanks(text);
-    const std::size_t n = text.size();
-    const bool negative = i < n && text[i] == u'-';
-    if (i < n && (text[i] == u'-' || text[i] == u'+')) ++i;
-    std::uint64_t integer = 0;  // wraps harmlessly for long numerals, which are refused
-    int digits = 0;
-    int decimals = 0;
-    for (; i < n && isDigit(text[i]); ++i, ++digits) integer = integer * 10 + (text[i] - u'0');
-    if (i < n && text[i] == u'.') {
-        for (++i; i < n && isDigit(text[i]); ++i, ++digits, ++decimals)
-            integer = integer * 10 + (text[i] - u'0');
-    }
-    if (i != n || digits == 0 || digits > 15) return false;
-    // Both the integer and the power of ten are exact doubles: one correctly rounded step.
-    const double magnitude = static_cast<double>(integer) / kPowers[decimals];
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
 double TextToDbl(std::u16string_view text) {
-    if (double value; readPlainNumeral(text, value)) return value;
+    if (double value; readShortNumeral(text.data(), text.data() + text.size(), value)) return value;
     RealParts parts;
     if (!splitReal(text, parts)) return 0.0;
     if (parts.intDigits.empty() && parts.fracDigits.empty()) {
         return parts.negative ? -0.0 : 0.0;  // "." and the like
-    }
-
-    // The most common case, a coordinate such as 1234.5: at most 15 digits form an integer
-    // that a double holds exactly, and so does every power of ten up to 10^22, so one
-    // multiplication or division gives the correctly rounded value.
-    const std::size_t digitCount = parts.intDigits.size() + parts.fracDigits.size();
-    const long long scale = parts.exponent - static_cast<long long>(parts.fracDigits.size());
-    if (digitCount <= 15 && scale >= -22 && scale <= 22) {
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        std::uint64_t integer = 0;
-        for (const char16_t c : parts.intDigits) integer = integer * 10 + (c - u'0');
-        for (const char16_t c : parts.fracDigits) integer = integer * 10 + (c - u'0');
-        const auto exact = static_cast<double>(integer);
-        const double value = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
-        return parts.negative ? -value : value;
     }
 
     // Other short numerals: the ASCII copy goes to from_chars as it is.
@@ -363,6 +384,16 @@ double TextToDbl(std::u16string_view text) {
     if (parsed.ec != std::errc()) return 0.0;
     return parts.negative ? -value : value;
 }
+
+namespace jwwgaibu {
+
+double asciiToDbl(std::string_view text) {
+    if (double value; readShortNumeral(text.data(), text.data() + text.size(), value)) return value;
+    const std::u16string wide(text.begin(), text.end());  // rare: the general reading
+    return TextToDbl(wide);
+}
+
+}  // namespace jwwgaibu
 
 std::u16string DblToText(double value, char16_t decimalSeparator) {
     if (std::isnan(value) || value == 0.0) return u"0";

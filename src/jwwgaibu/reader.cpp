@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "JwwGaibu.h"
-#include "MyFunc.h"  // TextPos, TextToInt
+#include "MyFunc.h"        // TextPos, TextToInt
 #include "entity_kinds.h"  // the text keywords
 #include "reader_rules.h"
 
@@ -173,7 +173,9 @@ bool countFits(const RecordRule& rule, int n) {
     return false;
 }
 
-bool keywordFits(const RecordRule& rule, std::u16string_view field0) {
+// n is the line's field count: an equals sign ends the splitting, so field 0 holds one only
+// when it is the last field, and a keyword with one cannot be found in it otherwise.
+bool keywordFits(const RecordRule& rule, std::u16string_view field0, int n) {
     switch (rule.match) {
         case Match::equals:
             return field0 == rule.keyword;
@@ -181,6 +183,7 @@ bool keywordFits(const RecordRule& rule, std::u16string_view field0) {
         case Match::startsWith:
             return field0.starts_with(rule.keyword);
         case Match::contains:
+            if (n > 1 && rule.keyword.find(u'=') != std::u16string_view::npos) return false;
             return TextPos(rule.keyword, field0) >= 0;
         case Match::anything:
             return true;
@@ -249,7 +252,7 @@ void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, co
         const int last = taken > 0 ? taken - 1 : static_cast<int>(kRuleCount);
         for (int k = 0; k < last; ++k) {
             const RecordRule& rule = kRecordRules[k];
-            if (rule.match != Match::anything && keywordFits(rule, fields[0]) &&
+            if (rule.match != Match::anything && keywordFits(rule, fields[0], n) &&
                 !countFits(rule, n))
                 report.passedOver.push_back(k + 1);
         }
@@ -263,28 +266,36 @@ void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, co
 }  // namespace
 
 void TJGdata::ReadTempLine(std::u16string_view line) {
+    TJGdataReader::readLine(*this, line, {});
+}
+
+void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_view ascii) {
     jwwgaibu::LineReport* const report =
-        reporting_ && reporting_->listener ? &reporting_->report : nullptr;
+        d.reporting_ && d.reporting_->listener ? &d.reporting_->report : nullptr;
     bool cut = false;
-    const int n =
-        jwwgaibu::splitRecordFields(line, fieldText_, fieldEnds_, report ? &cut : nullptr);
+    bool* const cutIfReported = report ? &cut : nullptr;
+    const Fields split =
+        ascii.size() == line.size() && !line.empty()
+            ? jwwgaibu::splitRecordFields(line, ascii, d.fieldText_, d.fieldBounds_, cutIfReported)
+            : jwwgaibu::splitRecordFields(line, d.fieldText_, d.fieldBounds_, cutIfReported);
+    const int n = split.count();
     int taken = 0;
     if (n > 0) {
-        const Fields fields(fieldText_, fieldEnds_, report);
+        const Fields fields = split.reportingTo(report);
         const std::u16string_view field0 = fields[0];
         const RuleShortlist& candidates = rulesFor(field0);
         for (std::uint8_t k = 0; k < candidates.count; ++k) {
             const RecordRule& rule = kRecordRules[candidates.rules[k]];
-            if (countFits(rule, n) && keywordFits(rule, field0)) {
-                rule.handler(*this, fields, rule.arg);
+            if (countFits(rule, n) && keywordFits(rule, field0, n)) {
+                rule.handler(d, fields, rule.arg);
                 taken = candidates.rules[k] + 1;
                 break;
             }
         }
     }
     if (report) [[unlikely]]
-        reportLine(*reporting_, line, Fields(fieldText_, fieldEnds_), n, cut, taken);
-    if (fieldText_.capacity() > kKeptScratchUnits) std::u16string().swap(fieldText_);
+        reportLine(*d.reporting_, line, split, n, cut, taken);
+    if (d.fieldText_.capacity() > kKeptScratchUnits) std::u16string().swap(d.fieldText_);
 }
 
 // ---- Reports for a listener ---------------------------------------------------------------

@@ -3,6 +3,8 @@
 // reader_entities.cpp (entity records).
 #pragma once
 
+#include <string_view>  // lines
+
 #include "JwwGaibu.h"
 #include "record_fields.h"
 #include "tovrek_read_report.h"
@@ -25,6 +27,10 @@ struct ReadReporting {
 class TJGdataReader {
 public:
     using Fields = jwwgaibu::RecordFields;
+
+    // ReadTempLine, for a line that may come with its bytes: ascii holds the same characters
+    // when the line is ASCII alone, else it is empty.
+    static void readLine(TJGdata& d, std::u16string_view line, std::string_view ascii);
 
     // Header records.
     static void fileName(TJGdata& d, const Fields& f, int arg);

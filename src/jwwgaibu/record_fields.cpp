@@ -6,7 +6,12 @@
 
 #include "record_fields.h"
 
-#include "MyFunc.h"  // TextToDbl, TextToInt
+#include <bit>      // std::countr_zero, std::endian
+#include <cstdint>  // the eight-byte words of the byte scan
+#include <cstring>  // std::memcpy
+
+#include "MyFunc.h"         // TextToDbl, TextToInt
+#include "ascii_numbers.h"  // asciiToDbl
 #include "tovrek_read_report.h"
 
 namespace jwwgaibu {
@@ -54,7 +59,14 @@ bool spellsZero(std::u16string_view text, bool integer) {
 }  // namespace
 
 double RecordFields::dbl(int k) const {
-    const double value = TextToDbl((*this)[k]);
+    double value = 0.0;
+    if (!ascii_.empty() && k >= 0 && k < count()) {
+        const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];
+        value =
+            asciiToDbl(ascii_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin));
+    } else {
+        value = TextToDbl((*this)[k]);
+    }
     if (value == 0 && report_) [[unlikely]]
         noteZero(k, (*this)[k], false);
     return value;
@@ -81,6 +93,8 @@ void RecordFields::noteZero(int k, std::u16string_view text, bool integer) const
 
 namespace {
 
+constexpr std::size_t kMaxBounds = 2 * static_cast<std::size_t>(kMaxRecordFields);
+
 // Characters that go into the current field as they stand: everything but the control
 // characters and, while separators are active, the blank, the double quote and the equals
 // sign. Characters outside printable ASCII (full-width and ideographic characters, the
@@ -94,17 +108,97 @@ constexpr bool goesIntoField(char16_t c, bool separating) {
 }
 
 // Whether the rest of a line holds anything but separators and control characters.
-bool lostAfter(std::u16string_view rest) {
-    for (const char16_t c : rest)
-        if (c > u' ') return true;
+template <class Char>
+bool lostAfter(std::basic_string_view<Char> rest) {
+    for (const Char c : rest)
+        if (static_cast<unsigned>(c) > ' ') return true;
     return false;
 }
 
-}  // namespace
+template <class Char>
+bool hasControl(std::basic_string_view<Char> text) {
+    bool any = false;
+    for (const Char c : text) any |= static_cast<unsigned>(c) < 0x20;
+    return any;
+}
 
-int splitRecordFields(std::u16string_view line, std::u16string& text,
-                      std::vector<std::size_t>& ends, bool* cut) {
-    ends.clear();
+// Whether c goes into a field while separators are active (not a blank, a control, a
+// double quote or an equals sign).
+template <class Char>
+constexpr bool isFieldCharacter(Char c) {
+    return static_cast<unsigned>(c) > ' ' && c != '"' && c != '=';
+}
+
+// Where the field that begins at i ends: the first character from i on that is not a field
+// character, or n.
+std::size_t fieldEnd(const char16_t* p, std::size_t i, std::size_t n) {
+    while (i < n && isFieldCharacter(p[i])) ++i;
+    return i;
+}
+
+// The same on bytes, eight at a time where the line has them.
+std::size_t fieldEnd(const char* p, std::size_t i, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kEvery = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        const auto zeroByte = [](std::uint64_t v) { return (v - kEvery) & ~v & kHigh; };
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, sizeof w);
+            // Bytes up to the blank, double quotes and equals signs; ASCII alone, so the
+            // lowest flagged byte is exact.
+            const std::uint64_t stop = ((w - kEvery * 0x21) & ~w & kHigh) |
+                                       zeroByte(w ^ (kEvery * '"')) | zeroByte(w ^ (kEvery * '='));
+            if (stop) return i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
+        }
+    }
+    while (i < n && isFieldCharacter(p[i])) ++i;
+    return i;
+}
+
+// The fields as runs of the line itself: false, with bounds unfinished, when the splitting
+// would drop a character inside a field (a control character, a double quote that does not
+// open a field), which only the copying split handles.
+template <class Char>
+bool splitInPlace(std::basic_string_view<Char> line, std::vector<std::size_t>& bounds, bool* cut) {
+    const Char* const p = line.data();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (true) {
+        while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+        if (i == n) {  // the last field, empty when the line ended in separators
+            bounds.push_back(n);
+            bounds.push_back(n);
+            return true;
+        }
+        if (p[i] == '"') {  // the rest of the line is one string
+            if (hasControl(line.substr(i + 1))) return false;
+            bounds.push_back(i + 1);
+            bounds.push_back(n);
+            return true;
+        }
+        const std::size_t start = i;
+        i = fieldEnd(p, i, n);
+        if (i == n || p[i] == '=') {  // the last field; after an equals sign, the value too
+            if (i < n && hasControl(line.substr(i + 1))) return false;
+            bounds.push_back(start);
+            bounds.push_back(n);
+            return true;
+        }
+        if (p[i] != ' ' && p[i] != '\t') return false;  // a double quote or a control
+        bounds.push_back(start);
+        bounds.push_back(i);
+        if (bounds.size() == kMaxBounds) {  // full: the rest is ignored
+            if (cut) *cut = lostAfter(line.substr(i + 1));
+            return true;
+        }
+    }
+}
+
+// The general split: every kept character copied into text.
+void splitCopying(std::u16string_view line, std::u16string& text, std::vector<std::size_t>& bounds,
+                  bool* cut) {
+    bounds.clear();
     // Every character of the line at most is kept: write them straight into the buffer and
     // cut it to the length used at the end.
     text.resize(line.size());
@@ -113,7 +207,6 @@ int splitRecordFields(std::u16string_view line, std::u16string& text,
 
     bool separating = true;  // blanks and tabs still separate fields
     std::size_t fieldStart = 0;
-    if (cut) *cut = false;
     for (std::size_t at = 0; at < line.size(); ++at) {
         const char16_t c = line[at];
         if (goesIntoField(c, separating)) {
@@ -127,24 +220,49 @@ int splitRecordFields(std::u16string_view line, std::u16string& text,
             out[used++] = c;
             separating = false;
         } else if (used > fieldStart) {  // a blank or a tab ends a non-empty field
-            ends.push_back(used);
+            bounds.push_back(fieldStart);
+            bounds.push_back(used);
             fieldStart = used;
             // The list is full: whatever follows on the line is ignored.
-            if (ends.size() == static_cast<std::size_t>(kMaxRecordFields)) {
+            if (bounds.size() == kMaxBounds) {
                 if (cut) *cut = lostAfter(line.substr(at + 1));
                 break;
             }
         }
     }
     text.resize(used);
-    if (ends.size() < static_cast<std::size_t>(kMaxRecordFields)) {
-        ends.push_back(used);  // the last field, empty when the line ended in separators
+    if (bounds.size() < kMaxBounds) {
+        bounds.push_back(fieldStart);  // the last field, empty when the line ended in separators
+        bounds.push_back(used);
     }
-    if (ends.size() == 1 && ends.front() == 0) {
-        ends.clear();
-        return 0;
-    }
-    return static_cast<int>(ends.size());
+}
+
+}  // namespace
+
+RecordFields splitRecordFields(std::u16string_view line, std::u16string& text,
+                               std::vector<std::size_t>& bounds, bool* cut) {
+    bounds.clear();
+    if (cut) *cut = false;
+    if (!splitInPlace(line, bounds, cut)) return splitRecordFieldsByCopy(line, text, bounds, cut);
+    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
+    return RecordFields(line, bounds);
+}
+
+RecordFields splitRecordFields(std::u16string_view line, std::string_view ascii,
+                               std::u16string& text, std::vector<std::size_t>& bounds, bool* cut) {
+    bounds.clear();
+    if (cut) *cut = false;
+    if (!splitInPlace(ascii, bounds, cut)) return splitRecordFieldsByCopy(line, text, bounds, cut);
+    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
+    return RecordFields(line, bounds, ascii);
+}
+
+RecordFields splitRecordFieldsByCopy(std::u16string_view line, std::u16string& text,
+                                     std::vector<std::size_t>& bounds, bool* cut) {
+    if (cut) *cut = false;
+    splitCopying(line, text, bounds, cut);
+    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
+    return RecordFields(text, bounds);
 }
 
 }  // namespace jwwgaibu

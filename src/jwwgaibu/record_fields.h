@@ -4,7 +4,7 @@
 #include <cstddef>      // std::size_t
 #include <string>       // std::u16string scratch text
 #include <string_view>  // field views
-#include <vector>       // scratch field ends
+#include <vector>       // field bounds
 
 namespace jwwgaibu {
 
@@ -13,23 +13,30 @@ struct LineReport;
 // A line has room for this many fields; separators after the last one end the splitting.
 inline constexpr int kMaxRecordFields = 400;
 
-// Read-only view of the fields of one line. The views point into the splitter's buffers and
-// stay valid until the next line is split into them. With a report, every number that
-// reads as 0 without spelling zero is noted in it.
+// Read-only view of the fields of one line: field k is text[bounds[2k], bounds[2k+1]). The
+// text is the line itself or the splitter's scratch copy; the views stay valid while both
+// live and until the next line is split into the same buffers. When the line is ASCII
+// alone, ascii holds the same characters as bytes and numbers are read from those. With a
+// report, every number that reads as 0 without spelling zero is noted in it.
 class RecordFields {
 public:
-    RecordFields(std::u16string_view text, const std::vector<std::size_t>& ends,
-                 LineReport* report = nullptr)
-        : text_(text), ends_(ends), report_(report) {}
+    RecordFields(std::u16string_view text, const std::vector<std::size_t>& bounds,
+                 std::string_view ascii = {}, LineReport* report = nullptr)
+        : text_(text), ascii_(ascii), bounds_(bounds), report_(report) {}
+
+    // The same fields, reporting to report.
+    RecordFields reportingTo(LineReport* report) const {
+        return RecordFields(text_, bounds_, ascii_, report);
+    }
 
     // The field count n: at least 1 for a split line, at most kMaxRecordFields.
-    int count() const { return static_cast<int>(ends_.size()); }
+    int count() const { return static_cast<int>(bounds_.size() / 2); }
 
     // Field k; empty for a field the line did not have.
     std::u16string_view operator[](int k) const {
         if (k < 0 || k >= count()) return {};
-        const std::size_t begin = k == 0 ? 0 : ends_[static_cast<std::size_t>(k) - 1];
-        return text_.substr(begin, ends_[static_cast<std::size_t>(k)] - begin);
+        const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];
+        return text_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin);
     }
 
     double dbl(int k) const;   // TextToDbl of field k (0 for a missing field)
@@ -44,16 +51,29 @@ private:
     void noteZero(int k, std::u16string_view text, bool integer) const;
 
     std::u16string_view text_;
-    const std::vector<std::size_t>& ends_;
+    std::string_view ascii_;
+    const std::vector<std::size_t>& bounds_;
     LineReport* report_;
 };
 
-// Splits line into fields: their characters go one after the other into text, the end of
-// each field into ends. Both buffers are cleared first and keep their capacity, so a
-// reader that reuses them allocates nothing per line once they have grown. Returns the
-// field count; 0 for a line that holds nothing (empty, or separators only). When cut is
-// given, it tells whether the list was full with more of the line left to read.
-int splitRecordFields(std::u16string_view line, std::u16string& text,
-                      std::vector<std::size_t>& ends, bool* cut = nullptr);
+// Splits line into fields, whose bounds go into bounds. Nearly every line's fields are runs
+// of the line itself, and then text is left alone and the fields are views into line; a
+// line whose splitting drops characters inside a field gets its fields' characters copied
+// one after the other into text. Both buffers keep their capacity, so a reader that reuses
+// them allocates nothing per line once they have grown. Returns the fields (count() 0 for a
+// line that holds nothing: empty, or separators only). When cut is given, it tells whether
+// the list was full with more of the line left to read.
+RecordFields splitRecordFields(std::u16string_view line, std::u16string& text,
+                               std::vector<std::size_t>& bounds, bool* cut = nullptr);
+
+// The same for a line that is ASCII alone, given as its bytes too (ascii[k] == line[k]): the
+// splitting and the numbers then work on the bytes.
+RecordFields splitRecordFields(std::u16string_view line, std::string_view ascii,
+                               std::u16string& text, std::vector<std::size_t>& bounds,
+                               bool* cut = nullptr);
+
+// The same fields, always copied into text: the plain rule the fast split is tested against.
+RecordFields splitRecordFieldsByCopy(std::u16string_view line, std::u16string& text,
+                                     std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
 }  // namespace jwwgaibu

@@ -445,9 +445,10 @@ private:
                        int a8);  // the emitter of one index entry
 
     // Reused between lines so that reading allocates per field only when a value is kept:
-    // the characters of a line's fields one after the other, and where each field ends.
+    // where each field of a line begins and ends, and the copy of its fields' characters
+    // for the few lines whose fields are not runs of the line itself.
     std::u16string fieldText_;
-    std::vector<std::size_t> fieldEnds_;
+    std::vector<std::size_t> fieldBounds_;
     // Set only while OpenTempFileReporting reads: where each line's report goes.
     jwwgaibu::ReadReporting* reporting_ = nullptr;
 };

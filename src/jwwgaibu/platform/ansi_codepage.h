@@ -22,6 +22,9 @@ public:
     AnsiDecoder& operator=(const AnsiDecoder&) = delete;
 
     bool cutsAtLineFeed() const;
+    // True when, besides, every byte below 0x80 is that ASCII character: a piece cut after
+    // an LF and made of such bytes only is its own text, with nothing to decode.
+    bool keepsAscii() const;
     void decode(std::string_view bytes, std::u16string& out);  // replaces out's contents
 
 private:

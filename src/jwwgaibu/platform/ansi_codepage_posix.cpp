@@ -217,6 +217,8 @@ public:
         out.resize(static_cast<std::size_t>(o - out.data()));
     }
 
+    bool asciiIsAscii() const { return asciiIsAscii_; }
+
     // Whether LF is always the character LF, never half of another: then a text may be cut
     // after any LF byte.
     bool lineFeedStandsAlone() const {
@@ -297,6 +299,10 @@ AnsiDecoder::~AnsiDecoder() = default;
 
 bool AnsiDecoder::cutsAtLineFeed() const {
     return state_->table != nullptr && state_->table->lineFeedStandsAlone();
+}
+
+bool AnsiDecoder::keepsAscii() const {
+    return cutsAtLineFeed() && state_->table->asciiIsAscii();
 }
 
 void AnsiDecoder::decode(std::string_view bytes, std::u16string& out) {

@@ -115,6 +115,20 @@ bool AnsiDecoder::cutsAtLineFeed() const {
     return true;
 }
 
+bool AnsiDecoder::keepsAscii() const {
+    // Asked once: the code page does not change while the program runs.
+    static const bool keeps = [] {
+        std::string ascii;
+        std::u16string expected;
+        for (char16_t c = 1; c < 0x80; ++c) {
+            ascii += static_cast<char>(c);
+            expected += c;
+        }
+        return decodeAnsi(ascii) == expected;
+    }();
+    return keeps;
+}
+
 void AnsiDecoder::decode(std::string_view bytes, std::u16string& out) {
     out = decodeAnsi(bytes);
 }

@@ -3,8 +3,10 @@
 
 #include "platform/text_file.h"
 
-#include <new>     // std::bad_alloc from a file too large to decode
-#include <random>  // std::random_device for temporary file names
+#include <cstdint>  // the eight-byte words of the ASCII test
+#include <cstring>  // std::memchr, std::memcpy
+#include <new>      // std::bad_alloc from a file too large to decode
+#include <random>   // std::random_device for temporary file names
 
 #include "platform/ansi_codepage.h"
 #include "platform/unicode.h"
@@ -101,45 +103,144 @@ bool endsWithSeparator(std::u16string_view path) {
 
 }  // namespace
 
-std::optional<TextEncoding> readTextFile(std::u16string_view path,
-                                         const std::function<void(std::u16string_view)>& piece) {
-    std::optional<std::string> file;
+namespace {
+
+// The file's bytes, or nothing when it is not a regular file or cannot be read or held.
+std::optional<std::string> fileBytes(std::u16string_view path) {
     try {
-        file = readRegularFile(path);
+        return readRegularFile(path);
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // too large to hold: as unreadable
     }
+}
+
+// Decodes bytes in pieces that end after an LF where the encoding allows it, and hands each
+// on up to the first NUL; false once a NUL ended the text.
+bool decodeInPieces(std::string_view bytes, TextEncoding encoding, AnsiDecoder* ansi,
+                    std::u16string& text, const std::function<void(std::u16string_view)>& piece) {
+    const bool inPieces = !ansi || ansi->cutsAtLineFeed();
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = inPieces ? pieceEnd(bytes, start, encoding) : bytes.size();
+        const std::string_view part = bytes.substr(start, end - start);
+        switch (encoding) {
+            case TextEncoding::Utf8Bom:
+                text = utf8ToUtf16(part);
+                break;
+            case TextEncoding::Utf16LE:
+                text = decodeUtf16(part, false);
+                break;
+            case TextEncoding::Utf16BE:
+                text = decodeUtf16(part, true);
+                break;
+            case TextEncoding::Ansi:
+                ansi->decode(part, text);
+                break;
+        }
+        // The text ends at a NUL character, looked for only after decoding: in multi-byte
+        // code pages and UTF-16 a zero byte can be part of another character.
+        const std::size_t nul = findNul(text);
+        piece(std::u16string_view(text).substr(0, nul));
+        if (nul < text.size()) return false;
+        start = end;
+    }
+    return true;
+}
+
+// Whether eight bytes hold a zero byte, a CR or a byte of 0x80 or more.
+constexpr bool needsCare(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    const std::uint64_t zeroOrCr = ((word - kOnes) & ~word) | ((cr - kOnes) & ~cr);
+    return ((zeroOrCr | word) & kHighs) != 0;
+}
+
+// Whether bytes are ASCII without NUL and CR: then they are one line of text as they stand.
+bool isPlainAsciiLine(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (needsCare(word)) return false;
+    }
+    for (; n > 0; ++p, --n) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b == 0 || b == '\r' || b >= 0x80) return false;
+    }
+    return true;
+}
+
+// The lines of bytes in an encoding that keeps ASCII as it is and may be cut after any LF:
+// each LF-ended piece of plain ASCII is widened as it stands, any other piece is decoded (in
+// the ANSI code page, else as UTF-8) and cut into lines as forEachLine cuts the whole text.
+void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHandler& line) {
+    std::u16string text;
+    std::u16string wide;
+    const char* const data = bytes.data();
+    const std::size_t n = bytes.size();
+    for (std::size_t start = 0; start < n;) {
+        const void* lf = std::memchr(data + start, '\n', n - start);
+        const std::size_t end =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : n;
+        std::string_view body = bytes.substr(start, end - start);
+        if (lf) body.remove_suffix(body.size() >= 2 && body[body.size() - 2] == '\r' ? 2 : 1);
+        if (isPlainAsciiLine(body)) {
+            if (wide.size() < body.size()) wide.resize(body.size());
+            for (std::size_t k = 0; k < body.size(); ++k)
+                wide[k] = static_cast<unsigned char>(body[k]);
+            line(std::u16string_view(wide.data(), body.size()), body);
+        } else {
+            const std::string_view piece = bytes.substr(start, end - start);
+            if (ansi) {
+                ansi->decode(piece, text);
+            } else {
+                text = utf8ToUtf16(piece);
+            }
+            const std::size_t nul = findNul(text);
+            forEachLine(std::u16string_view(text).substr(0, nul),
+                        [&line](std::u16string_view decoded) { line(decoded, {}); });
+            if (nul < text.size()) return;
+        }
+        start = end;
+    }
+}
+
+}  // namespace
+
+std::optional<TextEncoding> readTextFile(std::u16string_view path,
+                                         const std::function<void(std::u16string_view)>& piece) {
+    const std::optional<std::string> file = fileBytes(path);
     if (!file) return std::nullopt;
     std::string_view bytes = *file;
     const TextEncoding encoding = encodingOf(bytes);
     try {
         std::optional<AnsiDecoder> ansi;
         if (encoding == TextEncoding::Ansi) ansi.emplace(bytes.size());
-        const bool inPieces = !ansi || ansi->cutsAtLineFeed();
         std::u16string text;
-        for (std::size_t start = 0; start < bytes.size();) {
-            const std::size_t end = inPieces ? pieceEnd(bytes, start, encoding) : bytes.size();
-            const std::string_view part = bytes.substr(start, end - start);
-            switch (encoding) {
-                case TextEncoding::Utf8Bom:
-                    text = utf8ToUtf16(part);
-                    break;
-                case TextEncoding::Utf16LE:
-                    text = decodeUtf16(part, false);
-                    break;
-                case TextEncoding::Utf16BE:
-                    text = decodeUtf16(part, true);
-                    break;
-                case TextEncoding::Ansi:
-                    ansi->decode(part, text);
-                    break;
-            }
-            // The text ends at a NUL character, looked for only after decoding: in multi-byte
-            // code pages and UTF-16 a zero byte can be part of another character.
-            const std::size_t nul = findNul(text);
-            piece(std::u16string_view(text).substr(0, nul));
-            if (nul < text.size()) break;
-            start = end;
+        decodeInPieces(bytes, encoding, ansi ? &*ansi : nullptr, text, piece);
+    } catch (const std::bad_alloc&) {
+        // Out of memory while decoding: what was handed on stays, the rest is not read.
+    }
+    return encoding;
+}
+
+std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line) {
+    const std::optional<std::string> file = fileBytes(path);
+    if (!file) return std::nullopt;
+    std::string_view bytes = *file;
+    const TextEncoding encoding = encodingOf(bytes);
+    try {
+        std::optional<AnsiDecoder> ansi;
+        if (encoding == TextEncoding::Ansi) ansi.emplace(bytes.size());
+        if (encoding == TextEncoding::Utf8Bom || (ansi && ansi->keepsAscii())) {
+            linesKeepingAscii(bytes, ansi ? &*ansi : nullptr, line);
+        } else {
+            std::u16string text;
+            decodeInPieces(
+                bytes, encoding, ansi ? &*ansi : nullptr, text, [&line](std::u16string_view piece) {
+                    forEachLine(piece, [&line](std::u16string_view decoded) { line(decoded, {}); });
+                });
         }
     } catch (const std::bad_alloc&) {
         // Out of memory while decoding: what was handed on stays, the rest is not read.

@@ -30,6 +30,13 @@ std::optional<LoadedText> loadTextFile(std::u16string_view path);
 std::optional<TextEncoding> readTextFile(std::u16string_view path,
                                          const std::function<void(std::u16string_view)>& piece);
 
+// The same text handed to line(text, ascii) line by line, exactly the lines forEachLine
+// finds in it. Lines of ASCII alone, nearly all of an exchange file, are taken straight
+// from the bytes when the encoding keeps ASCII as it is, and then ascii holds the same
+// characters as those bytes; for the other lines, decoded, ascii is empty.
+using LineHandler = std::function<void(std::u16string_view text, std::string_view ascii)>;
+std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line);
+
 // Calls f(std::u16string_view line) for every line of text: a line ends at CR, LF or CR LF;
 // a line end at the very end makes no extra empty line.
 template <class F>
