@@ -16,7 +16,7 @@
 #include <string>
 
 #include "MyFunc.h"
-#include "ascii_numbers.h"
+#include "number_text.h"
 #include "platform/user_locale.h"
 #include "test_util.h"
 

@@ -11,7 +11,7 @@
 #include <system_error>  // std::errc
 
 #include "MyFunc.h"
-#include "ascii_numbers.h"
+#include "number_text.h"
 #include "platform/user_locale.h"
 
 namespace {
@@ -395,8 +395,13 @@ double asciiToDbl(std::string_view text) {
 
 }  // namespace jwwgaibu
 
-std::u16string DblToText(double value, char16_t decimalSeparator) {
-    if (std::isnan(value) || value == 0.0) return u"0";
+namespace jwwgaibu {
+
+void appendDblText(std::u16string& out, double value, char16_t decimalSeparator) {
+    if (std::isnan(value) || value == 0.0) {
+        out.push_back(u'0');
+        return;
+    }
     if (std::isinf(value)) {
         // Infinities never come from the host; they are written as the largest finite value
         // so the text still reads back as a number.
@@ -405,8 +410,6 @@ std::u16string DblToText(double value, char16_t decimalSeparator) {
     }
     const Rounded r = roundTo15Digits(value < 0 ? -value : value);
 
-    std::u16string out;
-    out.reserve(24);
     if (value < 0) out.push_back(u'-');
     const int e = r.exponent;
     if (e >= -3 && e <= kSignificantDigits) {
@@ -434,6 +437,14 @@ std::u16string DblToText(double value, char16_t decimalSeparator) {
         out.push_back(u'E');
         appendExponent(out, e - 1);  // to_chars writes "-" for negatives, never "+"
     }
+}
+
+}  // namespace jwwgaibu
+
+std::u16string DblToText(double value, char16_t decimalSeparator) {
+    std::u16string out;
+    out.reserve(24);
+    jwwgaibu::appendDblText(out, value, decimalSeparator);
     return out;
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>  // std::memcpy
 
 #include "MyFunc.h"         // TextToDbl, TextToInt
-#include "ascii_numbers.h"  // asciiToDbl
+#include "number_text.h"  // asciiToDbl
 #include "tovrek_read_report.h"
 
 namespace jwwgaibu {

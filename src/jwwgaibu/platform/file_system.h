@@ -17,6 +17,12 @@ std::u16string programFilePath();              // full name of the running progr
 // a FIFO or a device is never opened in a way that could block) or reading fails.
 std::optional<std::string> readRegularFile(std::u16string_view path);
 
+// Tells the system that the caller is done with bytes, a part of what readRegularFile gave:
+// the memory pages wholly inside it go back to the system where it allows that (POSIX), and
+// the bytes must not be read again. A large file read in order then holds only the part
+// still to come.
+void releaseReadBytes(std::string_view bytes);
+
 // Renames from over to, replacing a file of that name in one step.
 bool renameReplacing(std::u16string_view from, std::u16string_view to);
 

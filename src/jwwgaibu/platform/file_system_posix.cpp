@@ -2,11 +2,13 @@
 
 #include <fcntl.h>     // open, O_* flags
 #include <stdio.h>     // rename
+#include <sys/mman.h>  // madvise
 #include <sys/stat.h>  // stat, fstat, fchmod, S_ISREG
 #include <unistd.h>    // read, write, close, fsync, unlink, readlink
 
-#include <cerrno>  // EINTR
-#include <new>     // std::bad_alloc from a file too large to hold
+#include <cerrno>   // EINTR
+#include <cstdint>  // std::uintptr_t for page bounds
+#include <new>      // std::bad_alloc from a file too large to hold
 
 #include "platform/file_system.h"
 #include "platform/unicode.h"
@@ -85,6 +87,15 @@ std::optional<std::string> readRegularFile(std::u16string_view path) {
     }
     closeOnce(fd);
     return result;
+}
+
+void releaseReadBytes(std::string_view bytes) {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last = (begin + bytes.size()) / page * page;
+    // Only whole pages of the buffer: the allocator's own data around it stays untouched.
+    if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 bool renameReplacing(std::u16string_view from, std::u16string_view to) {

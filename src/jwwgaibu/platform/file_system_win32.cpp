@@ -104,6 +104,10 @@ std::optional<std::string> readRegularFile(std::u16string_view path) {
     return result;
 }
 
+void releaseReadBytes(std::string_view) {
+    // The heap keeps the pages until the buffer is freed; nothing to tell Windows here.
+}
+
 bool renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);

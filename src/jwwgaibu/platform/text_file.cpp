@@ -51,7 +51,8 @@ std::size_t findNul(std::u16string_view text) {
     return i;
 }
 
-// Bytes of input decoded at a time when a file is handed on in pieces.
+// Bytes of input decoded at a time when a file is handed on in pieces; the bytes are given
+// back to the system in steps of the same size once they are used.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
 // The encoding named by the byte-order mark, and the bytes after it.
@@ -141,6 +142,7 @@ bool decodeInPieces(std::string_view bytes, TextEncoding encoding, AnsiDecoder* 
         const std::size_t nul = findNul(text);
         piece(std::u16string_view(text).substr(0, nul));
         if (nul < text.size()) return false;
+        releaseReadBytes(part);
         start = end;
     }
     return true;
@@ -179,7 +181,12 @@ void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHand
     std::u16string wide;
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
+    std::size_t released = 0;
     for (std::size_t start = 0; start < n;) {
+        if (start - released >= kPieceBytes) {
+            releaseReadBytes(bytes.substr(released, start - released));
+            released = start;
+        }
         const void* lf = std::memchr(data + start, '\n', n - start);
         const std::size_t end =
             lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : n;
