@@ -213,10 +213,11 @@ void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHand
     }
 }
 
-}  // namespace
-
-std::optional<TextEncoding> readTextFile(std::u16string_view path,
-                                         const std::function<void(std::u16string_view)>& piece) {
+// Reads the file's bytes and hands them, after the byte-order mark, to decode with their
+// encoding and the ANSI decoder (null for the other encodings). Nothing when the file
+// cannot be read; running out of memory while decoding keeps what was handed on.
+template <class Decode>
+std::optional<TextEncoding> readAndDecode(std::u16string_view path, Decode&& decode) {
     const std::optional<std::string> file = fileBytes(path);
     if (!file) return std::nullopt;
     std::string_view bytes = *file;
@@ -224,35 +225,36 @@ std::optional<TextEncoding> readTextFile(std::u16string_view path,
     try {
         std::optional<AnsiDecoder> ansi;
         if (encoding == TextEncoding::Ansi) ansi.emplace(bytes.size());
-        std::u16string text;
-        decodeInPieces(bytes, encoding, ansi ? &*ansi : nullptr, text, piece);
+        decode(bytes, encoding, ansi ? &*ansi : nullptr);
     } catch (const std::bad_alloc&) {
         // Out of memory while decoding: what was handed on stays, the rest is not read.
     }
     return encoding;
 }
 
+}  // namespace
+
+std::optional<TextEncoding> readTextFile(std::u16string_view path,
+                                         const std::function<void(std::u16string_view)>& piece) {
+    return readAndDecode(path,
+                         [&](std::string_view bytes, TextEncoding encoding, AnsiDecoder* ansi) {
+                             std::u16string text;
+                             decodeInPieces(bytes, encoding, ansi, text, piece);
+                         });
+}
+
 std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line) {
-    const std::optional<std::string> file = fileBytes(path);
-    if (!file) return std::nullopt;
-    std::string_view bytes = *file;
-    const TextEncoding encoding = encodingOf(bytes);
-    try {
-        std::optional<AnsiDecoder> ansi;
-        if (encoding == TextEncoding::Ansi) ansi.emplace(bytes.size());
-        if (encoding == TextEncoding::Utf8Bom || (ansi && ansi->keepsAscii())) {
-            linesKeepingAscii(bytes, ansi ? &*ansi : nullptr, line);
-        } else {
+    return readAndDecode(
+        path, [&](std::string_view bytes, TextEncoding encoding, AnsiDecoder* ansi) {
+            if (encoding == TextEncoding::Utf8Bom || (ansi && ansi->keepsAscii())) {
+                linesKeepingAscii(bytes, ansi, line);
+                return;
+            }
             std::u16string text;
-            decodeInPieces(
-                bytes, encoding, ansi ? &*ansi : nullptr, text, [&line](std::u16string_view piece) {
-                    forEachLine(piece, [&line](std::u16string_view decoded) { line(decoded, {}); });
-                });
-        }
-    } catch (const std::bad_alloc&) {
-        // Out of memory while decoding: what was handed on stays, the rest is not read.
-    }
-    return encoding;
+            decodeInPieces(bytes, encoding, ansi, text, [&line](std::u16string_view piece) {
+                forEachLine(piece, [&line](std::u16string_view decoded) { line(decoded, {}); });
+            });
+        });
 }
 
 std::optional<LoadedText> loadTextFile(std::u16string_view path) {
