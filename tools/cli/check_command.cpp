@@ -32,15 +32,18 @@ std::string utf8(std::u16string_view s) {
     return tovrek::utf16ToUtf8(s);
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about "'" + std::string here.
 std::string quotedText(std::u16string_view s) {
     constexpr std::size_t kShown = 40;
-    std::string q = "'" + utf8(s.substr(0, kShown));
-    return q + (s.size() > kShown ? "...'" : "'");
+    std::string q = "'";
+    q += utf8(s.substr(0, kShown));
+    q += s.size() > kShown ? "...'" : "'";
+    return q;
 }
 
 // How a rule's keyword and field count read to a person.
 std::string describeRule(const jwwgaibu::ReaderRule& rule) {
-    const std::string keyword = "'" + utf8(rule.keyword) + "'";
+    const std::string keyword = quotedText(rule.keyword);
     switch (rule.count) {
         case jwwgaibu::ReaderRule::Count::atLeast:
             return keyword + " needs at least " + std::to_string(rule.fields) + " fields";
