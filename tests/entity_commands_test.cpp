@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -289,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
              {u"so 0 0 10 1 0 0 360 9", u"sg 0 0 10 1 0 0 360 9"}},
         Case{"RingsDegenerate",
              [](TJGdata& d) {
-                 for (double ri : {10.0, 10.0 - 5e-11, 11.0, 0.0, -1.0}) {
+                 const double noNumber = std::numeric_limits<double>::quiet_NaN();
+                 for (double ri : {10.0, 10.0 - 5e-11, 11.0, 0.0, -1.0, noNumber}) {
                      d.S_SolidO(0, 0, 10, 1, 0, 0, 360, ri);
                      d.S_SolidG(0, 0, 10, 1, 0, 0, 360, ri);
                  }

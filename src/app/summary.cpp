@@ -2,11 +2,11 @@
 
 #include "summary.h"
 
-#include <cstdint>  // the 32-bit pattern of hexDigits
 #include <utility>  // std::move
 
 #include "JwwGaibu.h"  // the exchange data read here
 #include "MyFunc.h"    // IntToText, DblToText
+#include "command_text.h"  // hexText, as the layer commands write layer numbers
 
 namespace tovrek {
 
@@ -81,7 +81,7 @@ void addHeader(MemoBuilder& memo, const TJGdata& jg) {
     memo.add(u"図面ファイル名：" + jg.ZumenFile);
     memo.add(u"軸角：" + memo.num(jg.Jikukaku) + u"°");
     for (int g = 0; g < 16; ++g) {
-        memo.add(u"レイヤグループ[" + hexDigits(g) + u"]：1/" +
+        memo.add(u"レイヤグループ[" + jwwgaibu::hexText(g) + u"]：1/" +
                  memo.num(jg.LGrpScale[static_cast<std::size_t>(g)]));
     }
     memo.add(u"図面Ｘサイズ：" + memo.num(jg.ZumenXsize) + u"[mm]");
@@ -99,9 +99,9 @@ void addHeader(MemoBuilder& memo, const TJGdata& jg) {
 }
 
 void addCurrentAttributes(MemoBuilder& memo, const TJGdata& jg) {
-    memo.add(u"書込みレイヤグループ：" + IntToText(jg.CurLGrp) + u"(" + hexDigits(jg.CurLGrp) +
-             u")");
-    memo.add(u"書込みレイヤ：" + IntToText(jg.CurLay) + u"(" + hexDigits(jg.CurLay) + u")");
+    memo.add(u"書込みレイヤグループ：" + IntToText(jg.CurLGrp) + u"(" +
+             jwwgaibu::hexText(jg.CurLGrp) + u")");
+    memo.add(u"書込みレイヤ：" + IntToText(jg.CurLay) + u"(" + jwwgaibu::hexText(jg.CurLay) + u")");
     memo.add(u"書込み線色　：" + IntToText(jg.CurCol));
     memo.add(u"書込み線種　：" + IntToText(jg.CurLtp));
     memo.add(u"書込み線幅　：" + IntToText(jg.CurWid));
@@ -116,11 +116,11 @@ void addCurrentAttributes(MemoBuilder& memo, const TJGdata& jg) {
 
 void addLayers(MemoBuilder& memo, const TJGdata& jg) {
     for (int g = 0; g < 16; ++g) {
-        memo.add(u"レイヤグループ[" + hexDigits(g) + u"]" + u"【状態：" +
+        memo.add(u"レイヤグループ[" + jwwgaibu::hexText(g) + u"]" + u"【状態：" +
                  IntToText(entryOr(jg.LGrpStat, g)) + u"】" + u"名前：" + entryOr(jg.LGrpName, g));
         for (int l = 0; l < 16; ++l) {
             const int i = g * 16 + l;
-            memo.add(u"　　レイヤ(" + hexDigits(l) + u")" + u"【状態：" +
+            memo.add(u"　　レイヤ(" + jwwgaibu::hexText(l) + u")" + u"【状態：" +
                      IntToText(entryOr(jg.LayStat, i)) + u"】" + u"名前：" +
                      entryOr(jg.LayName, i));
         }
@@ -134,17 +134,6 @@ void addCounts(MemoBuilder& memo, const TJGdata& jg) {
 }
 
 }  // namespace
-
-std::u16string hexDigits(int value) {
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-    auto v = static_cast<std::uint32_t>(value);
-    std::u16string reversed;
-    do {
-        reversed += kDigits[v & 0xFu];
-        v >>= 4;
-    } while (v != 0);
-    return std::u16string(reversed.rbegin(), reversed.rend());
-}
 
 std::vector<std::u16string> summaryMemoLines(const TJGdata& jg, char16_t decimalSeparator) {
     MemoBuilder memo(decimalSeparator);

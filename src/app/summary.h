@@ -39,8 +39,4 @@ struct Summary {
 };
 Summary makeSummary(const TJGdata& jg, char16_t decimalSeparator);
 
-// Upper-case hexadecimal of the value with at least one digit ("0" .. "F" for 0 .. 15);
-// negative values show their 32-bit two's complement ("FFFFFFFF" for -1).
-std::u16string hexDigits(int value);
-
 }  // namespace tovrek

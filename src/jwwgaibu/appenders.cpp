@@ -2,45 +2,13 @@
 // attributes and add entities straight to the in-memory tables, without the exchange file.
 // Every appender tests its geometry first, so a rejected entity changes nothing at all.
 
-#include <cmath>  // std::fabs, std::trunc for the tolerance tests and the dimension length
-
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "entity_kinds.h"  // the table of each kind
+#include "entity_kinds.h"    // the table of each kind
+#include "geometry_tests.h"  // coincide, radiusTooSmall ...
 #include "table_growth.h"
-
-namespace {
-
-// Geometry tolerance of the appenders, compared in double precision.
-constexpr double kTolerance = 1e-10;
-
-// Strictly below the tolerance in both directions.
-bool coincide(double xa, double ya, double xb, double yb) {
-    return std::fabs(xa - xb) < kTolerance && std::fabs(ya - yb) < kTolerance;
-}
-
-bool nearZero(double v) {
-    return std::fabs(v) <= kTolerance;
-}
-
-bool radiusTooSmall(double r) {
-    return r <= kTolerance;
-}
-
-bool nullVector(double x, double y) {
-    return nearZero(x) && nearZero(y);
-}
-
-// A ring needs a positive inner radius clearly below the outer one and a non-zero flatness.
-bool ringRejected(double r, double ri, double h) {
-    return radiusTooSmall(r) || radiusTooSmall(ri) || !(ri < r - kTolerance) || nearZero(h);
-}
-
-bool inRange(int v, int lo, int hi) {
-    return v >= lo && v <= hi;
-}
-
-}  // namespace
+#include "text_style.h"    // applyWorkingTextStyle
+#include "value_limits.h"  // the accepted ranges
 
 // ---- Shared steps of every append ---------------------------------------------------------
 // Each append runs AddEntNo(code, count) first, so the index entry names the new record's
@@ -49,11 +17,12 @@ bool inRange(int v, int lo, int hi) {
 
 namespace {
 
-namespace kinds = jwwgaibu::kinds;
+using namespace jwwgaibu;  // kinds, value limits
+using Geometry = AppenderGeometry;
 
 template <class Kind>
 typename Kind::Record& freshRecord(TJGdata& d) {
-    typename Kind::Record& rec = jwwgaibu::growTable(Kind::table(d), Kind::count(d));
+    typename Kind::Record& rec = growTable(Kind::table(d), Kind::count(d));
     rec = typename Kind::Record{};  // zero-filled even if the slot held something before
     return rec;
 }
@@ -83,12 +52,12 @@ void TJGdata::A_Ltp(int ltp, int mode) {
 
 void TJGdata::A_Wid(int wid) {
     if (wid == -1) wid = CurWid;
-    w_Wid = inRange(wid, 0, 30000) ? wid : 0;
+    w_Wid = zeroOutside(wid, 0, kMaxWidth);
 }
 
 void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
     if (mode == 1) col = ConvCol(col);
-    if (!inRange(mjs, 0, 10)) {
+    if (!inRange(mjs, 0, kTextTypes)) {
         mjs = CurMjs;
         if (CurMjs == 0) {
             mw = CurMjsW;
@@ -106,7 +75,7 @@ void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
 }
 
 void TJGdata::A_Mbs(int mbs) {
-    w_Mbs = inRange(mbs, 0, 8) ? mbs : 0;
+    w_Mbs = zeroOutside(mbs, 0, kMaxBaseCode);
 }
 
 void TJGdata::A_Font(const std::u16string& fnt) {
@@ -120,13 +89,13 @@ void TJGdata::A_PCol(int col, int mode) {
 }
 
 void TJGdata::A_SCol(int col) {
-    const int v = inRange(col, 0, 0xFFFFFF) ? col : 0;
+    const int v = zeroOutside(col, 0, kMaxRgb);
     w_SlCol = v;
     aSCol = v;
 }
 
 void TJGdata::A_SColRGB(int r, int g, int b) {
-    auto component = [](int c) { return inRange(c, 0, 255) ? c : 0; };
+    auto component = [](int c) { return zeroOutside(c, 0, kMaxChannel); };
     const int v = RGBValue(component(r), component(g), component(b));
     w_SlCol = v;
     aSCol = v;
@@ -141,31 +110,8 @@ void TJGdata::A_Attr(int att) {
 
 // ---- Appenders ----------------------------------------------------------------------------
 
-namespace {
-
-// Sizes and colour of a text: from the text type when it names one, else the free size.
-void fillTextStyle(const TJGdata& d, TJwwEntText& rec) {
-    rec.cc = d.w_Mbs;
-    rec.cn = d.w_Mjs;
-    if (inRange(rec.cn, 1, 10)) {
-        const TJwwTextType& type = d.Mojisyu[static_cast<std::size_t>(rec.cn)];
-        rec.mw = type.MjsW;
-        rec.mh = type.MjsH;
-        rec.md = type.MjsD;
-        rec.att.Col = type.MjsC;
-    } else {
-        rec.mw = d.w_MjsW;
-        rec.mh = d.w_MjsH;
-        rec.md = d.w_MjsD;
-        rec.att.Col = d.w_MjsC;
-    }
-    rec.fo = d.w_Font;
-}
-
-}  // namespace
-
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
-    if (coincide(ax1, ay1, ax2, ay2)) return;
+    if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
     AddEntNo(kinds::Line::code, kinds::Line::count(*this));
     TJwwEntLine& rec = freshRecord<kinds::Line>(*this);
     GetWorkAttr(rec.att);
@@ -191,13 +137,13 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
     rec.att.Col = w_PtCol;
     rec.px = ax;
     rec.py = ay;
-    rec.bai = nearZero(abai) ? 1.0 : abai;
+    rec.bai = Geometry::nearZero(abai) ? 1.0 : abai;
     rec.ang = aang;
-    rec.cod = inRange(acod, -7, 11) ? acod : -3;
+    rec.cod = inRange(acod, kMinMarkerCode, kMaxMarkerCode) ? acod : kFallbackMarkerCode;
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
-    if (radiusTooSmall(ar)) return;
+    if (Geometry::radiusTooSmall(ar)) return;
     AddEntNo(kinds::Circle::code, kinds::Circle::count(*this));
     TJwwEntCircle& rec = freshRecord<kinds::Circle>(*this);
     GetWorkAttr(rec.att);
@@ -208,7 +154,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    if (radiusTooSmall(ar)) return;
+    if (Geometry::radiusTooSmall(ar)) return;
     AddEntNo(kinds::Arc::code, kinds::Arc::count(*this));
     TJwwEntArc& rec = freshRecord<kinds::Arc>(*this);
     GetWorkAttr(rec.att);
@@ -217,20 +163,20 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     rec.cr = ar;
     rec.sa = asa;
     rec.ea = aea;
-    rec.he = nearZero(ah) ? 1.0 : ah;  // a vanishing flatness means a circular arc
+    rec.he = Geometry::nearZero(ah) ? 1.0 : ah;  // a vanishing flatness means a circular arc
     rec.ka = aka;
 }
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
-    if (!inRange(ano, 0, 9)) ano = 0;
-    if (nullVector(ax2, ay2)) return;
+    if (textKeyword(ano).empty()) ano = 0;  // a number no text kind has
+    if (Geometry::nullVector(ax2, ay2)) return;
     if (StripSpaces(am).empty()) return;
     AddEntNo(kinds::Text::code, kinds::Text::count(*this));
     TJwwEntText& rec = freshRecord<kinds::Text>(*this);
     GetWorkAttr(rec.att);
     rec.no = ano;
-    fillTextStyle(*this, rec);
+    applyWorkingTextStyle(*this, rec);
     rec.x1 = ax1;
     rec.y1 = ay1;
     rec.x2 = ax2;
@@ -240,13 +186,11 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
-    if (coincide(lx1, ly1, lx2, ly2)) return;
-    if (nullVector(tx2, ty2)) return;
+    if (Geometry::coincide(lx1, ly1, lx2, ly2)) return;
+    if (Geometry::nullVector(tx2, ty2)) return;
     std::u16string text = m;
     if (StripSpaces(m).empty()) {
-        // The line's length rounded half up to ten decimal places.
-        const double d = PointDistance(lx1, ly1, lx2, ly2);
-        text = DblToText(std::trunc(d / kTolerance + 0.5) * kTolerance);
+        text = DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2));
     }
     AddEntNo(kinds::Dimension::code, kinds::Dimension::count(*this));
     TJwwEntDim& rec = freshRecord<kinds::Dimension>(*this);
@@ -259,7 +203,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     rec.lin.y2 = ly2;
     GetWorkAttr(rec.txt.att);
     rec.txt.no = 2;
-    fillTextStyle(*this, rec.txt);
+    applyWorkingTextStyle(*this, rec.txt);
     rec.txt.x1 = tx1;
     rec.txt.y1 = ty1;
     rec.txt.x2 = tx2;
@@ -268,7 +212,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-    if (coincide(ax1, ay1, ax2, ay2)) return;
+    if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
     AddEntNo(kinds::LinearSolid::code, kinds::LinearSolid::count(*this));
     TJwwEntSld2& rec = freshRecord<kinds::LinearSolid>(*this);
     GetWorkAttr(rec.att);
@@ -280,8 +224,8 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-    if (coincide(ax1, ay1, ax2, ay2) || coincide(ax2, ay2, ax3, ay3) ||
-        coincide(ax3, ay3, ax1, ay1))
+    if (Geometry::coincide(ax1, ay1, ax2, ay2) || Geometry::coincide(ax2, ay2, ax3, ay3) ||
+        Geometry::coincide(ax3, ay3, ax1, ay1))
         return;
     AddEntNo(kinds::TriangleSolid::code, kinds::TriangleSolid::count(*this));
     TJwwEntSld3& rec = freshRecord<kinds::TriangleSolid>(*this);
@@ -299,12 +243,12 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 // hand-overs are the appenders' own; the reader folds solids by other rules.
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
-    if (coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (coincide(ax3, ay3, ax1, ay1)) return;
-    if (coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (coincide(ax4, ay4, ax2, ay2)) return;
-    if (coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Geometry::coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    if (Geometry::coincide(ax3, ay3, ax1, ay1)) return;
+    if (Geometry::coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Geometry::coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    if (Geometry::coincide(ax4, ay4, ax2, ay2)) return;
+    if (Geometry::coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
     AddEntNo(kinds::QuadrangleSolid::code, kinds::QuadrangleSolid::count(*this));
     TJwwEntSld4& rec = freshRecord<kinds::QuadrangleSolid>(*this);
     GetWorkAttr(rec.att);
@@ -351,7 +295,7 @@ void fillRingSolid(TJwwEntSldD& rec, int color, double ax, double ay, double ar,
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (radiusTooSmall(ar) || nearZero(ah)) return;
+    if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
     AddEntNo(kinds::CircleSolid::code, kinds::CircleSolid::count(*this));
     TJwwEntSldC& rec = freshRecord<kinds::CircleSolid>(*this);
@@ -361,7 +305,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
-    if (radiusTooSmall(ar) || nearZero(ah)) return;
+    if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 100) return;
     AddEntNo(kinds::CircumferenceSolid::code, kinds::CircumferenceSolid::count(*this));
     TJwwEntSldC& rec = freshRecord<kinds::CircumferenceSolid>(*this);
@@ -371,7 +315,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (ringRejected(ar, ari, ah)) return;
+    if (Geometry::ringRejected(ar, ari, ah)) return;
     AddEntNo(kinds::RingSolid1::code, kinds::RingSolid1::count(*this));
     TJwwEntSldD& rec = freshRecord<kinds::RingSolid1>(*this);
     GetWorkAttr(rec.att);
@@ -380,7 +324,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    if (ringRejected(ar, ari, ah)) return;
+    if (Geometry::ringRejected(ar, ari, ah)) return;
     AddEntNo(kinds::RingSolid2::code, kinds::RingSolid2::count(*this));
     TJwwEntSldD& rec = freshRecord<kinds::RingSolid2>(*this);
     GetWorkAttr(rec.att);

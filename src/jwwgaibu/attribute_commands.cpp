@@ -5,37 +5,17 @@
 // when the attribute's force flag is set or the (adjusted) value differs from the working
 // value, then stores the value and clears the flag. S_Attr keeps no state.
 
-#include <charconv>  // std::to_chars for the hexadecimal layer numbers
-#include <cstdint>   // std::uint32_t: layer numbers are written as unsigned 32-bit values
-
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "command_text.h"
+#include "command_text.h"  // commandLine, hexText
+#include "value_limits.h"  // the accepted ranges
 
 namespace {
 
+using namespace jwwgaibu;  // value limits, hexText, commandLine
+
 // The start font "<ＭＳ ゴシック>": full-width M and S, a half-width blank, katakana.
 constexpr char16_t kStartFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
-
-constexpr int kMaxWidth = 30000;
-constexpr int kMaxBaseCode = 8;
-constexpr int kMaxRgb = 0xFFFFFF;
-constexpr int kSolidColour = 10;  // line colour number meaning "the RGB solid colour"
-
-// Upper-case hexadecimal of the value taken as unsigned 32 bits: 10 -> "A", -1 -> "FFFFFFFF".
-std::u16string hexText(int value) {
-    char digits[8];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value), 16).ptr;
-    std::u16string text;
-    for (const char* p = digits; p != end; ++p)
-        text += static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p);
-    return text;
-}
-
-int zeroOutside(int value, int lo, int hi) {
-    return value < lo || value > hi ? 0 : value;
-}
 
 }  // namespace
 
@@ -135,14 +115,15 @@ void TJGdata::S_SCol(int col) {
 }
 
 void TJGdata::S_SColRGB(int r, int g, int b) {
-    S_SCol(RGBValue(zeroOutside(r, 0, 255), zeroOutside(g, 0, 255), zeroOutside(b, 0, 255)));
+    S_SCol(RGBValue(zeroOutside(r, 0, kMaxChannel), zeroOutside(g, 0, kMaxChannel),
+                    zeroOutside(b, 0, kMaxChannel)));
 }
 
 // ---- Text type, base code, font -----------------------------------------------------------
 
 void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode) {
     if (mode == 1) col = ConvCol(col);
-    if (mjs < 0 || mjs > 10) {
+    if (!inRange(mjs, 0, kTextTypes)) {
         mjs = CurMjs;
         if (mjs == 0) {
             mw = CurMjsW;

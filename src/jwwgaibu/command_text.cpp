@@ -1,6 +1,9 @@
-// Text of queued command entries: number lists.
+// Text of queued command entries: number lists and hexadecimal layer numbers.
 
 #include "command_text.h"
+
+#include <charconv>  // std::to_chars
+#include <cstdint>   // std::uint32_t: the value's 32-bit pattern
 
 #include "number_text.h"  // appendDblText
 
@@ -18,6 +21,16 @@ std::u16string commandLine(std::u16string_view keyword, std::initializer_list<do
         first = false;
     }
     return line;
+}
+
+std::u16string hexText(int value) {
+    char digits[8];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value), 16).ptr;
+    std::u16string text;
+    for (const char* p = digits; p != end; ++p)
+        text += static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p);
+    return text;
 }
 
 }  // namespace jwwgaibu

@@ -7,6 +7,7 @@
 #include "entity_kinds.h"  // the entity tables
 #include "host_colours.h"  // ColToRGB
 #include "table_growth.h"
+#include "value_limits.h"  // kTextTypes
 
 namespace {
 
@@ -46,7 +47,7 @@ void TJGdata::DataInit() {
     LGrpScale.fill(1.0);
     ZumenXsize = 1189.0;
     ZumenYsize = 841.0;
-    for (int n = 1; n <= 10; ++n) Mojisyu[n] = TJwwTextType{3.0, 3.0, 0.0, 2};
+    for (int n = 1; n <= jwwgaibu::kTextTypes; ++n) Mojisyu[n] = TJwwTextType{3.0, 3.0, 0.0, 2};
 
     Zusun = false;
     AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;

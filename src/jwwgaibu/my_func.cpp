@@ -11,6 +11,7 @@
 #include "MyFunc.h"
 #include "platform/escape_key.h"
 #include "platform/file_system.h"
+#include "platform/unicode.h"  // the surrogate tests
 
 namespace {
 
@@ -80,8 +81,8 @@ bool IsHalfWidth(std::u16string_view text) {
 int SurrogateKind(std::u16string_view text) {
     if (text.empty()) return 0;
     const char16_t c = text.front();
-    if (c >= 0xD800 && c <= 0xDBFF) return 1;
-    if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+    if (jwwgaibu::platform::isHighSurrogate(c)) return 1;
+    if (jwwgaibu::platform::isLowSurrogate(c)) return 2;
     return 0;
 }
 

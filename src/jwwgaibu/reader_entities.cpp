@@ -1,15 +1,16 @@
 // The exchange file reader's entity records: each stores one entity in the table of its
 // kind, under the working attributes, and lists it in the order index.
 
-#include <cmath>    // std::abs
-#include <cstddef>  // std::size_t
+#include <cmath>  // std::abs
 #include <initializer_list>
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"  // the table of each kind
+#include "entity_kinds.h"    // the table of each kind
+#include "geometry_tests.h"  // kFoldTolerance
 #include "reader_rules.h"
 #include "table_growth.h"  // jwwgaibu::growTable
+#include "text_style.h"    // applyWorkingTextStyle
 
 namespace {
 
@@ -17,23 +18,19 @@ using Fields = jwwgaibu::RecordFields;
 
 namespace kinds = jwwgaibu::kinds;
 
-// The reader folds degenerate solids with a tighter tolerance than the appenders.
-constexpr double kSamePointTolerance = 1e-12;
-
 struct Point {
     double x, y;
 };
 
 bool samePoint(Point p, Point q) {
-    return std::abs(p.x - q.x) <= kSamePointTolerance && std::abs(p.y - q.y) <= kSamePointTolerance;
+    return std::abs(p.x - q.x) <= jwwgaibu::kFoldTolerance &&
+           std::abs(p.y - q.y) <= jwwgaibu::kFoldTolerance;
 }
 
 // The k-th point of a solid record: fields 2k-1 and 2k.
 Point solidPoint(const Fields& f, int k) {
     return {f.dbl(2 * k - 1), f.dbl(2 * k)};
 }
-
-constexpr int kTextTypes = 10;  // Mojisyu entries 1..10
 
 template <class Solid>
 void setCircular(Solid& s, const Fields& f) {
@@ -70,25 +67,11 @@ void TJGdataReader::storeEntity(TJGdata& d, OneShot used, Fill fill) {
 // character size come from the working text type.
 void TJGdataReader::fillText(const TJGdata& d, TJwwEntText& t, int textKind, const Fields& f) {
     t.no = textKind;
-    t.cc = d.w_Mbs;
-    t.cn = d.w_Mjs;
-    if (t.cn >= 1 && t.cn <= kTextTypes) {
-        const TJwwTextType& type = d.Mojisyu[static_cast<std::size_t>(t.cn)];
-        t.mw = type.MjsW;
-        t.mh = type.MjsH;
-        t.md = type.MjsD;
-        t.att.Col = type.MjsC;
-    } else {  // text type 0 (or any other number): the free size
-        t.mw = d.w_MjsW;
-        t.mh = d.w_MjsH;
-        t.md = d.w_MjsD;
-        t.att.Col = d.w_MjsC;
-    }
+    jwwgaibu::applyWorkingTextStyle(d, t);
     t.x1 = f.dbl(1);
     t.y1 = f.dbl(2);
     t.x2 = f.dbl(3);
     t.y2 = f.dbl(4);
-    t.fo = d.w_Font;
     t.st.assign(f[5]);  // the string after the double quote, blanks included
 }
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "command_text.h"
 #include "form_layout.h"
 #include "test_util.h"
 
 namespace {
 
 using tovrek::GridRow;
-using tovrek::hexDigits;
 using tovrek::summaryGridRows;
 using tovrek::summaryMemoLines;
 
@@ -251,13 +251,14 @@ TEST(SummaryGrid, ColumnWidths) {
     EXPECT_EQ(tovrek::form::kGridDefaultColumnWidth, 100);
 }
 
+// The layer numbers of the summary, as the layer commands write them.
 TEST(HexDigits, UpperCaseWithAtLeastOneDigit) {
     const struct {
         int value;
         std::u16string text;
     } cases[] = {{0, u"0"},   {9, u"9"},    {10, u"A"},       {15, u"F"},
                  {16, u"10"}, {255, u"FF"}, {-1, u"FFFFFFFF"}};
-    for (const auto& c : cases) EXPECT_EQ(hexDigits(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(jwwgaibu::hexText(c.value), c.text) << c.value;
 }
 
 }  // namespace

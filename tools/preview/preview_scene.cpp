@@ -11,6 +11,7 @@
 #include "JwwGaibu.h"
 #include "entity_kinds.h"  // the table and name of each kind
 #include "host_colours.h"  // colours by number
+#include "platform/unicode.h"  // isLowSurrogate
 
 namespace tovrek::preview {
 
@@ -385,7 +386,7 @@ double textLineLength(std::u16string_view text, double charWidth, double spacing
     double length = 0.0;
     int characters = 0;
     for (char16_t c : text) {
-        if (c >= 0xDC00 && c <= 0xDFFF) continue;  // second half of a pair: counted already
+        if (jwwgaibu::platform::isLowSurrogate(c)) continue;  // second half: counted already
         const bool half = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
         length += half ? charWidth / 2.0 : charWidth;
         ++characters;

@@ -16,6 +16,7 @@
 #include <vector>     // the verdicts by code unit
 
 #include "platform/ansi_codepage.h"
+#include "platform/unicode.h"  // the surrogate tests
 
 namespace jwwgaibu::platform {
 
@@ -57,13 +58,6 @@ Converter openConverter(bool toAnsi) {
     }
     return Converter(toAnsi ? kDefaultCodePage : kNativeUtf16,
                      toAnsi ? kNativeUtf16 : kDefaultCodePage);
-}
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // Runs the whole input through cd, appending to out (which grows as needed). At an

@@ -4,6 +4,7 @@
 // holds an error is redone character by character.
 
 #include "platform/ansi_codepage.h"
+#include "platform/unicode.h"  // the surrogate tests
 
 #include <windows.h>  // MultiByteToWideChar, WideCharToMultiByte, GetCPInfo, GetACP
 
@@ -19,16 +20,6 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 bool isUtf8CodePage() {
     return GetACP() == CP_UTF8;
-}
-
-bool isSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDFFF;
-}
-bool isHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // Bytes below 0x30 (controls, blank, most punctuation) are one character in every ANSI code
@@ -84,7 +75,7 @@ void encode(UINT codePage, DWORD flags, const char* defaultChar, std::u16string_
             std::string& out) {
     while (!run.empty()) {
         std::size_t count = std::min(run.size(), kPieceSize);
-        if (count < run.size() && isHigh(run[count - 1])) --count;
+        if (count < run.size() && isHighSurrogate(run[count - 1])) --count;
         const auto* wide = reinterpret_cast<const wchar_t*>(run.data());
         const int inLength = static_cast<int>(count);
         const int needed =
@@ -171,7 +162,8 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
         }
         encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart, i - runStart), out);
         out += '?';
-        i += (isHigh(text[i]) && i + 1 < text.size() && isLow(text[i + 1])) ? 2 : 1;
+        i += (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ? 2
+                                                                                              : 1;
         runStart = i;
     }
     encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart), out);

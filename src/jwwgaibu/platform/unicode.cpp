@@ -92,8 +92,8 @@ void utf16ToUtf8(std::u16string_view text, std::string& out) {
             out += static_cast<char>(c);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (isSurrogate(text[i])) {
+            if (isHighSurrogate(text[i]) && i + 1 < n && isLowSurrogate(text[i + 1])) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
                 ++i;
             } else {
