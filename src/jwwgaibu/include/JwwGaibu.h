@@ -307,7 +307,7 @@ public:
     int aCol = 0;   // RGB of the colour last given to A_Col, A_Mjs or A_PCol
     int aSCol = 0;  // RGB of the solid colour last given to A_SCol or A_SColRGB
 
-    // ---- Life cycle -----------------------------------------------------------------------
+    // ---- Life cycle (data_model.cpp) ------------------------------------------------------
     TJGdata();           // every field zero, then DataInit
     virtual ~TJGdata();  // DataFree
     TJGdata(const TJGdata&) = default;
@@ -319,100 +319,207 @@ public:
     void DataFree();  // empties every dynamic table (counts stay; DataInit or destroy next)
     void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2);
 
-    // ---- The exchange file ----------------------------------------------------------------
+    // ---- The exchange file (exchange_file.cpp; records: reader*.cpp) ----------------------
     // Both return false in every case: the host and the window ignore the outcome.
     bool OpenTempFile(const std::u16string& fn);  // apply every record of the file
     bool SaveTempFile(const std::u16string& fn);  // write the queued lines, or "hq"
     void SendMem(const std::u16string& s);         // queue one entry
     void StopJwwGaibu();                           // empty the output buffer
 
-    // ---- Output setup and attribute commands (queue only what changed) --------------------
-    void S_Init();
-    void S_Comment(const std::u16string& s);  // "h#" + s
-    void S_Area();                            // "hn" and the selection range
-    void S_LGrp(int lgrp);
-    void S_Lay(int lay);
-    void S_Col(int col, int mode);  // mode 1 maps caller numbers through the colour table
-    void S_Ltp(int ltp, int mode);  // mode 1 maps caller line-type numbers
-    void S_Wid(int wid);            // written only when the host sent a width record
-    void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
-    void S_Mbs(int mbs);
-    void S_Font(const std::u16string& fnt);
-    void S_PCol(int col, int mode);
-    void S_SCol(int col);  // solid colour as an RGB value
-    void S_SColRGB(int r, int g, int b);
-    void S_Attr(int att);  // attribute bits, written on every call
-    void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
-    void S_Attr(int at1, int at2, int at3, int at4, int at5);
+    // ---- Output setup and attribute commands (attribute_commands.cpp) ---------------------
+    // An attribute line tells the host which attribute applies to the entity lines after it.
+    // Every command here but S_Attr queues its line only when it is due: when the attribute's
+    // force flag is set or the value (after the adjustment named below) differs from the
+    // working w_ value; it then stores the value and clears the flag. Otherwise it queues
+    // and changes nothing. A `mode` of 1 first maps a caller's colour or line-type number to
+    // the stored numbering (colours: 0 or less is CurCol, 1..9 stay, 10 and above gain 91,
+    // so 10..25 become 101..116; line types: 0 or less is CurLtp, 1..9 stay, 10..18 gain 1,
+    // above gain 12); any other mode takes the number as it is. None of these touches the
+    // entity tables, the polyline buffer, aCol or aSCol.
 
-    // ---- Entity commands (degenerate geometry queues nothing) -----------------------------
-    void S_Line(double x1, double y1, double x2, double y2);
-    void S_PLineStart();  // "pl"
+    // Sets all ten force flags and puts the working attributes back to their start values
+    // (layer group 0, layer 0, colour 1, line type 1, width 0, text type 1 with free size
+    // 2 x 2 mm spacing 0 colour 1, base code 0, font "<ＭＳ ゴシック>", point colour 1, solid
+    // colour 0). Queues nothing; the queued lines, the polyline buffer and the reader's
+    // one-shot values (w_IPNo, w_Attr, w_CrvNo, w_CrvFl, w_DimFl) stay.
+    void S_Init();
+    void S_Comment(const std::u16string& s);  // always queues "h#" + s
+    void S_Area();  // always queues "hn" and AreaX1, AreaY1, AreaX2, AreaY2
+    // "lg" + the group in upper-case hexadecimal of its 32 bits (10 "lgA", -1 "lgFFFFFFFF"),
+    // no range check. Writing it sets the layer's force flag: the host takes a layer
+    // relative to the group just set, so the next S_Lay writes its line.
+    void S_LGrp(int lgrp);
+    void S_Lay(int lay);  // "ly" + the layer in hexadecimal as S_LGrp, no range check
+    // "lc" + col. Writing it also clears the solid colour's force flag (the next S_SCol
+    // still writes, since the working colour is then not 10).
+    void S_Col(int col, int mode);
+    void S_Ltp(int ltp, int mode);  // "lt" + ltp
+    // "lw" + wid, and only when the host's file carried a line-width record (WidF); without
+    // one the call does nothing at all. -1 means CurWid; then outside 0..30000 becomes 0.
+    void S_Wid(int wid);
+    // Text type mjs 1..10 ("cn" + mjs), or 0 for the free size of width mw, height mh and
+    // spacing md (mm) in colour col ("cn0 mw mh md col"). A mjs outside 0..10 becomes
+    // CurMjs, and when that is 0 the sizes and colour become CurMjsW, CurMjsH, CurMjsD,
+    // CurMjsC. Due also when mjs is 0 and any size or the colour differs (exactly); for a
+    // text type 1..10 the sizes and the colour play no part and are not stored. `mode` 1
+    // maps col.
+    void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
+    void S_Mbs(int mbs);  // "cc" + the text base code; outside 0..8 becomes 0
+    // "cn\"$" + the font; an empty font or "<>" means CurFont (possibly empty). Compared
+    // exactly, case included.
+    void S_Font(const std::u16string& fnt);
+    void S_PCol(int col, int mode);  // "pn" + the point colour number
+    // "lc10 " + the solid colour as an RGB value r + 256 g + 65536 b; outside 0..0xFFFFFF
+    // becomes 0. It also sets the working colour to 10, and since it is a colour line too
+    // it is written again after any other colour line, even with the same RGB value.
+    void S_SCol(int col);
+    void S_SColRGB(int r, int g, int b);  // S_SCol of r, g, b; each outside 0..255 becomes 0
+    // "z1" ... "z5" for the attribute bits 1, 2, 4, 8, 16 of TJwwEntAttr::Attr, in that
+    // order, on every call (no state): "z4" only without "z5"; higher bits are ignored.
+    void S_Attr(int att);
+    void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);  // as the bits 1 ... 16
+    void S_Attr(int at1, int at2, int at3, int at4, int at5);       // non-zero means set
+
+    // ---- Entity commands (entity_commands.cpp) --------------------------------------------
+    // Each queues the lines of one entity, drawn by the host under the attribute lines
+    // queued before it; numbers are written with DblToText and IntToText. Each tests its
+    // geometry first and silently queues nothing at all for a degenerate entity. The
+    // tolerance is 1e-10: two points coincide when both differences are below it, a radius
+    // is too small at or below it (so every negative radius), a value or a direction vector
+    // is nothing when its magnitude (each component) is at most it. They read and change no
+    // attribute state; only the S_PLine family keeps state, the segment buffer t_PLine.
+
+    void S_Line(double x1, double y1, double x2, double y2);  // "x1 y1 x2 y2"; not if they coincide
+    void S_PLineStart();  // "pl": the lines up to "#" form one polyline
     void S_PLineEnd();    // "#"
-    void S_PLineSet(double px1, double py1, double px2, double py2);
-    void S_PLine();       // write the collected segments
-    void S_PLineReset();  // forget them
-    void S_Ten(double x, double y);
+    void S_PLineSet(double px1, double py1, double px2, double py2);  // buffers one segment
+    // Writes the buffered segments through S_Line: none queues nothing, one is a plain line,
+    // more are "pl", the lines, "#". The buffer stays (call again for the same polyline).
+    void S_PLine();
+    void S_PLineReset();             // empties the segment buffer
+    void S_Ten(double x, double y);  // "pt x y": a point, never rejected
+    // "pt x y bai ang cod": a point marker, never rejected. A code outside -7..11 is
+    // written as -3, a scale factor bai near zero as 1.
     void S_Mark(double x, double y, double bai, double ang, int cod);
-    void S_Circle(double x, double y, double r);
+    void S_Circle(double x, double y, double r);  // "ci x y r"; not for a too small radius
+    // "ci x y r sa ea h ka": arc from angle sa to ea (degrees), flatness h (1 circular), tilt
+    // ka. Nothing for a too small radius or a flatness near zero (A_Arc stores 1 instead).
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    // Text kind no 0..9 ("ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"; any other number
+    // writes "ch") at (x1, y1) along the direction vector (x2, y2): the command entry ending
+    // in a blank and a double quote, then m unchanged, written as one line. Nothing when the
+    // vector is null or m is empty after StripSpaces. Size, font and colour come from the
+    // attribute lines.
     void S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m);
+    // A dimension: "msg", its line lx1 ly1 lx2 ly2, "cs tx1 ty1 tx2 ty2 \"" and its text; a
+    // text empty after StripSpaces becomes the line's length rounded to ten decimals.
+    // Nothing when the line's points coincide or the text vector is null.
     void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                double tx2, double ty2, const std::u16string& m);
+    // "sl x1 y1 x2 y2": a linear solid; not when the points coincide. Solids carry no colour
+    // of their own: it comes from the colour lines (S_Col, S_SCol) before them.
     void S_Solid2(double x1, double y1, double x2, double y2);
+    // "sl" with three corners; nothing when any two coincide.
     void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    // "sl" with four corners. Coinciding corners, tested in order: P2 = P1 writes the
+    // triangle P1 P3 P4; P3 = P1 nothing; P4 = P1 the triangle P1 P2 P3; P3 = P2 P1 P2 P4;
+    // P4 = P2 nothing; P4 = P3 P1 P2 P3 (each through S_Solid3).
     void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
                   double x4, double y4);
+    // "sc x y r h ka sa da cod": a circle solid of radius r, flatness h, tilt ka, start
+    // angle sa and swept angle da. Nothing for a too small radius, a flatness near zero, or
+    // a code cod other than 0, 5, 100 and -1. (Angles come after h and ka, unlike S_Arc.)
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                   int cod);
+    // "se ...": a circumference solid, as S_SolidC but the code must be 0 or 100.
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                   int cod);
+    // "so ... ri": ring solid 1 with the inner radius ri in place of the code. Nothing as
+    // for S_SolidC, and also when ri is too small or not below r by more than the tolerance.
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                   double ri);
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                  double ri);
+                  double ri);  // "sg ... ri": ring solid 2, as S_SolidO
 
-    // ---- Working attributes and entity appenders (in-memory tables only) ------------------
-    void A_LGrp(int lgrp);
-    void A_Lay(int lay);
-    void A_Col(int col, int mode);
-    void A_Ltp(int ltp, int mode);
-    void A_Wid(int wid);
+    // ---- Working attributes and entity appenders (appenders.cpp) --------------------------
+    // The setters store working attributes without queuing anything and without touching
+    // the force flags; the appenders add one entity to the in-memory tables (and to the
+    // order index EntNo) under the working attributes as they stand. Nothing reaches the
+    // host until the entities are re-emitted (S_EntAll, S_EntAllp). A `mode` of 1 maps a
+    // colour or line-type number as for the S_ commands. An appender rejects degenerate
+    // geometry by the tests of the matching S_ command (compared in double precision, so a
+    // radius of exactly 1e-10 is too small here) unless noted, and then changes nothing at
+    // all. A stored record's att comes from the working attributes (w_IPNo and w_Attr as
+    // they stand), fields it does not set are 0, and an appended line never belongs to a
+    // polyline.
+
+    void A_LGrp(int lgrp);          // w_LGrp, unchecked
+    void A_Lay(int lay);            // w_Lay, unchecked
+    void A_Col(int col, int mode);  // w_Col; aCol := its RGB value (0 when it has none)
+    void A_Ltp(int ltp, int mode);  // w_Ltp
+    void A_Wid(int wid);            // w_Wid; -1 means CurWid, then outside 0..30000 is 0
+    // The working text type and free size, all five stored whatever mjs is; a mjs outside
+    // 0..10 becomes CurMjs (and when that is 0, the sizes and colour become the Cur ones).
+    // aCol := the RGB value of col.
     void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
-    void A_Mbs(int mbs);
-    void A_Font(const std::u16string& fnt);
-    void A_PCol(int col, int mode);
-    void A_SCol(int col);
-    void A_SColRGB(int r, int g, int b);
-    void A_Attr(int att);
-    void A_Line(double ax1, double ay1, double ax2, double ay2);
-    void A_Ten(double ax, double ay);
+    void A_Mbs(int mbs);                     // w_Mbs; outside 0..8 becomes 0
+    void A_Font(const std::u16string& fnt);  // w_Font; empty or "<>" means CurFont
+    void A_PCol(int col, int mode);          // w_PtCol; aCol := its RGB value
+    void A_SCol(int col);                    // w_SlCol and aSCol; outside 0..0xFFFFFF is 0
+    void A_SColRGB(int r, int g, int b);     // A_SCol of r, g, b; each outside 0..255 is 0
+    void A_Attr(int att);  // w_Attr from the bits 1 ... 16; bit 8 only without bit 16
+    void A_Line(double ax1, double ay1, double ax2, double ay2);  // not if the points coincide
+    void A_Ten(double ax, double ay);  // a point in the point colour w_PtCol
+    // A point marker in the point colour; a code outside -7..11 is stored as -3, a scale
+    // factor near zero as 1.
     void A_Mark(double ax, double ay, double abai, double aang, int acod);
-    void A_Circle(double ax, double ay, double ar);
+    void A_Circle(double ax, double ay, double ar);  // not for a too small radius
+    // Not for a too small radius; a flatness near zero is stored as 1 (where S_Arc queues
+    // nothing).
     void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    // Text kind ano (outside 0..9 it is 0) with the working base code, text type and font;
+    // sizes and colour from the text type's Mojisyu entry, or the free size for any other
+    // type. Not for a null direction vector or a text empty after StripSpaces.
     void A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                 const std::u16string& am);
+    // A dimension: its own att, its line and its text (kind 2, "cs") all with the working
+    // attributes, the text styled as by A_Text; an empty text becomes the line's rounded
+    // length. Not when the line's points coincide or the text vector is null.
     void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                double tx2, double ty2, const std::u16string& m);
+    // The solids take the working solid colour w_SlCol as Color (used where att.Col is 10);
+    // A_Solid4 hands a degenerate quadrangle to A_Solid3 or drops it, as S_Solid4 does.
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
     void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                   double ax4, double ay4);
-    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, int acod);
-    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, int acod);
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int acod);  // codes 0, 5, 100, -1
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int acod);  // into EntSldE; codes 0 and 100
     void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, double ari);
     void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                   double ada, double ari);
 
-    // ---- Re-emission of every stored entity -----------------------------------------------
+    // ---- Re-emission of every stored entity (reemit.cpp) ----------------------------------
+    // Queues every stored entity again, in the order of EntNo, as the attribute commands
+    // and the entity command of its kind (so each line is subject to their change-only
+    // rule and their geometry tests): first "bz" when Zusun is set, at the end S_LGrp and
+    // S_Lay of the host's current layer. The replacements apply to all entities at once:
     // a1 layer group, a2 layer, a3 colour, a4 line type, a5 width, a6 text colour, a7 text
-    // base code, a8 solid RGB colour (with a3 = 10); -1 (or a layer outside 0..15) keeps
-    // each entity's own value. S_EntAllp writes the lines of each polyline as one block.
-    // The Escape key, polled every 100 entries, abandons all queued output.
+    // base code, a8 solid RGB colour (used with a3 = 10); -1 (for a1 and a2 anything outside
+    // 0..15) keeps each entity's own value. A replacing text colour writes the text as a
+    // free size (text type 0). Left out by nature: block inserts, indicated-point numbers,
+    // the line type of texts, points, markers and solids, the width of texts and of the
+    // solids other than the linear and the circumference solid, and a solid's RGB colour
+    // unless its colour is 10. S_Init is not called. The Escape key, polled before every
+    // hundredth entry (the first included), abandons all queued output, earlier lines
+    // included (the closing layer lines may follow).
     void S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    // As S_EntAll, but the lines of each polyline (CrvNo > 0) are held back and written
+    // after everything else, curve by curve in curve-number order, each as one "pl" ... "#"
+    // block.
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
 
 private:
