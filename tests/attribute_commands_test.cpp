@@ -14,10 +14,6 @@ namespace {
 using Entries = std::vector<std::u16string>;
 using Flags = TJGdataTestAccess::Flags;
 
-Entries queued(const TJGdata& d) {
-    return Entries(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
-}
-
 constexpr char16_t kStartFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 // Each case runs on fresh exchange data after S_Init.

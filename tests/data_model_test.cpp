@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "JwwGaibu.h"
 #include "test_access.h"
 
@@ -82,16 +84,24 @@ TEST(DataModel, DataFreeEmptiesTablesButKeepsCounts) {
     EXPECT_EQ(d.EntN, 1);
 }
 
-TEST(DataModel, CopyEntAttrCopiesAllSevenFields) {
-    TJGdata d;
-    TJwwEntAttr dst;
-    const TJwwEntAttr src{5, 1, 2, 3, 4, 6, 7};
-    d.CopyEntAttr(dst, src);
-    EXPECT_EQ(dst.IPNo, 5);
-    EXPECT_EQ(dst.Attr, 7);
-    EXPECT_EQ(dst.Wid, 6);
+namespace {
+
+std::vector<int> fieldsOf(const TJwwEntAttr& a) {
+    return {a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp, a.Wid, a.Attr};
 }
 
+}  // namespace
+
+TEST(DataModel, CopyEntAttrCopiesAllSevenFields) {
+    TJGdata d;
+    TJwwEntAttr dst{-1, -1, -1, -1, -1, -1, -1};
+    const TJwwEntAttr src{5, 1, 2, 3, 4, 6, 7};
+    d.CopyEntAttr(dst, src);
+    EXPECT_EQ(fieldsOf(dst), (std::vector<int>{5, 1, 2, 3, 4, 6, 7}));
+}
+
+// The working attributes, not the host's current ones nor the point, text or solid colours
+// that stand beside them, and every field of the record overwritten.
 TEST(DataModel, GetWorkAttrTakesTheWorkingAttributes) {
     TJGdata d;
     d.w_IPNo = 9;
@@ -101,15 +111,11 @@ TEST(DataModel, GetWorkAttrTakesTheWorkingAttributes) {
     d.w_Ltp = 4;
     d.w_Wid = 5;
     d.w_Attr = 6;
-    TJwwEntAttr att;
+    d.CurLGrp = d.CurLay = d.CurCol = d.CurLtp = d.CurWid = 70;
+    d.w_PtCol = d.w_MjsC = d.w_SlCol = 80;
+    TJwwEntAttr att{-1, -1, -1, -1, -1, -1, -1};
     A::GetWorkAttr(d, att);
-    EXPECT_EQ(att.IPNo, 9);
-    EXPECT_EQ(att.LGrp, 1);
-    EXPECT_EQ(att.Lay, 2);
-    EXPECT_EQ(att.Col, 3);
-    EXPECT_EQ(att.Ltp, 4);
-    EXPECT_EQ(att.Wid, 5);
-    EXPECT_EQ(att.Attr, 6);
+    EXPECT_EQ(fieldsOf(att), (std::vector<int>{9, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(DataModel, ColourAndLineTypeMappings) {

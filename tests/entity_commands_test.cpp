@@ -14,10 +14,6 @@ namespace {
 
 using Entries = std::vector<std::u16string>;
 
-Entries queued(const TJGdata& d) {
-    return Entries(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
-}
-
 struct Case {
     const char* name;
     void (*calls)(TJGdata&);

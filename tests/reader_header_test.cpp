@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../fuzz/checks/reader_invariants.h"  // invariantFault
 #include "JwwGaibu.h"
 #include "record_fields.h"
 #include "test_access.h"
@@ -587,12 +588,23 @@ TEST(ReaderRobustness, OutOfRangeWorkingLayersAreNotUsedAsIndices) {
     for (int s : d.LayStat) EXPECT_EQ(s, 0);
 }
 
+// Every UTF-16 code unit (controls, line ends, lone surrogates) in one line, after several
+// kinds of record: each line stores at most one entity, the order index and the tables keep
+// agreeing, and a text keeps everything after its double quote but the C0 controls, which
+// the reader drops (they are the first 32 code units of the line).
 TEST(ReaderRobustness, EveryCodeUnitInOneLine) {
     std::u16string all;
     for (char32_t u = 0; u <= 0xFFFF; ++u) all += static_cast<char16_t>(u);
     for (const std::u16string& prefix : {u""s, u"lgn"s, u"ch 1 2 3 4 \""s, u"hp1"s}) {
+        SCOPED_TRACE(testutil::toUtf8(prefix));
         TJGdata d;
         A::ReadTempLine(d, prefix + all);
         A::ReadTempLine(d, all + all);
+        EXPECT_LE(d.EntN, 2);
+        EXPECT_EQ(tovrek::fuzz::invariantFault(d, false), "");
     }
+    TJGdata d;
+    A::ReadTempLine(d, u"ch 1 2 3 4 \"" + all);
+    ASSERT_EQ(d.EntTextN, 1);
+    EXPECT_TRUE(d.EntText[0].st == all.substr(0x20));
 }

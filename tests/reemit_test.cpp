@@ -22,10 +22,6 @@ using Lines = std::vector<std::u16string>;
 
 const std::u16string kDefaultFontLine = u"cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
-Lines queued(const TJGdata& d) {
-    return Lines(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
-}
-
 // Eight replacement values; all -1 keeps every stored value.
 struct Args {
     int a1 = -1, a2 = -1, a3 = -1, a4 = -1, a5 = -1, a6 = -1, a7 = -1, a8 = -1;

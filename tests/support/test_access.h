@@ -1,7 +1,10 @@
-// Access to TJGdata's private operations and force flags for the test suites.
+// Access to TJGdata's private operations and force flags for the test suites, and the
+// queued command entries.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "JwwGaibu.h"
 
@@ -35,3 +38,8 @@ public:
         d.w_FlgSCol = f.SCol;
     }
 };
+
+// The command entries queued so far, in order.
+inline std::vector<std::u16string> queued(const TJGdata& d) {
+    return {d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN};
+}
