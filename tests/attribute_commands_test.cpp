@@ -206,98 +206,98 @@ INSTANTIATE_TEST_SUITE_P(Width, AttributeCommands,
 
 // ---- Text type, base code, font -----------------------------------------------------------
 
-INSTANTIATE_TEST_SUITE_P(
-    TextType, AttributeCommands,
-    testing::Values(Case{"NumberedType",
-                         [](TJGdata& d) {
-                             d.S_Mjs(3, 9, 9, 9, 9, 0);
-                             d.S_Mjs(3, 1, 1, 1, 1, 0);
-                         },
-                         {u"cn3"}},
-                    Case{"OutOfRangeTakesCurrentType",
-                         [](TJGdata& d) {
-                             d.CurMjs = 4;
-                             d.S_Mjs(11, 0, 0, 0, 0, 0);
-                             d.S_Mjs(-1, 0, 0, 0, 0, 0);
-                         },
-                         {u"cn4"}},
-                    Case{"OutOfRangeTakesCurrentFreeSize",
-                         [](TJGdata& d) {
-                             d.CurMjs = 0;
-                             d.CurMjsW = 3;
-                             d.CurMjsH = 3;
-                             d.CurMjsD = 0.5;
-                             d.CurMjsC = 2;
-                             d.S_Mjs(11, 9, 9, 9, 9, 0);
-                         },
-                         {u"cn0 3 3 0.5 2"}},
-                    Case{"FreeSizeTwiceWritesOnce",
-                         [](TJGdata& d) {
-                             d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-                             d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-                         },
-                         {u"cn0 2.5 2.5 0 1"}},
-                    Case{"FreeSizeEachValueCounts",
-                         [](TJGdata& d) {
-                             d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-                             d.S_Mjs(0, 2.5, 3, 0, 1, 0);
-                             d.S_Mjs(0, 2.5, 3, 0.25, 1, 0);
-                             d.S_Mjs(0, 2.5, 3, 0.25, 4, 0);
-                             d.S_Mjs(0, 2, 3, 0.25, 4, 0);
-                         },
-                         {u"cn0 2.5 2.5 0 1", u"cn0 2.5 3 0 1", u"cn0 2.5 3 0.25 1",
-                          u"cn0 2.5 3 0.25 4", u"cn0 2 3 0.25 4"}},
-                    Case{"FreeSizeAgainAfterNumberedType",
-                         [](TJGdata& d) {
-                             d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-                             d.S_Mjs(3, 0, 0, 0, 0, 0);
-                             d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
-                         },
-                         {u"cn0 2.5 2.5 0 1", u"cn3", u"cn0 2.5 2.5 0 1"}},
-                    Case{"FreeSizeColourMapped",
-                         [](TJGdata& d) { d.S_Mjs(0, 2.5, 2.5, 0, 10, 1); },
-                         {u"cn0 2.5 2.5 0 101"}},
-                    Case{"BaseCodeOutsideRangeIsZero",
-                         [](TJGdata& d) {
-                             d.S_Mbs(9);
-                             d.S_Mbs(8);
-                             d.S_Mbs(-1);
-                             d.S_Mbs(0);
-                         },
-                         {u"cc0", u"cc8", u"cc0"}},
-                    Case{"FontChangeOnly",
-                         [](TJGdata& d) {
-                             d.S_Font(u"<MS 明朝>");
-                             d.S_Font(u"<MS 明朝>");
-                             d.S_Font(u"<ms 明朝>");
-                         },
-                         {u"cn\"$<MS 明朝>", u"cn\"$<ms 明朝>"}},
-                    Case{"StartFontIsForcedAfterInit",
-                         [](TJGdata& d) { d.S_Font(kStartFont); },
-                         {std::u16string(u"cn\"$") + kStartFont}},
-                    Case{"EmptyFontTakesCurrentFont",
-                         [](TJGdata& d) {
-                             d.CurFont = u"<Arial>";
-                             d.S_Font(u"");
-                             d.S_Font(u"<>");
-                             d.S_Font(u"<Arial>");
-                         },
-                         {u"cn\"$<Arial>"}},
-                    Case{"EmptyCurrentFontWritesKeywordAlone",
-                         [](TJGdata& d) {
-                             d.S_Font(u"<>");
-                             d.S_Font(u"");
-                         },
-                         {u"cn\"$"}},
-                    // Queued as given; the font comparison is exact.
-                    Case{"FontEndingInQuote",
-                         [](TJGdata& d) {
-                             d.S_Font(u"<A\">");
-                             d.S_Font(u"A\"");
-                             d.S_Font(u"A\"");
-                         },
-                         {u"cn\"$<A\">", u"cn\"$A\""}}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(TextType, AttributeCommands,
+                         testing::Values(Case{"NumberedType",
+                                              [](TJGdata& d) {
+                                                  d.S_Mjs(3, 9, 9, 9, 9, 0);
+                                                  d.S_Mjs(3, 1, 1, 1, 1, 0);
+                                              },
+                                              {u"cn3"}},
+                                         Case{"OutOfRangeTakesCurrentType",
+                                              [](TJGdata& d) {
+                                                  d.CurMjs = 4;
+                                                  d.S_Mjs(11, 0, 0, 0, 0, 0);
+                                                  d.S_Mjs(-1, 0, 0, 0, 0, 0);
+                                              },
+                                              {u"cn4"}},
+                                         Case{"OutOfRangeTakesCurrentFreeSize",
+                                              [](TJGdata& d) {
+                                                  d.CurMjs = 0;
+                                                  d.CurMjsW = 3;
+                                                  d.CurMjsH = 3;
+                                                  d.CurMjsD = 0.5;
+                                                  d.CurMjsC = 2;
+                                                  d.S_Mjs(11, 9, 9, 9, 9, 0);
+                                              },
+                                              {u"cn0 3 3 0.5 2"}},
+                                         Case{"FreeSizeTwiceWritesOnce",
+                                              [](TJGdata& d) {
+                                                  d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+                                                  d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+                                              },
+                                              {u"cn0 2.5 2.5 0 1"}},
+                                         Case{"FreeSizeEachValueCounts",
+                                              [](TJGdata& d) {
+                                                  d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+                                                  d.S_Mjs(0, 2.5, 3, 0, 1, 0);
+                                                  d.S_Mjs(0, 2.5, 3, 0.25, 1, 0);
+                                                  d.S_Mjs(0, 2.5, 3, 0.25, 4, 0);
+                                                  d.S_Mjs(0, 2, 3, 0.25, 4, 0);
+                                              },
+                                              {u"cn0 2.5 2.5 0 1", u"cn0 2.5 3 0 1",
+                                               u"cn0 2.5 3 0.25 1", u"cn0 2.5 3 0.25 4",
+                                               u"cn0 2 3 0.25 4"}},
+                                         Case{"FreeSizeAgainAfterNumberedType",
+                                              [](TJGdata& d) {
+                                                  d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+                                                  d.S_Mjs(3, 0, 0, 0, 0, 0);
+                                                  d.S_Mjs(0, 2.5, 2.5, 0, 1, 0);
+                                              },
+                                              {u"cn0 2.5 2.5 0 1", u"cn3", u"cn0 2.5 2.5 0 1"}},
+                                         Case{"FreeSizeColourMapped",
+                                              [](TJGdata& d) { d.S_Mjs(0, 2.5, 2.5, 0, 10, 1); },
+                                              {u"cn0 2.5 2.5 0 101"}},
+                                         Case{"BaseCodeOutsideRangeIsZero",
+                                              [](TJGdata& d) {
+                                                  d.S_Mbs(9);
+                                                  d.S_Mbs(8);
+                                                  d.S_Mbs(-1);
+                                                  d.S_Mbs(0);
+                                              },
+                                              {u"cc0", u"cc8", u"cc0"}},
+                                         Case{"FontChangeOnly",
+                                              [](TJGdata& d) {
+                                                  d.S_Font(u"<MS 明朝>");
+                                                  d.S_Font(u"<MS 明朝>");
+                                                  d.S_Font(u"<ms 明朝>");
+                                              },
+                                              {u"cn\"$<MS 明朝>", u"cn\"$<ms 明朝>"}},
+                                         Case{"StartFontIsForcedAfterInit",
+                                              [](TJGdata& d) { d.S_Font(kStartFont); },
+                                              {std::u16string(u"cn\"$") + kStartFont}},
+                                         Case{"EmptyFontTakesCurrentFont",
+                                              [](TJGdata& d) {
+                                                  d.CurFont = u"<Arial>";
+                                                  d.S_Font(u"");
+                                                  d.S_Font(u"<>");
+                                                  d.S_Font(u"<Arial>");
+                                              },
+                                              {u"cn\"$<Arial>"}},
+                                         Case{"EmptyCurrentFontWritesKeywordAlone",
+                                              [](TJGdata& d) {
+                                                  d.S_Font(u"<>");
+                                                  d.S_Font(u"");
+                                              },
+                                              {u"cn\"$"}},
+                                         // Queued as given; the font comparison is exact.
+                                         Case{"FontEndingInQuote",
+                                              [](TJGdata& d) {
+                                                  d.S_Font(u"<A\">");
+                                                  d.S_Font(u"A\"");
+                                                  d.S_Font(u"A\"");
+                                              },
+                                              {u"cn\"$<A\">", u"cn\"$A\""}}),
+                         caseName);
 
 // ---- Attribute flags ----------------------------------------------------------------------
 

@@ -10,8 +10,8 @@
 #include <atomic>      // the heap counters
 #include <cmath>       // std::signbit
 #include <cstddef>     // std::max_align_t
-#include <ctime>       // std::clock for the linearity check
 #include <cstdlib>     // std::malloc, std::free behind the counted operator new
+#include <ctime>       // std::clock for the linearity check
 #include <functional>  // the table's generators and checks
 #include <new>         // std::bad_alloc
 #include <string>

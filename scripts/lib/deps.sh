@@ -20,6 +20,8 @@ tovrek_require_packages() {
 # What building and testing the library needs on a fresh Debian machine.
 TOVREK_BUILD_PACKAGES=(cmake ninja-build g++ libc6-dev pkg-config)
 TOVREK_TEST_PACKAGES=(libgtest-dev locales)
+# The formatting check of scripts/test.
+TOVREK_FORMAT_PACKAGES=(clang-format)
 # The fuzz targets (scripts/fuzz): clang with libFuzzer and the sanitizer runtimes.
 TOVREK_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What the tovrek window needs (TOVREK_GUI): Qt 6 Widgets and Test, a font with Japanese

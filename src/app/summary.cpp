@@ -4,8 +4,8 @@
 
 #include <utility>  // std::move
 
-#include "JwwGaibu.h"  // the exchange data read here
-#include "MyFunc.h"    // IntToText, DblToText
+#include "JwwGaibu.h"      // the exchange data read here
+#include "MyFunc.h"        // IntToText, DblToText
 #include "command_text.h"  // hexText, as the layer commands write layer numbers
 
 namespace tovrek {

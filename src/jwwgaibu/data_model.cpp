@@ -36,9 +36,13 @@ void resetTable(int& count, std::vector<T>& table) {
 
 }  // namespace
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() {
+    DataInit();
+}
 
-TJGdata::~TJGdata() { DataFree(); }
+TJGdata::~TJGdata() {
+    DataFree();
+}
 
 void TJGdata::DataInit() {
     MojiCode = false;
@@ -106,7 +110,9 @@ void TJGdata::DataFree() {
     release(t_PLine);
 }
 
-void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) { a1 = a2; }
+void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) {
+    a1 = a2;
+}
 
 void TJGdata::AddEntNo(int kind, int index) {
     TJwwEntNo& entry = jwwgaibu::growTable(EntNo, EntN);

@@ -10,7 +10,7 @@
 #include <cstdint>  // the eight-byte words of the byte scan
 #include <cstring>  // std::memcpy
 
-#include "MyFunc.h"         // TextToDbl, TextToInt
+#include "MyFunc.h"       // TextToDbl, TextToInt
 #include "number_text.h"  // asciiToDbl
 #include "tovrek_read_report.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>  // std::max
 #include <cstddef>    // std::size_t
-#include <vector>   // the tables
+#include <vector>     // the tables
 
 namespace jwwgaibu {
 

@@ -38,7 +38,9 @@ private:
     std::filesystem::path path_;
 };
 
-inline std::u16string u16(const std::filesystem::path& p) { return p.u16string(); }
+inline std::u16string u16(const std::filesystem::path& p) {
+    return p.u16string();
+}
 
 // The names in a folder, sorted.
 inline std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
@@ -97,10 +99,19 @@ inline std::u16string fromUtf8(std::string_view s) {
         const auto b = static_cast<unsigned char>(s[i]);
         char32_t c;
         int len;
-        if (b < 0x80) { c = b; len = 1; }
-        else if ((b >> 5) == 6) { c = b & 0x1F; len = 2; }
-        else if ((b >> 4) == 14) { c = b & 0x0F; len = 3; }
-        else { c = b & 0x07; len = 4; }
+        if (b < 0x80) {
+            c = b;
+            len = 1;
+        } else if ((b >> 5) == 6) {
+            c = b & 0x1F;
+            len = 2;
+        } else if ((b >> 4) == 14) {
+            c = b & 0x0F;
+            len = 3;
+        } else {
+            c = b & 0x07;
+            len = 4;
+        }
         for (int k = 1; k < len && i + k < s.size(); ++k)
             c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += len;

@@ -9,8 +9,8 @@
 #include <utility>    // std::move
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"  // the table and name of each kind
-#include "host_colours.h"  // colours by number
+#include "entity_kinds.h"      // the table and name of each kind
+#include "host_colours.h"      // colours by number
 #include "platform/unicode.h"  // isLowSurrogate
 
 namespace tovrek::preview {

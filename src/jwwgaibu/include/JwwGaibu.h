@@ -206,18 +206,18 @@ class TJGdata {
 public:
     // Working attributes: applied by the reader and the appenders to new entities, and the
     // values last written by the attribute commands.
-    int w_IPNo = 0;   // indicated point of the next entity the reader stores ("hhp")
-    int w_LGrp = 0;   // layer group
-    int w_Lay = 0;    // layer
-    int w_Col = 0;    // line colour number
-    int w_Ltp = 0;    // line-type number
-    int w_Wid = 0;    // line width
-    int w_Mjs = 0;    // text type 1..10, anything else = free size below
-    double w_MjsW = 0.0;  // free size: width
-    double w_MjsH = 0.0;  // free size: height
-    double w_MjsD = 0.0;  // free size: spacing
-    int w_MjsC = 0;       // free size: text colour number
-    int w_Mbs = 0;        // text base code 0..8
+    int w_IPNo = 0;         // indicated point of the next entity the reader stores ("hhp")
+    int w_LGrp = 0;         // layer group
+    int w_Lay = 0;          // layer
+    int w_Col = 0;          // line colour number
+    int w_Ltp = 0;          // line-type number
+    int w_Wid = 0;          // line width
+    int w_Mjs = 0;          // text type 1..10, anything else = free size below
+    double w_MjsW = 0.0;    // free size: width
+    double w_MjsH = 0.0;    // free size: height
+    double w_MjsD = 0.0;    // free size: spacing
+    int w_MjsC = 0;         // free size: text colour number
+    int w_Mbs = 0;          // text base code 0..8
     std::u16string w_Font;  // font name
     int w_Attr = 0;         // attribute bits of the next entity the reader stores
     int w_CrvNo = 0;        // number of the polyline last opened by "pl"
@@ -230,14 +230,14 @@ public:
     bool MojiCode = false;     // the file was read as UTF-8 with mark and is written back so
     double Jikukaku = 0.0;     // axis angle in degrees ("hk")
     std::u16string ZumenFile;  // drawing file name ("file=")
-    std::array<double, 16> LGrpScale{};  // scale denominators of layer groups 0..15 ("hs")
-    double ZumenXsize = 0.0;   // drawing width in mm ("hzs")
-    double ZumenYsize = 0.0;   // drawing height in mm
+    std::array<double, 16> LGrpScale{};      // scale denominators of layer groups 0..15 ("hs")
+    double ZumenXsize = 0.0;                 // drawing width in mm ("hzs")
+    double ZumenYsize = 0.0;                 // drawing height in mm
     std::array<TJwwTextType, 11> Mojisyu{};  // text types 1..10; entry 0 unused
-    std::array<int, 357> RGB{};  // host colour values 1..356 ("hrgb"); entry 0 unused
-    bool Zusun = false;          // output in drawing-paper dimensions ("bz")
-    double AreaX1 = 0.0, AreaY1 = 0.0;  // selection range, lower left ("hn")
-    double AreaX2 = 0.0, AreaY2 = 0.0;  // selection range, upper right
+    std::array<int, 357> RGB{};              // host colour values 1..356 ("hrgb"); entry 0 unused
+    bool Zusun = false;                      // output in drawing-paper dimensions ("bz")
+    double AreaX1 = 0.0, AreaY1 = 0.0;       // selection range, lower left ("hn")
+    double AreaX2 = 0.0, AreaY2 = 0.0;       // selection range, upper right
 
     // The host's current write attributes (first record of each kind).
     int CurLGrp = 0;
@@ -323,8 +323,8 @@ public:
     // Both return false in every case: the host and the window ignore the outcome.
     bool OpenTempFile(const std::u16string& fn);  // apply every record of the file
     bool SaveTempFile(const std::u16string& fn);  // write the queued lines, or "hq"
-    void SendMem(const std::u16string& s);         // queue one entry
-    void StopJwwGaibu();                           // empty the output buffer
+    void SendMem(const std::u16string& s);        // queue one entry
+    void StopJwwGaibu();                          // empty the output buffer
 
     // ---- Output setup and attribute commands (attribute_commands.cpp) ---------------------
     // An attribute line tells the host which attribute applies to the entity lines after it.
@@ -414,8 +414,8 @@ public:
     // A dimension: "msg", its line lx1 ly1 lx2 ly2, "cs tx1 ty1 tx2 ty2 \"" and its text; a
     // text empty after StripSpaces becomes the line's length rounded to ten decimals.
     // Nothing when the line's points coincide or the text vector is null.
-    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-               double tx2, double ty2, const std::u16string& m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, const std::u16string& m);
     // "sl x1 y1 x2 y2": a linear solid; not when the points coincide. Solids carry no colour
     // of their own: it comes from the colour lines (S_Col, S_SCol) before them.
     void S_Solid2(double x1, double y1, double x2, double y2);
@@ -424,16 +424,14 @@ public:
     // "sl" with four corners. Coinciding corners, tested in order: P2 = P1 writes the
     // triangle P1 P3 P4; P3 = P1 nothing; P4 = P1 the triangle P1 P2 P3; P3 = P2 P1 P2 P4;
     // P4 = P2 nothing; P4 = P3 P1 P2 P3 (each through S_Solid3).
-    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3,
-                  double x4, double y4);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                  double y4);
     // "sc x y r h ka sa da cod": a circle solid of radius r, flatness h, tilt ka, start
     // angle sa and swept angle da. Nothing for a too small radius, a flatness near zero, or
     // a code cod other than 0, 5, 100 and -1. (Angles come after h and ka, unlike S_Arc.)
-    void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
-                  int cod);
+    void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int cod);
     // "se ...": a circumference solid, as S_SolidC but the code must be 0 or 100.
-    void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
-                  int cod);
+    void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int cod);
     // "so ... ri": ring solid 1 with the inner radius ri in place of the code. Nothing as
     // for S_SolidC, and also when ri is too small or not below r by more than the tolerance.
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
@@ -480,13 +478,12 @@ public:
     // Text kind ano (outside 0..9 it is 0) with the working base code, text type and font;
     // sizes and colour from the text type's Mojisyu entry, or the free size for any other
     // type. Not for a null direction vector or a text empty after StripSpaces.
-    void A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
-                const std::u16string& am);
+    void A_Text(int ano, double ax1, double ay1, double ax2, double ay2, const std::u16string& am);
     // A dimension: its own att, its line and its text (kind 2, "cs") all with the working
     // attributes, the text styled as by A_Text; an empty text becomes the line's rounded
     // length. Not when the line's points coincide or the text vector is null.
-    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
-               double tx2, double ty2, const std::u16string& m);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+               double ty2, const std::u16string& m);
     // The solids take the working solid colour w_SlCol as Color (used where att.Col is 10);
     // A_Solid4 hands a degenerate quadrangle to A_Solid3 or drops it, as S_Solid4 does.
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
@@ -497,10 +494,10 @@ public:
                   int acod);  // codes 0, 5, 100, -1
     void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                   int acod);  // into EntSldE; codes 0 and 100
-    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, double ari);
-    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
-                  double ada, double ari);
+    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
+    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  double ari);
 
     // ---- Re-emission of every stored entity (reemit.cpp) ----------------------------------
     // Queues every stored entity again, in the order of EntNo, as the attribute commands
