@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 #include "test_access.h"
 #include "test_util.h"
 
@@ -17,9 +18,9 @@ using A = TJGdataTestAccess;
 
 // Counts of the fifteen entity tables, kind 1 first.
 std::vector<int> entityCounts(const TJGdata& d) {
-    return {d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-            d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N,
-            d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
+    std::vector<int> counts;
+    jwwgaibu::forEachKind([&](auto kind) { counts.push_back(kind.count(d)); });
+    return counts;
 }
 
 // One appender call and the kind it must store, or 0 when it must store nothing.

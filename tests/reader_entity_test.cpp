@@ -10,6 +10,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"
 #include "test_access.h"
 #include "test_util.h"
 
@@ -29,10 +30,9 @@ std::vector<std::pair<int, int>> orderIndex(const TJGdata& d) {
 }
 
 int tableCount(const TJGdata& d, int kind) {
-    const int counts[] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-                          d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                          d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-    return counts[kind];
+    int count = -1;
+    jwwgaibu::withKind(kind, [&](auto k) { count = k.count(d); });
+    return count;
 }
 
 }  // namespace
