@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTransform>
 #include <cmath>    // std::cos, std::sin
 #include <cstdio>   // std::fprintf of Qt's errors
-#include <memory>   // the application object for the drawing
+#include <map>      // fonts by pixel size
+#include <memory>   // the application object for the drawing, the fonts
 #include <numbers>  // pi
 
 #include "JwwGaibu.h"  // JwwKind
@@ -31,23 +33,63 @@ QPolygonF polygon(const std::vector<Point>& points, const Viewport& v) {
     return poly;
 }
 
-void drawText(QPainter& painter, const Shape& s, const Viewport& v) {
-    const double size = s.textHeight * v.scale;
-    if (!(size >= 0.5) || s.text.empty()) return;
-    const QString text = QString::fromUtf16(s.text.data(), static_cast<qsizetype>(s.text.size()));
-    QFont font(QStringLiteral("sans-serif"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-    const double advance = QFontMetricsF(font).horizontalAdvance(text);
-    const Point at = v.toPicture(s.points[0]);
-    painter.save();
-    painter.translate(at.x, at.y);
-    painter.rotate(-s.angleDegrees);
-    if (advance > 0.0 && s.textLength > 0.0) painter.scale(s.textLength * v.scale / advance, 1.0);
-    painter.setFont(font);
-    painter.setPen(qcolour(s.colour));
-    painter.drawText(QPointF(0.0, 0.0), text);
-    painter.restore();
-}
+// Texts in the host's layout: the glyphs stretched to the laid-out length. Fonts and their
+// metrics are made once per pixel size. A text too small to read is drawn as its pale box,
+// as its glyphs would be a smudge that costs the font engine more than all other shapes.
+class TextPainter {
+public:
+    void draw(QPainter& painter, const Shape& s, const Viewport& v) {
+        const double size = s.textHeight * v.scale;
+        if (!(size >= 0.5) || s.text.empty()) return;
+        const Point at = v.toPicture(s.points[0]);
+        const double length = s.textLength * v.scale;
+        QTransform place;
+        place.translate(at.x, at.y);
+        place.rotate(-s.angleDegrees);
+        if (size < kLegiblePixels) {
+            if (!(length > 0.0)) return;
+            QColor pale = qcolour(s.colour);
+            pale.setAlpha(96);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pale);
+            painter.drawPolygon(place.map(QPolygonF(QRectF(0.0, -size, length, size))));
+            return;
+        }
+        const QString text =
+            QString::fromUtf16(s.text.data(), static_cast<qsizetype>(s.text.size()));
+        const Font& font = fontOf(std::max(1, static_cast<int>(std::lround(size))));
+        const double advance = font.metrics.horizontalAdvance(text);
+        if (advance > 0.0 && length > 0.0) place.scale(length / advance, 1.0);
+        painter.save();
+        painter.setTransform(place, true);
+        painter.setFont(font.font);
+        painter.setPen(qcolour(s.colour));
+        painter.drawText(QPointF(0.0, 0.0), text);
+        painter.restore();
+    }
+
+private:
+    static constexpr double kLegiblePixels = 4.0;
+
+    struct Font {
+        QFont font;
+        QFontMetricsF metrics;
+        explicit Font(int pixels) : font(sized(pixels)), metrics(font) {}
+        static QFont sized(int pixels) {
+            QFont f(QStringLiteral("sans-serif"));
+            f.setPixelSize(pixels);
+            return f;
+        }
+    };
+
+    const Font& fontOf(int pixels) {
+        auto it = fonts_.find(pixels);
+        if (it == fonts_.end()) it = fonts_.emplace(pixels, std::make_unique<Font>(pixels)).first;
+        return *it->second;
+    }
+
+    std::map<int, std::unique_ptr<Font>> fonts_;
+};
 
 void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     const Point at = v.toPicture(s.points[0]);
@@ -71,7 +113,7 @@ void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     painter.drawLine(c - e, c + e);
 }
 
-void drawShape(QPainter& painter, const Shape& s, const Viewport& v) {
+void drawShape(QPainter& painter, TextPainter& texts, const Shape& s, const Viewport& v) {
     switch (s.geometry) {
         case Geometry::Polyline: {
             QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
@@ -88,7 +130,7 @@ void drawShape(QPainter& painter, const Shape& s, const Viewport& v) {
             painter.drawPolygon(polygon(s.points, v), Qt::WindingFill);
             break;
         case Geometry::Text:
-            drawText(painter, s, v);
+            texts.draw(painter, s, v);
             break;
         case Geometry::Mark:
             drawMark(painter, s, v);
@@ -162,12 +204,13 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
+        TextPainter texts;
         if (picture.data) {
             for (const Picture::Layer& layer : picture.layers) {
                 SceneOptions options = layer.options;
                 options.arcTolerance = arcToleranceFor(v);
                 forEachShape(*picture.data, options,
-                             [&](const Shape& s) { drawShape(painter, s, v); });
+                             [&](const Shape& s) { drawShape(painter, texts, s, v); });
             }
         }
         drawMarks(painter, picture, v);

@@ -29,7 +29,8 @@ constexpr double kLargestNumber = 1e9;
 // v rounded to hundredths, without trailing zeros and without "-0".
 void appendNumber(std::string& out, double v) {
     if (!std::isfinite(v)) v = 0.0;
-    long long hundredths = std::llround(std::clamp(v, -kLargestNumber, kLargestNumber) * 100.0);
+    const double scaled = std::clamp(v, -kLargestNumber, kLargestNumber) * 100.0;
+    long long hundredths = static_cast<long long>(scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);
     if (hundredths < 0) {
         out += '-';
         hundredths = -hundredths;
@@ -45,15 +46,21 @@ void appendNumber(std::string& out, double v) {
     }
 }
 
-std::string hexColour(Rgb c) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string s = "#";
-    for (std::uint8_t v : {c.r, c.g, c.b}) {
-        s += kDigits[v >> 4];
-        s += kDigits[v & 0xF];
+// "#rrggbb".
+struct HexColour {
+    char text[8];
+    explicit HexColour(Rgb c) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        text[0] = '#';
+        int i = 1;
+        for (std::uint8_t v : {c.r, c.g, c.b}) {
+            text[i++] = kDigits[v >> 4];
+            text[i++] = kDigits[v & 0xF];
+        }
+        text[7] = '\0';
     }
-    return s;
-}
+    std::string_view view() const { return {text, 7}; }
+};
 
 // Whether XML allows the code unit in text: not the controls other than tab, not U+FFFE and
 // U+FFFF. (A lone surrogate becomes U+FFFD on the way to UTF-8.)
@@ -144,10 +151,12 @@ private:
         out_ += '"';
     }
 
-    void attribute(const char* name, const std::string& value) {
+    void attribute(const char* name, std::string_view value) {
         out_ += ' ';
         out_ += name;
-        out_ += "=\"" + value + '"';
+        out_ += "=\"";
+        out_ += value;
+        out_ += '"';
     }
 
     void points(const std::vector<Point>& drawingPoints) {
@@ -164,12 +173,13 @@ private:
     }
 
     void writeShape(const Shape& s) {
-        const std::string colour = hexColour(s.colour);
+        const HexColour hex(s.colour);
+        const std::string_view colour = hex.view();
         switch (s.geometry) {
             case Geometry::Polyline:
                 open("polyline", s);
                 points(s.points);
-                attribute("fill", std::string("none"));
+                attribute("fill", "none");
                 attribute("stroke", colour);
                 attribute("stroke-width", s.bold ? 2.5 : 1.0);
                 out_ += "/>\n";
@@ -191,7 +201,7 @@ private:
 
     // The baseline starts at the text's start point; the glyphs are stretched to the
     // text's laid-out length so that size and direction match the drawing.
-    void writeText(const Shape& s, const std::string& colour) {
+    void writeText(const Shape& s, std::string_view colour) {
         const Point p = v_.toPicture(s.points[0]);
         const double size = s.textHeight * v_.scale;
         if (!(size > 0.0) || s.text.empty()) return;
@@ -199,11 +209,11 @@ private:
         attribute("x", p.x);
         attribute("y", p.y);
         attribute("font-size", size);
-        attribute("font-family", std::string("sans-serif"));
+        attribute("font-family", "sans-serif");
         attribute("fill", colour);
         if (s.textLength * v_.scale > 0.0) {
             attribute("textLength", s.textLength * v_.scale);
-            attribute("lengthAdjust", std::string("spacingAndGlyphs"));
+            attribute("lengthAdjust", "spacingAndGlyphs");
         }
         if (s.angleDegrees != 0.0) {
             std::string rotate = "rotate(";
@@ -215,12 +225,14 @@ private:
             rotate += ')';
             attribute("transform", rotate);
         }
-        out_ += '>' + xmlText(s.text) + "</text>\n";
+        out_ += '>';
+        out_ += xmlText(s.text);
+        out_ += "</text>\n";
     }
 
     // Points are dots, markers crosses turned by their angle, blocks small squares: all of
     // a fixed size in the picture, whatever the scale.
-    void writeMark(const Shape& s, const std::string& colour) {
+    void writeMark(const Shape& s, std::string_view colour) {
         const Point p = v_.toPicture(s.points[0]);
         if (s.kind == JwwKind::Point) {
             open("circle", s);
@@ -237,7 +249,7 @@ private:
             attribute("y", p.y - kBlockSize);
             attribute("width", 2 * kBlockSize);
             attribute("height", 2 * kBlockSize);
-            attribute("fill", std::string("none"));
+            attribute("fill", "none");
             attribute("stroke", colour);
             out_ += "/>\n";
             return;
@@ -257,7 +269,7 @@ private:
         move(p.x - dy, p.y + dx, 'L');
         open("path", s);
         attribute("d", d);
-        attribute("fill", std::string("none"));
+        attribute("fill", "none");
         attribute("stroke", colour);
         attribute("stroke-width", 1.5);
         out_ += "/>\n";
