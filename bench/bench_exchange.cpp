@@ -355,6 +355,7 @@ int measureCli(const std::string& cli, const std::vector<fs::path>& files, int r
         fs::remove(svg);
         fs::remove(png);
         fs::remove(answer);
+        std::fflush(stdout);  // each file's rows as soon as they are measured
     }
     std::printf(
         "\nThe OpenTempFile rows count the growth of a process that reads the file and "
