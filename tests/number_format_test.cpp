@@ -492,9 +492,11 @@ TEST(NumberRoundTrip, BoundariesOfTheFormat) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // glibc's newlocale keeps the LOCPATH search list it splits (54 bytes, once per process);
-// that is the C library's own allocation, not one of ours.
+// that is the C library's own allocation, not one of ours. Its frame is named __argz_add_sep
+// by a symbolizer and argz_add_sep (the exported alias) without one; a suppression matches a
+// part of the name, so this one line matches both, and no function outside glibc.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 #endif
 
