@@ -12,6 +12,7 @@
 #include <algorithm>   // std::sort
 #include <cstdlib>     // std::exit
 #include <filesystem>  // folder listings
+#include <functional>  // the calls of a case
 #include <string>
 #include <vector>
 
@@ -164,9 +165,31 @@ TEST(SaveTempFile, LinesFromTheQueuedEntries) {
          {u"ch 0 0 1 0 \"", u"AB\"", u"lc 1"},
          "ch 0 0 1 0 \"AB\"\r\nlc 1\r\n"},
         {"quote in the last entry", {u"lc 1", u"h#say \""}, "lc 1\r\nh#say \"\r\n"},
-        {"any entry ending in a quote joins", {u"h#say \"", u"lc 2"}, "h#say \"lc 2\r\n"},
+        {"dimension text head",
+         {u"cs -1.5 2E+20 0.001 0 \"", u"5"},
+         "cs -1.5 2E+20 0.001 0 \"5\r\n"},
+        {"a caller's pair in the same form", {u"c2 1 2 3 4 \"", u"x"}, "c2 1 2 3 4 \"x\r\n"},
+        {"last entry is a text head", {u"lc 1", u"ch 0 0 1 0 \""}, "lc 1\r\nch 0 0 1 0 \"\r\n"},
+        // Only a text command's head joins: any other entry ending in a quote stays a line
+        // of its own, so a caller's text can never swallow the next command.
+        {"comment ending in a quote",
+         {u"h#width 5\"", u"0 0 100 0"},
+         "h#width 5\"\r\n0 0 100 0\r\n"},
+        {"font name ending in a quote",
+         {u"cn\"$Evil\"", u"ch 0 0 1 0 \"", u"0 0 1000 1000"},
+         "cn\"$Evil\"\r\nch 0 0 1 0 \"0 0 1000 1000\r\n"},
+        {"text keyword with three numbers", {u"ch 0 0 1 \"", u"lc 2"}, "ch 0 0 1 \"\r\nlc 2\r\n"},
+        {"text keyword with five numbers",
+         {u"ch 0 0 1 0 0 \"", u"lc 2"},
+         "ch 0 0 1 0 0 \"\r\nlc 2\r\n"},
+        {"text keyword with a word", {u"ch 0 0 1 x \"", u"lc 2"}, "ch 0 0 1 x \"\r\nlc 2\r\n"},
+        {"text keyword with two blanks",
+         {u"ch 0  0 1 0 \"", u"lc 2"},
+         "ch 0  0 1 0 \"\r\nlc 2\r\n"},
+        {"quote without its blank", {u"ch 0 0 1 0\"", u"lc 2"}, "ch 0 0 1 0\"\r\nlc 2\r\n"},
+        {"no text keyword", {u"cn 0 0 1 0 \"", u"lc 2"}, "cn 0 0 1 0 \"\r\nlc 2\r\n"},
         {"empty entry", {u"", u"lc"}, "\r\nlc\r\n"},
-        {"quote joined with an empty entry", {u"\"", u"", u"lc"}, "\"\r\nlc\r\n"},
+        {"a lone quote", {u"\"", u"", u"lc"}, "\"\r\n\r\nlc\r\n"},
         // A caller's text can neither add lines nor cut the file short.
         {"line ends in a joined string",
          {u"ch 0 0 1 0 \"", std::u16string(u"A\r\nhq\0B", 7)},
@@ -183,6 +206,47 @@ TEST(SaveTempFile, LinesFromTheQueuedEntries) {
         EXPECT_EQ(d.t_MemN, static_cast<int>(c.entries.size()));  // the buffer is kept
     }
     EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+}
+
+TEST(SaveTempFile, NoCallersOrFilesTextMergesCommandLines) {
+    // Texts ending in a double quote, from a caller or from a hostile file: the saved answer,
+    // read as the host reads it, holds exactly the line and the text that were meant.
+    testutil::TempDir dir;
+    const auto hostile = dir / "JWC_TEMP.TXT";
+    testutil::writeBytes(hostile, "cn\"$Evil\"\r\nch 5 5 1 0 \"x\"\r\n");
+    const struct {
+        const char* name;
+        std::function<void(TJGdata&)> calls;
+    } cases[] = {
+        {"comment", [](TJGdata& d) { d.S_Comment(u"width 5\""); }},
+        {"font", [](TJGdata& d) { d.S_Font(u"Evil\""); }},
+        {"appended font, re-emitted",
+         [](TJGdata& d) {
+             d.A_Font(u"Evil\"");
+             d.A_Text(0, 5, 5, 1, 0, u"x");
+             d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+         }},
+        {"font of a hostile file, re-emitted",
+         [&](TJGdata& d) {
+             d.OpenTempFile(testutil::u16(hostile));
+             ASSERT_EQ(d.EntTextN, 1);
+             d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TJGdata d;
+        c.calls(d);
+        d.S_Text(0, 0, 0, 1, 0, u"0 0 1000 1000");
+        d.S_Line(0, 0, 100, 0);
+        d.SaveTempFile(testutil::u16(dir / "answer.txt"));
+        TJGdata host;
+        host.OpenTempFile(testutil::u16(dir / "answer.txt"));
+        ASSERT_EQ(host.EntLineN, 1);
+        EXPECT_EQ(host.EntLine[0].x2, 100.0);
+        ASSERT_GE(host.EntTextN, 1);
+        EXPECT_EQ(host.EntText[host.EntTextN - 1].st, u"0 0 1000 1000");
+    }
 }
 
 TEST(SaveTempFile, MojiCodeChoosesUtf8WithMarkElseTheAnsiCodePage) {

@@ -1,21 +1,22 @@
 // Arbitrary bytes as a transformation's calls: a sequence of output commands, appenders,
 // attribute setters and re-emissions (with the Escape key going down) with any arguments (NaN,
 // infinities, huge and negative values, any text), as a careless transformation might make. None
-// may fail; afterwards the exchange data keeps its invariants and the saved answer is framed as the
-// host reads it, one line per command.
+// may fail; afterwards the exchange data keeps its invariants and the saved answer holds exactly
+// the lines the calls meant, framed as the host reads them.
 #pragma once
 
 #include <cstddef>      // std::size_t
 #include <cstdint>      // std::uint8_t
 #include <cstring>      // std::memcpy of bit patterns
 #include <limits>       // special doubles
-#include <memory>       // the Escape probe's poll counter
+#include <memory>       // the Escape key shared with its probe
 #include <string>       // texts
 #include <string_view>  // the input
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"               // SetEscapeProbe
 #include "exchange_round_trip.h"  // savedAnswerFault
+#include "meant_lines.h"          // the lines each call meant
 #include "reader_invariants.h"    // invariantFault
 #include "scratch_folder.h"
 
@@ -87,8 +88,17 @@ private:
     std::size_t at_ = 0;
 };
 
-// Runs one call chosen by the next byte.
-inline void callOne(TJGdata& d, ArgumentReader& in) {
+// The Escape key as the calls see it: down after a number of polls.
+struct EscapeKey {
+    int pollsLeft = 0;
+    bool wentDown = false;  // during the current call
+};
+
+// Runs one call chosen by the next byte and tells meant which lines it queued.
+inline void callOne(TJGdata& d, ArgumentReader& in, const std::shared_ptr<EscapeKey>& escape,
+                    MeantLines& meant) {
+    meant.before(d);
+    escape->wentDown = false;
     auto i = [&] { return in.integer(); };
     auto r = [&] { return in.real(); };
     auto t = [&] { return in.text(); };
@@ -193,10 +203,12 @@ inline void callOne(TJGdata& d, ArgumentReader& in) {
             const int n = i();
             const double a = r(), b = r(), c = r(), e = r();
             d.S_Text(n, a, b, c, e, t());
+            meant.afterText(d, 0);
         } break;
         case 28: {
             const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r(), k = r();
             d.S_Dim(a, b, c, e, f, g, h, k, t());
+            meant.afterText(d, 2);
         } break;
         case 29: {
             const double a = r(), b = r(), c = r();
@@ -329,15 +341,21 @@ inline void callOne(TJGdata& d, ArgumentReader& in) {
         case 62: {
             const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
             d.S_EntAll(a, b, c, e, f, g, h, i());
+            meant.afterReemission(d, escape->wentDown);
         } break;
         case 63: {
             const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
             d.S_EntAllp(a, b, c, e, f, g, h, i());
+            meant.afterReemission(d, escape->wentDown);
         } break;
         case 64: {
             // The Escape key goes down after some polls, abandoning a later re-emission.
-            auto polls = std::make_shared<int>(in.byte());
-            SetEscapeProbe([polls] { return --*polls < 0; });
+            escape->pollsLeft = in.byte();
+            SetEscapeProbe([escape] {
+                if (--escape->pollsLeft >= 0) return false;
+                escape->wentDown = true;
+                return true;
+            });
         } break;
         default:
             SetEscapeProbe({});
@@ -357,10 +375,12 @@ inline std::string commandSequenceFault(const std::uint8_t* data, std::size_t si
     d.MojiCode = in.byte() & 1;  // answer in UTF-8 or the ANSI code page
     // Each call queues a bounded number of lines except re-emission, which repeats all
     // stored entities: a limit on calls keeps every run short.
-    for (int calls = 0; calls < 256 && !in.done(); ++calls) callOne(d, in);
+    const auto escape = std::make_shared<EscapeKey>();
+    MeantLines meant;
+    for (int calls = 0; calls < 256 && !in.done(); ++calls) callOne(d, in, escape, meant);
     if (std::string fault = invariantFault(d, false); !fault.empty()) return fault;
     ScratchFolder folder;
-    return savedAnswerFault(d, folder / "JWC_TEMP.TXT");
+    return savedAnswerFault(d, folder / "JWC_TEMP.TXT", meant);
 }
 
 }  // namespace tovrek::fuzz

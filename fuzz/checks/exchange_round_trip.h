@@ -1,6 +1,6 @@
 // Arbitrary bytes as the host's exchange file: read them, re-emit every stored entity and
 // save the queued output. Whatever the input, the saved file must be framed as the host
-// reads it, hold one line per queued command, and leave no other file behind.
+// reads it, hold exactly the lines re-emission meant, and leave no other file behind.
 #pragma once
 
 #include <algorithm>    // std::sort
@@ -11,58 +11,37 @@
 #include <vector>       // folder listings
 
 #include "JwwGaibu.h"
+#include "meant_lines.h"         // the lines the host is to read
 #include "platform/text_file.h"  // reading the saved file back
 #include "scratch_folder.h"
 
 namespace tovrek::fuzz {
 
-// The number of lines SaveTempFile writes for the queued entries: an entry that ends in a
-// double quote takes the next one onto its line; nothing queued writes "hq".
-inline std::size_t expectedSavedLines(const TJGdata& data) {
-    if (data.t_MemN == 0) return 1;
-    std::size_t lines = 0;
-    for (int j = 0; j < data.t_MemN; ++lines) {
-        const std::u16string& entry = data.t_Mem[static_cast<std::size_t>(j)];
-        j += (!entry.empty() && entry.back() == u'"' && j + 1 < data.t_MemN) ? 2 : 1;
-    }
-    return lines;
-}
-
-// The lines SaveTempFile writes, as they read back from UTF-8: entries joined after a
-// double quote, CR, LF and NUL left out, lone surrogates replaced.
-inline std::vector<std::u16string> expectedUtf8Lines(const TJGdata& data) {
-    if (data.t_MemN == 0) return {u"hq"};
-    std::vector<std::u16string> lines;
-    const auto clean = [](const std::u16string& entry, std::u16string& line) {
-        for (std::size_t i = 0; i < entry.size(); ++i) {
-            const char16_t c = entry[i];
-            const bool high = c >= 0xD800 && c <= 0xDBFF;
-            const bool low = c >= 0xDC00 && c <= 0xDFFF;
-            if (high && i + 1 < entry.size() && entry[i + 1] >= 0xDC00 && entry[i + 1] <= 0xDFFF) {
-                line += c;
-                line += entry[++i];
-            } else if (high || low) {
-                line += u'\uFFFD';
-            } else if (c != u'\r' && c != u'\n' && c != u'\0') {
-                line += c;
-            }
+// A meant line as it reads back from UTF-8: CR, LF and NUL left out (the writer never lets a
+// text split a line or end the file), lone surrogates replaced.
+inline std::u16string cleanedLine(const std::u16string& line) {
+    std::u16string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF;
+        const bool low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF) {
+            out += c;
+            out += line[++i];
+        } else if (high || low) {
+            out += u'\uFFFD';
+        } else if (c != u'\r' && c != u'\n' && c != u'\0') {
+            out += c;
         }
-    };
-    for (int j = 0; j < data.t_MemN; ++j) {
-        const std::u16string& entry = data.t_Mem[static_cast<std::size_t>(j)];
-        std::u16string line;
-        clean(entry, line);
-        if (!entry.empty() && entry.back() == u'"' && j + 1 < data.t_MemN)
-            clean(data.t_Mem[static_cast<std::size_t>(++j)], line);
-        lines.push_back(std::move(line));
     }
-    return lines;
+    return out;
 }
 
 // Saves the queued output of exchange as output and checks the file: the mark when
-// MojiCode asks for UTF-8, CR LF framing, one line per output line (in UTF-8 exactly the
-// queued text), and that the answer reads back safely.
-inline std::string savedAnswerFault(TJGdata& exchange, const std::filesystem::path& output) {
+// MojiCode asks for UTF-8, CR LF framing, exactly the meant lines (in UTF-8 their very
+// text), and that the answer reads back safely.
+inline std::string savedAnswerFault(TJGdata& exchange, const std::filesystem::path& output,
+                                    const MeantLines& meant) {
     exchange.SaveTempFile(output.u16string());
 
     const std::string saved = readBytes(output);
@@ -72,10 +51,11 @@ inline std::string savedAnswerFault(TJGdata& exchange, const std::filesystem::pa
         body.remove_prefix(3);
     }
     if (std::string fault = framingFault(body); !fault.empty()) return fault;
+    const std::vector<std::u16string> expected = meant.lines(exchange);
     const std::size_t lines = crLfLines(body);
-    if (lines != expectedSavedLines(exchange)) {
-        return "saved " + std::to_string(lines) + " lines for " +
-               std::to_string(expectedSavedLines(exchange)) + " expected";
+    if (lines != expected.size()) {
+        return "saved " + std::to_string(lines) + " lines for " + std::to_string(expected.size()) +
+               " meant";
     }
     if (exchange.MojiCode) {
         // UTF-8 carries every character: the lines must be exactly what was queued.
@@ -84,7 +64,11 @@ inline std::string savedAnswerFault(TJGdata& exchange, const std::filesystem::pa
         std::vector<std::u16string> got;
         jwwgaibu::platform::forEachLine(loaded->text,
                                         [&](std::u16string_view line) { got.emplace_back(line); });
-        if (got != expectedUtf8Lines(exchange)) return "the saved lines differ from the queued";
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            if (got[k] != cleanedLine(expected[k])) {
+                return "saved line " + std::to_string(k + 1) + " differs from the meant line";
+            }
+        }
     }
     // The answer is in the host's own record language: reading it must be as safe.
     TJGdata answer;
@@ -101,6 +85,8 @@ inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t 
 
     TJGdata exchange;
     exchange.OpenTempFile(input.u16string());
+    MeantLines meant;
+    meant.before(exchange);
     // The input's length picks how everything is re-emitted: as stored or with overrides
     // (some out of range), with or without polylines.
     switch (size % 4) {
@@ -117,7 +103,8 @@ inline std::string exchangeRoundTripFault(const std::uint8_t* data, std::size_t 
             exchange.S_EntAll(16, -7, 1000, 99, 2147483647, -2, 9, -1);
             break;
     }
-    if (std::string fault = savedAnswerFault(exchange, output); !fault.empty()) return fault;
+    meant.afterReemission(exchange, false);
+    if (std::string fault = savedAnswerFault(exchange, output, meant); !fault.empty()) return fault;
     std::vector<std::string> names = folder.entries();
     std::sort(names.begin(), names.end());
     if (names != std::vector<std::string>{"JWC_TEMP.TXT", "saved.txt"})

@@ -1,9 +1,12 @@
-// Text of queued command entries: number lists and hexadecimal layer numbers.
+// Text of queued command entries: number lists, hexadecimal layer numbers, and the form of a
+// text command's head.
 
 #include "command_text.h"
 
-#include <charconv>  // std::to_chars
-#include <cstdint>   // std::uint32_t: the value's 32-bit pattern
+#include <algorithm>  // std::none_of, std::all_of
+#include <charconv>   // std::to_chars
+#include <cstdint>    // std::uint32_t: the value's 32-bit pattern
+#include <iterator>   // std::begin, std::end
 
 #include "number_text.h"  // appendDblText
 
@@ -31,6 +34,43 @@ std::u16string hexText(int value) {
     for (const char* p = digits; p != end; ++p)
         text += static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p);
     return text;
+}
+
+namespace {
+
+// A character that a number of a command line may hold: DblToText writes digits, a sign, a
+// decimal point and an exponent; a comma stands for a decimal separator of the user's.
+bool isNumberCharacter(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' || c == u'.' || c == u',' ||
+           c == u'E' || c == u'e';
+}
+
+}  // namespace
+
+bool isTextCommandHead(std::u16string_view entry) {
+    static constexpr std::u16string_view kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
+                                                        u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
+    constexpr std::u16string_view kEnd = u" \"";
+    constexpr std::size_t kKeywordSize = 3;
+    if (entry.size() < kKeywordSize + kEnd.size() || !entry.ends_with(kEnd)) return false;
+    if (std::none_of(std::begin(kKeywords), std::end(kKeywords),
+                     [&](std::u16string_view k) { return entry.starts_with(k); })) {
+        return false;
+    }
+    std::u16string_view fields =
+        entry.substr(kKeywordSize, entry.size() - kKeywordSize - kEnd.size());
+    int count = 0;
+    while (true) {
+        const std::size_t blank = fields.find(u' ');
+        const std::u16string_view field = fields.substr(0, blank);
+        if (field.empty() || !std::all_of(field.begin(), field.end(), isNumberCharacter)) {
+            return false;
+        }
+        ++count;
+        if (blank == std::u16string_view::npos) break;
+        fields.remove_prefix(blank + 1);
+    }
+    return count == 4;
 }
 
 }  // namespace jwwgaibu

@@ -7,6 +7,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
+#include "command_text.h"        // isTextCommandHead
 #include "platform/text_file.h"  // readTextFileLines, TextFileWriter
 #include "reader_rules.h"        // TJGdataReader::readLine, ReadReporting
 #include "table_growth.h"        // growTable
@@ -57,9 +58,11 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
         for (std::size_t j = 0; j < count; ++j) {
             const std::u16string& entry = t_Mem[j];
             writer.write(entry);
-            // A text command ends in a blank and a double quote; its string is the next
-            // entry and belongs on the same line. The entry joined on is not looked at.
-            if (!entry.empty() && entry.back() == u'"' && j + 1 < count) writer.write(t_Mem[++j]);
+            // The head of a text command ends in a blank and a double quote; its string is
+            // the next entry and belongs on the same line. Only that form joins: a comment or
+            // font name ending in a quote must not take the next command onto its line. The
+            // entry joined on is not looked at.
+            if (j + 1 < count && jwwgaibu::isTextCommandHead(entry)) writer.write(t_Mem[++j]);
             writer.endLine();
         }
         written = writer.ok() && writer.commit();
