@@ -44,17 +44,22 @@ void queue(TJGdata& d, const std::vector<std::u16string>& entries) {
 // ---- Reading ---------------------------------------------------------------------------------
 
 TEST(OpenTempFile, EncodingDecidesMojiCodeAndRecordsReachTheReader) {
+    using E = tovrek::FileEncoding;
     const struct {
         const char* file;
         bool mojiCode;
         std::u16string zumenFile;
+        E encoding;  // and the status: lines read, lines no record rule took
+        int lines;
+        int notTaken;
     } cases[] = {
-        {"sjis_backslash_trail.txt", false, fromUtf8("C:\\図面\\ソ表.jww")},
-        {"utf8_bom.txt", true, fromUtf8("図面𠮷.jww")},
-        {"utf16le.txt", false, fromUtf8("図面𠮷.jww")},
-        {"utf16be.txt", false, fromUtf8("図面𠮷.jww")},
-        {"empty.txt", false, u""},
-        {"bom_only.txt", true, u""},
+        {"sjis_backslash_trail.txt", false, fromUtf8("C:\\図面\\ソ表.jww"), E::Ansi, 3, 1},
+        {"utf8_bom.txt", true, fromUtf8("図面𠮷.jww"), E::Utf8WithMark, 2, 0},
+        {"utf16le.txt", false, fromUtf8("図面𠮷.jww"), E::Utf16LE, 2, 0},
+        {"utf16be.txt", false, fromUtf8("図面𠮷.jww"), E::Utf16BE, 2, 0},
+        {"mixed_line_ends.txt", false, u"", E::Ansi, 5, 5},
+        {"empty.txt", false, u"", E::Ansi, 0, 0},
+        {"bom_only.txt", true, u"", E::Utf8WithMark, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -62,30 +67,45 @@ TEST(OpenTempFile, EncodingDecidesMojiCodeAndRecordsReachTheReader) {
         EXPECT_FALSE(d.OpenTempFile(testutil::u16(fixture(c.file))));
         EXPECT_EQ(d.MojiCode, c.mojiCode);
         EXPECT_EQ(d.ZumenFile, c.zumenFile);
+        const tovrek::OpenStatus& status = d.LastOpenStatus();
+        EXPECT_EQ(status.result, tovrek::OpenResult::Read);
+        EXPECT_EQ(status.encoding, c.encoding);
+        EXPECT_EQ(status.lines, c.lines);
+        EXPECT_EQ(status.linesNotTaken, c.notTaken);
     }
 }
 
 TEST(OpenTempFile, NothingIsAppliedWithoutAReadableFile) {
+    using R = tovrek::OpenResult;
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");
-    std::vector<std::u16string> names = {u"", testutil::u16(dir / "missing.txt"),
-                                         testutil::u16(dir / "folder")};
+    std::vector<std::pair<std::u16string, R>> names = {
+        {u"", R::NoSuchFile},
+        {testutil::u16(dir / "missing.txt"), R::NoSuchFile},
+        {testutil::u16(dir / "folder"), R::Unreadable}};
 #ifndef _WIN32
     if (geteuid() != 0) {  // root reads any file
         testutil::writeBytes(dir / "locked.txt", "hk 5\r\n");
         fs::permissions(dir / "locked.txt", fs::perms::none);
-        names.push_back(testutil::u16(dir / "locked.txt"));
+        names.emplace_back(testutil::u16(dir / "locked.txt"), R::Unreadable);
     }
 #endif
-    for (const auto& name : names) {
+    for (const auto& [name, result] : names) {
         SCOPED_TRACE(testutil::toUtf8(name));
         TJGdata d;
         d.MojiCode = true;  // cleared at the start of every read
+        d.OpenTempFile(testutil::u16(fixture("utf8_bom.txt")));
         d.OpenTempFile(name);
         EXPECT_FALSE(d.MojiCode);
-        EXPECT_EQ(d.Jikukaku, 0.0);
-        EXPECT_EQ(d.EntN, 0);
+        EXPECT_EQ(d.LastOpenStatus().result, result);
+        EXPECT_EQ(d.LastOpenStatus().encoding, tovrek::FileEncoding::None);
+        EXPECT_EQ(d.LastOpenStatus().lines, 0);
+        TJGdata fresh;
+        fresh.OpenTempFile(name);
+        EXPECT_EQ(fresh.Jikukaku, 0.0);
+        EXPECT_EQ(fresh.EntN, 0);
     }
+    EXPECT_EQ(TJGdata().LastOpenStatus().result, R::NotOpened);
 }
 
 TEST(OpenTempFile, LinesBeforeANulApplyAndNothingAfterIt) {
@@ -206,6 +226,12 @@ TEST(SaveTempFile, LinesFromTheQueuedEntries) {
         EXPECT_EQ(d.t_MemN, static_cast<int>(c.entries.size()));  // the buffer is kept
     }
     EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"out.txt"});
+    TJGdata d;
+    EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::NotSaved);
+    d.SaveTempFile(testutil::u16(dir / "out.txt"));
+    EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::Written);
+    EXPECT_EQ(d.LastSaveStatus().failure, tovrek::SaveFailure::None);
+    EXPECT_EQ(d.LastSaveStatus().systemError, 0);
 }
 
 TEST(SaveTempFile, NoCallersOrFilesTextMergesCommandLines) {
@@ -293,19 +319,24 @@ TEST(SaveTempFile, AnswerGoesBackInTheEncodingThatCame) {
 }
 
 TEST(SaveTempFile, NoFileWhereNoneCanBeWritten) {
+    using F = tovrek::SaveFailure;
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");
-    const std::u16string targets[] = {
-        testutil::u16(dir / "missing" / "JWC_TEMP.TXT"),
-        testutil::u16(dir / "folder"),  // a folder of that name stays as it is
-        u"",
+    const std::pair<std::u16string, F> targets[] = {
+        {testutil::u16(dir / "missing" / "JWC_TEMP.TXT"), F::WriteError},
+        {testutil::u16(dir / "folder"), F::NotAFile},  // a folder of that name stays as it is
+        {testutil::u16(dir / "folder") + u"/", F::InvalidName},
+        {u"", F::InvalidName},
     };
-    for (const auto& target : targets) {
+    for (const auto& [target, failure] : targets) {
         SCOPED_TRACE(testutil::toUtf8(target));
         TJGdata d;
         d.SendMem(u"lc 1");
         EXPECT_FALSE(d.SaveTempFile(target));
         EXPECT_EQ(d.t_MemN, 1);
+        EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::Failed);
+        EXPECT_EQ(d.LastSaveStatus().failure, failure);
+        EXPECT_FALSE(d.LastSaveStatus().targetRemoved);
     }
     EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"folder"});
     EXPECT_TRUE(fs::is_directory(dir / "folder"));

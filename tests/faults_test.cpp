@@ -12,18 +12,24 @@
 #include <cstdio>      // std::printf of what the kills left
 #include <filesystem>  // folder listings
 #include <fstream>     // writing the changing file piece by piece
+#include <functional>  // the set-up of a save case
 #include <future>      // reads under a watchdog
+#include <optional>    // a save's status from another process
 #include <random>      // kill moments
 #include <string>
 #include <thread>  // the thread that changes the file
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>  // CreateDirectoryW, CreateFileW for paths past MAX_PATH
+#else
 #include <fcntl.h>     // open of the FIFO's writer end
+#include <grp.h>       // setgroups
 #include <signal.h>    // kill, SIGKILL
+#include <sys/file.h>  // flock: a temporary file a running save holds
 #include <sys/stat.h>  // mkfifo
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, _exit, close
+#include <unistd.h>    // fork, _exit, close, setresuid
 #endif
 
 #include "JwwGaibu.h"
@@ -58,6 +64,287 @@ bool nothingApplied(const TJGdata& d) {
 
 }  // namespace
 
+// ---- Saving wherever a plain write of the file would reach the host ------------------------
+
+namespace {
+
+constexpr char kHostsFile[] = "hk 30\r\n";
+constexpr char kAnswer[] = "0 0 100 0\r\nh#done\r\n";
+
+void queueAnswer(TJGdata& d) {
+    d.S_Line(0, 0, 100, 0);
+    d.S_Comment(u"done");
+}
+
+#ifndef _WIN32
+// Saves as a user whom permissions bind: a child process that gives up root (as nobody), or
+// the test's own user. Nothing when root cannot give its rights up here.
+std::optional<tovrek::SaveStatus> saveUnprivileged(const fs::path& target) {
+    int channel[2];
+    if (pipe(channel) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+            _exit(2);
+        }
+        TJGdata d;
+        queueAnswer(d);
+        d.SaveTempFile(testutil::u16(target));
+        const tovrek::SaveStatus status = d.LastSaveStatus();
+        const bool sent = write(channel[1], &status, sizeof status) == sizeof status;
+        _exit(sent ? 0 : 3);
+    }
+    close(channel[1]);
+    tovrek::SaveStatus status;
+    const bool received = read(channel[0], &status, sizeof status) == sizeof status;
+    close(channel[0]);
+    int exit = 0;
+    waitpid(child, &exit, 0);
+    if (!received) return std::nullopt;
+    return status;
+}
+
+#endif
+
+// A folder anyone may write into (the saving user is not the one who sets the case up).
+fs::path openFolder(const fs::path& where) {
+    fs::create_directories(where);
+    fs::permissions(where, fs::perms::all);
+    return where;
+}
+
+void writeForAnyone(const fs::path& file, std::string_view bytes, fs::perms perms) {
+    testutil::writeBytes(file, bytes);
+    fs::permissions(file, perms);
+}
+
+// Read and enter, but not write: no file can be created there.
+[[maybe_unused]] void closeFolder(const fs::path& where) {
+    using P = fs::perms;
+    fs::permissions(where, P::owner_read | P::owner_exec | P::group_read | P::group_exec |
+                               P::others_read | P::others_exec);
+}
+
+fs::path deepFolder(const fs::path& dir) {
+    fs::path deep = dir;
+    for (int level = 0; level < 6; ++level) deep /= std::string(60, static_cast<char>('a' + level));
+    return deep;
+}
+
+#ifdef _WIN32
+// The folders of a path past MAX_PATH, made through the long form.
+void makeLongFolders(const fs::path& path) {
+    std::wstring sofar;
+    for (const auto& part : path) {
+        if (!sofar.empty() && sofar.back() != L'\\') sofar += L'\\';
+        sofar += part.wstring();
+        if (sofar.size() > 3) CreateDirectoryW((L"\\\\?\\" + sofar).c_str(), nullptr);
+    }
+}
+#endif
+
+struct SaveCase {
+    const char* name;
+    // Makes the case in the test's folder and returns the name to save to.
+    std::function<fs::path(const fs::path& dir)> setUp;
+    tovrek::SaveResult result;
+    tovrek::SaveFailure failure;
+    // Where the host reads the answer (relative to the test's folder) and what it must find
+    // there; an empty expectation means no file.
+    std::string readFrom;
+    std::string found;
+    // Every folder the case touched, with the names it must hold afterwards.
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+    std::function<void(const fs::path& dir)> check = nullptr;
+};
+
+}  // namespace
+
+TEST(SaveFaults, TheAnswerReachesTheHostWhereverAPlainWriteWould) {
+    using R = tovrek::SaveResult;
+    using F = tovrek::SaveFailure;
+    const std::string longName(240, 'n');   // within 22 characters of the 255-byte limit
+    const std::string limitName(255, 'm');  // at the limit itself
+    const std::vector<SaveCase> cases = {
+        {"a name within 22 characters of the limit",
+         [&](const fs::path& dir) {
+             writeForAnyone(openFolder(dir / "f") / longName, kHostsFile, fs::perms::all);
+             return dir / "f" / longName;
+         },
+         R::Written,
+         F::None,
+         "f/" + longName,
+         kAnswer,
+         {{"f", {longName}}}},
+        {"a name at the limit",
+         [&](const fs::path& dir) { return openFolder(dir / "f") / limitName; },
+         R::Written,
+         F::None,
+         "f/" + limitName,
+         kAnswer,
+         {{"f", {limitName}}}},
+        {"a path far past 260 characters",
+         [](const fs::path& dir) {
+             const fs::path deep = deepFolder(dir);
+#ifdef _WIN32
+             makeLongFolders(deep);
+#else
+             openFolder(deep);
+#endif
+             return deep / "JWC_TEMP.TXT";
+         },
+         R::Written,
+         F::None,
+         "",
+         "",
+         {},
+         [](const fs::path& dir) {
+             // Read back through the library, which takes the long path as it was written.
+             TJGdata host;
+             host.OpenTempFile(testutil::u16(deepFolder(dir) / "JWC_TEMP.TXT"));
+             EXPECT_EQ(host.LastOpenStatus().result, tovrek::OpenResult::Read);
+             EXPECT_EQ(host.EntLineN, 1);
+         }},
+#ifndef _WIN32
+        {"a closed folder with a writable file",
+         [](const fs::path& dir) {
+             writeForAnyone(openFolder(dir / "closed") / "JWC_TEMP.TXT", kHostsFile,
+                            fs::perms::all);
+             closeFolder(dir / "closed");
+             return dir / "closed" / "JWC_TEMP.TXT";
+         },
+         R::WrittenInPlace,
+         F::None,
+         "closed/JWC_TEMP.TXT",
+         kAnswer,
+         {{"closed", {"JWC_TEMP.TXT"}}}},
+        {"a closed folder with a read-only file",
+         [](const fs::path& dir) {
+             writeForAnyone(openFolder(dir / "closed") / "JWC_TEMP.TXT", kHostsFile,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             closeFolder(dir / "closed");
+             return dir / "closed" / "JWC_TEMP.TXT";
+         },
+         R::Failed,
+         F::NotPermitted,
+         "closed/JWC_TEMP.TXT",
+         kHostsFile,
+         {{"closed", {"JWC_TEMP.TXT"}}}},
+        {"a symbolic link: the file it points at gets the answer",
+         [](const fs::path& dir) {
+             openFolder(dir / "prog");
+             writeForAnyone(openFolder(dir / "data") / "answer.txt", kHostsFile, fs::perms::all);
+             fs::create_symlink("../data/answer.txt", dir / "prog" / "JWC_TEMP.TXT");
+             return dir / "prog" / "JWC_TEMP.TXT";
+         },
+         R::Written,
+         F::None,
+         "prog/JWC_TEMP.TXT",
+         kAnswer,
+         {{"prog", {"JWC_TEMP.TXT"}}, {"data", {"answer.txt"}}},
+         [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / "prog" / "JWC_TEMP.TXT")); }},
+        {"a chain of links to a file not there yet",
+         [](const fs::path& dir) {
+             openFolder(dir / "prog");
+             openFolder(dir / "data");
+             fs::create_symlink(dir / "data" / "second", dir / "prog" / "JWC_TEMP.TXT");
+             fs::create_symlink("answer.txt", dir / "data" / "second");
+             return dir / "prog" / "JWC_TEMP.TXT";
+         },
+         R::Written,
+         F::None,
+         "data/answer.txt",
+         kAnswer,
+         {{"prog", {"JWC_TEMP.TXT"}}, {"data", {"answer.txt", "second"}}}},
+        {"temporaries a killed save left are removed, others stay",
+         [](const fs::path& dir) {
+             const fs::path f = openFolder(dir / "f");
+             writeForAnyone(f / "JWC_TEMP.TXT", kHostsFile, fs::perms::all);
+             for (const char* name :
+                  {"JWC_TEMP.TXT.tmp-0123456789abcdef", "JWC_TEMP.TXT.tmp-short",
+                   "JWC_TEMP.TXT.tmp-0123456789ABCDEF", "other.TXT.tmp-0123456789abcdef"}) {
+                 writeForAnyone(f / name, "partial", fs::perms::all);
+             }
+             return f / "JWC_TEMP.TXT";
+         },
+         R::Written,
+         F::None,
+         "f/JWC_TEMP.TXT",
+         kAnswer,
+         {{"f",
+           {"JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp-0123456789ABCDEF", "JWC_TEMP.TXT.tmp-short",
+            "other.TXT.tmp-0123456789abcdef"}}}},
+        {"a temporary of a long name in its short form is removed too",
+         [&](const fs::path& dir) {
+             const fs::path f = openFolder(dir / "f");
+             writeForAnyone(f / limitName, kHostsFile, fs::perms::all);
+             writeForAnyone(f / (limitName.substr(0, 255 - 21) + ".tmp-00000000ffffffff"),
+                            "partial", fs::perms::all);
+             return f / limitName;
+         },
+         R::Written,
+         F::None,
+         "f/" + limitName,
+         kAnswer,
+         {{"f", {limitName}}}},
+#endif
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir dir;
+#ifndef _WIN32
+        fs::permissions(dir.path(), fs::perms::all);
+#endif
+        const fs::path target = c.setUp(dir.path());
+#ifdef _WIN32
+        TJGdata d;
+        queueAnswer(d);
+        d.SaveTempFile(testutil::u16(target));
+        const std::optional<tovrek::SaveStatus> status = d.LastSaveStatus();
+#else
+        const std::optional<tovrek::SaveStatus> status = saveUnprivileged(target);
+        if (!status) GTEST_SKIP() << "the save cannot run without root's rights here";
+#endif
+        EXPECT_EQ(status->result, c.result);
+        EXPECT_EQ(status->failure, c.failure);
+        if (!c.readFrom.empty()) {
+            const fs::path file = dir / c.readFrom;
+            EXPECT_EQ(fs::exists(file) ? testutil::readBytes(file) : "", c.found);
+        }
+        for (const auto& [folder, names] : c.folders) {
+            EXPECT_EQ(testutil::folderEntries(dir / folder), names) << folder;
+        }
+        if (c.check) c.check(dir.path());
+#ifndef _WIN32
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+            if (entry.is_directory() && !entry.is_symlink())
+                fs::permissions(entry.path(), fs::perms::all);
+        }
+#endif
+    }
+}
+
+#ifndef _WIN32
+TEST(SaveFaults, ATemporaryARunningSaveHoldsIsLeftAlone) {
+    // Two saves into one folder at once: the second must not remove the first one's file.
+    testutil::TempDir dir;
+    const auto held = dir / "JWC_TEMP.TXT.tmp-0123456789abcdef";
+    testutil::writeBytes(held, "being written");
+    const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    TJGdata d;
+    queueAnswer(d);
+    d.SaveTempFile(testutil::u16(dir / "JWC_TEMP.TXT"));
+    close(fd);
+    EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::Written);
+    EXPECT_EQ(testutil::folderEntries(dir.path()),
+              (std::vector<std::string>{"JWC_TEMP.TXT", "JWC_TEMP.TXT.tmp-0123456789abcdef"}));
+}
+#endif
+
 #ifdef __linux__
 
 TEST(SaveFaults, ReadOnlyFileSystemKeepsTheHostsFileAndAddsNothing) {
@@ -76,6 +363,9 @@ TEST(SaveFaults, ReadOnlyFileSystemKeepsTheHostsFileAndAddsNothing) {
     EXPECT_EQ(testutil::readBytes(target), "hk 30\r\n");
     EXPECT_EQ(testutil::folderEntries(dir / "ro"), std::vector<std::string>{"JWC_TEMP.TXT"});
     EXPECT_EQ(d.t_MemN, 10) << "the queued output is kept";
+    EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::Failed);
+    EXPECT_EQ(d.LastSaveStatus().failure, tovrek::SaveFailure::NotPermitted);
+    EXPECT_FALSE(d.LastSaveStatus().targetRemoved);
 }
 
 TEST(SaveFaults, FullFileSystemLeavesNoFile) {
@@ -91,6 +381,9 @@ TEST(SaveFaults, FullFileSystemLeavesNoFile) {
     queueLines(d, 40000);  // about 1.2 MB
     EXPECT_FALSE(d.SaveTempFile(testutil::u16(target)));
     EXPECT_TRUE(testutil::folderEntries(dir / "small").empty());
+    EXPECT_EQ(d.LastSaveStatus().result, tovrek::SaveResult::Failed);
+    EXPECT_EQ(d.LastSaveStatus().failure, tovrek::SaveFailure::NoSpace);
+    EXPECT_TRUE(d.LastSaveStatus().targetRemoved);
     EXPECT_EQ(fs::space(dir / "small").available, fs::space(dir / "small").capacity);
 
     // Once there is room again, the same output is saved whole.

@@ -2,15 +2,17 @@
 // queuing output entries, and writing them back as lines (or "hq" when nothing was queued).
 
 #include <algorithm>  // std::min
+#include <climits>    // INT_MAX
 #include <cstddef>    // std::size_t
 #include <exception>  // std::exception from a failed allocation
 
 #include "JwwGaibu.h"
-#include "MyFunc.h"              // FileExistsSafe, DeleteFileSafe
-#include "command_text.h"        // isTextCommandHead
-#include "platform/text_file.h"  // readTextFileLines, TextFileWriter
-#include "reader_rules.h"        // TJGdataReader::readLine, ReadReporting
-#include "table_growth.h"        // growTable
+#include "MyFunc.h"                // FileExistsSafe, DeleteFileSafe
+#include "command_text.h"          // isTextCommandHead
+#include "platform/file_system.h"  // existsAtAll, problemOf
+#include "platform/text_file.h"    // readTextFileLines, TextFileWriter
+#include "reader_rules.h"          // TJGdataReader::readLine, ReadReporting
+#include "table_growth.h"          // growTable
 
 using jwwgaibu::platform::TextEncoding;
 
@@ -30,27 +32,90 @@ jwwgaibu::ReadEncoding readEncoding(TextEncoding encoding) {
     return jwwgaibu::ReadEncoding::ansi;
 }
 
+tovrek::FileEncoding publicEncoding(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8Bom:
+            return tovrek::FileEncoding::Utf8WithMark;
+        case TextEncoding::Utf16LE:
+            return tovrek::FileEncoding::Utf16LE;
+        case TextEncoding::Utf16BE:
+            return tovrek::FileEncoding::Utf16BE;
+        case TextEncoding::Ansi:
+            break;
+    }
+    return tovrek::FileEncoding::Ansi;
+}
+
+tovrek::SaveFailure failureOf(int systemError) {
+    using jwwgaibu::platform::FileProblem;
+    switch (jwwgaibu::platform::problemOf(systemError)) {
+        case FileProblem::notPermitted:
+            return tovrek::SaveFailure::NotPermitted;
+        case FileProblem::notAFile:
+            return tovrek::SaveFailure::NotAFile;
+        case FileProblem::noSpace:
+            return tovrek::SaveFailure::NoSpace;
+        case FileProblem::nameTooLong:
+            return tovrek::SaveFailure::NameTooLong;
+        case FileProblem::none:
+        case FileProblem::exists:
+        case FileProblem::other:
+            break;
+    }
+    return tovrek::SaveFailure::WriteError;
+}
+
+int clampedCount(std::size_t n) {
+    return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+}
+
 }  // namespace
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
-    if (!FileExistsSafe(fn)) return false;
+    openStatus_ = {};
+    if (!FileExistsSafe(fn)) {
+        // A folder, FIFO or device of that name is there but cannot be read as a file.
+        const bool something = !fn.empty() && jwwgaibu::platform::existsAtAll(fn);
+        openStatus_.result =
+            something ? tovrek::OpenResult::Unreadable : tovrek::OpenResult::NoSuchFile;
+        return false;
+    }
     // The bytes are read whole before any record is applied, so a file that cannot be read
     // applies nothing; the text then reaches the reader line by line, so that a large file
     // is never held decoded as a whole.
+    const std::size_t notTakenBefore = linesNotTaken_;
+    std::size_t lines = 0;
     const auto encoding = jwwgaibu::platform::readTextFileLines(
-        fn, [this](std::u16string_view line, std::string_view ascii) {
+        fn, [this, &lines](std::u16string_view line, std::string_view ascii) {
             TJGdataReader::readLine(*this, line, ascii);
+            ++lines;
         });
     MojiCode = encoding == TextEncoding::Utf8Bom;
     if (reporting_ && encoding) reporting_->encoding = readEncoding(*encoding);
+    if (!encoding) {
+        openStatus_.result = tovrek::OpenResult::Unreadable;
+        return false;
+    }
+    openStatus_.result = tovrek::OpenResult::Read;
+    openStatus_.encoding = publicEncoding(*encoding);
+    openStatus_.lines = clampedCount(lines);
+    openStatus_.linesNotTaken = clampedCount(linesNotTaken_ - notTakenBefore);
     return false;
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    saveStatus_ = {};
     bool written = false;
+    bool inPlace = false;
+    bool outOfMemory = false;
+    bool nameRefused = false;
+    int systemError = 0;
+    std::u16string target = fn;  // the file written: the link's target when fn is a link
     try {
         jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
+        if (!writer.file().target().empty()) target = writer.file().target();
+        nameRefused = writer.file().nameRefused();
         // The count is a public field: never walk past the entries that exist.
         const std::size_t count =
             t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
@@ -66,11 +131,24 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
             writer.endLine();
         }
         written = writer.ok() && writer.commit();
+        inPlace = writer.file().inPlace();
+        systemError = writer.file().systemError();
     } catch (const std::exception&) {
         written = false;  // out of memory: the writer has removed its temporary file
+        outOfMemory = true;
+    }
+    if (written) {
+        saveStatus_.result =
+            inPlace ? tovrek::SaveResult::WrittenInPlace : tovrek::SaveResult::Written;
+        return false;
     }
     // A failed write must not leave a file the host would take for the answer.
-    if (!written && FileExistsSafe(fn)) DeleteFileSafe(fn);
+    saveStatus_.result = tovrek::SaveResult::Failed;
+    saveStatus_.failure = outOfMemory   ? tovrek::SaveFailure::OutOfMemory
+                          : nameRefused ? tovrek::SaveFailure::InvalidName
+                                        : failureOf(systemError);
+    saveStatus_.systemError = systemError;
+    saveStatus_.targetRemoved = FileExistsSafe(target) && DeleteFileSafe(target);
     return false;
 }
 

@@ -295,6 +295,7 @@ void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_v
     }
     if (report) [[unlikely]]
         reportLine(*d.reporting_, line, split, n, cut, taken);
+    if (taken == 0) ++d.linesNotTaken_;  // for LastOpenStatus
     if (d.fieldText_.capacity() > kKeptScratchUnits) std::u16string().swap(d.fieldText_);
 }
 

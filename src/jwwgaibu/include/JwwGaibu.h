@@ -187,6 +187,73 @@ struct TJwwTextType {
     int MjsC = 0;
 };
 
+// ---- What the last read and save did -----------------------------------------------------
+// OpenTempFile and SaveTempFile return false in every case, as the host's programs expect.
+// A transformation that wants to know what happened asks after the call:
+//
+//     jg.OpenTempFile(name);
+//     if (jg.LastOpenStatus().result == tovrek::OpenResult::NoSuchFile) { /* no host */ }
+//     jg.SaveTempFile(name);
+//     if (jg.LastSaveStatus().result == tovrek::SaveResult::Failed) { /* no answer */ }
+
+namespace tovrek {
+
+// The encoding a file was read in, chosen by its first bytes.
+enum class FileEncoding {
+    None,          // nothing was read
+    Ansi,          // no byte-order mark: the system's ANSI code page
+    Utf8WithMark,  // EF BB BF (the answer goes back in UTF-8 with the mark)
+    Utf16LE,       // FF FE
+    Utf16BE,       // FE FF
+};
+
+enum class OpenResult {
+    NotOpened,   // OpenTempFile has not been called yet
+    NoSuchFile,  // the name is empty or nothing has it: the defaults stay
+    Unreadable,  // something has the name but is no regular file, or reading it failed:
+                 // nothing was applied
+    Read,        // read, and every line handed to the record reader
+};
+
+struct OpenStatus {
+    OpenResult result = OpenResult::NotOpened;
+    FileEncoding encoding = FileEncoding::None;  // with Read: the encoding found
+    int lines = 0;                               // with Read: lines handed to the record reader
+    int linesNotTaken = 0;  // of those, lines no record rule took (empty or unknown records)
+};
+
+enum class SaveResult {
+    NotSaved,        // SaveTempFile has not been called yet
+    Written,         // the answer replaced the file in one step (a temporary file beside it,
+                     // then renamed over it): the host finds the old file or the whole answer
+    WrittenInPlace,  // no file could be made beside it, so the file itself was emptied and
+                     // written (a save killed midway would leave part of the answer)
+    Failed,          // not written; the file of that name was deleted if it could be, so the
+                     // host never takes its own records for the answer (see targetRemoved)
+};
+
+enum class SaveFailure {
+    None,
+    InvalidName,   // empty, ending in a path separator, or holding a NUL character
+    NotPermitted,  // neither the folder nor the file may be written (permissions, a
+                   // read-only file system)
+    NotAFile,      // a folder, device or pipe has the name
+    NoSpace,       // the file system or the user's quota is full
+    NameTooLong,   // the name is longer than the file system allows
+    WriteError,    // any other failure of the system while creating, writing or renaming
+    OutOfMemory,
+};
+
+struct SaveStatus {
+    SaveResult result = SaveResult::NotSaved;
+    SaveFailure failure = SaveFailure::None;  // with Failed: why
+    int systemError = 0;         // with Failed: the system's error code (errno, or GetLastError on
+                                 // Windows) of the step that failed; 0 when there was none
+    bool targetRemoved = false;  // with Failed: a file of that name was there and was deleted
+};
+
+}  // namespace tovrek
+
 // ---- The exchange data --------------------------------------------------------------------
 
 class TJGdata {
@@ -325,6 +392,9 @@ public:
     bool SaveTempFile(const std::u16string& fn);  // write the queued lines, or "hq"
     void SendMem(const std::u16string& s);        // queue one entry
     void StopJwwGaibu();                          // empty the output buffer
+    // What the last OpenTempFile and SaveTempFile of this object did (see above).
+    const tovrek::OpenStatus& LastOpenStatus() const { return openStatus_; }
+    const tovrek::SaveStatus& LastSaveStatus() const { return saveStatus_; }
 
     // ---- Output setup and attribute commands (attribute_commands.cpp) ---------------------
     // An attribute line tells the host which attribute applies to the entity lines after it.
@@ -555,4 +625,8 @@ private:
     std::vector<std::size_t> fieldBounds_;
     // Set only while OpenTempFileReporting reads: where each line's report goes.
     jwwgaibu::ReadReporting* reporting_ = nullptr;
+    std::size_t linesNotTaken_ = 0;  // lines ReadTempLine handed to no rule, ever
+
+    tovrek::OpenStatus openStatus_;
+    tovrek::SaveStatus saveStatus_;
 };

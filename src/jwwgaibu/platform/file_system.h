@@ -6,12 +6,29 @@
 #include <optional>     // readRegularFile's result
 #include <string>       // results
 #include <string_view>  // arguments
+#include <vector>       // folder listings
 
 namespace jwwgaibu::platform {
 
 bool isRegularFile(std::u16string_view path);  // follows symbolic links; folders do not count
+bool existsAtAll(std::u16string_view path);    // anything of that name: a file, folder, device
 bool removeFile(std::u16string_view path);     // true when the file was deleted
 std::u16string programFilePath();              // full name of the running program file
+
+// The names in a folder (without "." and ".."); empty when it cannot be listed.
+std::vector<std::u16string> folderNames(std::u16string_view folder);
+
+// Deletes a regular file unless a writer still holds it open (a NewFile of a running save).
+bool removeUnheldFile(std::u16string_view path);
+
+// The name a path finally stands for: symbolic links followed to what they point at (which
+// need not exist yet); the path itself when it is no link.
+std::u16string resolveLinks(std::u16string_view path);
+
+// What a failed operation ran into, from the system's error code (errno, or GetLastError on
+// Windows).
+enum class FileProblem { none, exists, nameTooLong, notPermitted, noSpace, notAFile, other };
+FileProblem problemOf(int systemError);
 
 // The whole content of a regular file; nothing when the name is not a regular file (a folder,
 // a FIFO or a device is never opened in a way that could block) or reading fails.
@@ -23,8 +40,9 @@ std::optional<std::string> readRegularFile(std::u16string_view path);
 // still to come.
 void releaseReadBytes(std::string_view bytes);
 
-// Renames from over to, replacing a file of that name in one step.
-bool renameReplacing(std::u16string_view from, std::u16string_view to);
+// Renames from over to, replacing a file of that name in one step; 0, or the system's error
+// code.
+int renameReplacing(std::u16string_view from, std::u16string_view to);
 
 // A file created for writing under a name that must not exist yet, so a temporary name can
 // never clobber another file. Closed (not removed) by the destructor if still open.
@@ -37,16 +55,24 @@ public:
 
     // Creates the file; false when the name exists or cannot be created. When permissionsOf
     // names an existing file, the new file takes its access permissions where the platform
-    // has them, so replacing a file keeps them.
+    // has them, so replacing a file keeps them. The file is held (locked, or not shared)
+    // until it is closed, so removeUnheldFile leaves it alone.
     bool create(std::u16string_view path, std::u16string_view permissionsOf);
+    // Opens an existing regular file emptied, or creates it: the plain write in place, for
+    // when no new file can be made beside it. Anything else of that name is refused untouched.
+    bool openInPlace(std::u16string_view path);
     bool write(std::string_view bytes);  // all of them, or false
     bool syncAndClose();                 // on the disk and closed; false on any failure
     void close();
     bool isOpen() const { return handle_ != kClosed; }
+    int error() const { return error_; }  // the system's code for the last failure, or 0
 
 private:
+    bool fail(int error);  // records the error; false
+
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;  // a file descriptor, or a HANDLE on Windows
+    int error_ = 0;
 };
 
 }  // namespace jwwgaibu::platform

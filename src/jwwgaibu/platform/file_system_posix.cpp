@@ -1,12 +1,14 @@
 // File-system operations on POSIX systems. Path names are passed to the system as UTF-8.
 
+#include <dirent.h>    // opendir, readdir: folder listings
 #include <fcntl.h>     // open, O_* flags
 #include <stdio.h>     // rename
+#include <sys/file.h>  // flock: a temporary file held by its writer
 #include <sys/mman.h>  // madvise
-#include <sys/stat.h>  // stat, fstat, fchmod, S_ISREG
+#include <sys/stat.h>  // stat, lstat, fstat, fchmod, S_ISREG
 #include <unistd.h>    // read, write, close, fsync, unlink, readlink
 
-#include <cerrno>   // EINTR
+#include <cerrno>   // EINTR, the causes of failures
 #include <cstdint>  // std::uintptr_t for page bounds
 #include <new>      // std::bad_alloc from a file too large to hold
 
@@ -30,10 +32,91 @@ int closeOnce(int fd) {
 
 }  // namespace
 
+FileProblem problemOf(int error) {
+    switch (error) {
+        case 0:
+            return FileProblem::none;
+        case EEXIST:
+            return FileProblem::exists;
+        case ENAMETOOLONG:
+            return FileProblem::nameTooLong;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return FileProblem::notPermitted;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileProblem::noSpace;
+        case EISDIR:
+        case ENXIO:
+            return FileProblem::notAFile;
+        default:
+            return FileProblem::other;
+    }
+}
+
 bool isRegularFile(std::u16string_view path) {
     const auto native = nativePath(path);
     struct stat st {};
     return native && ::stat(native->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool existsAtAll(std::u16string_view path) {
+    const auto native = nativePath(path);
+    struct stat st {};
+    return native && ::stat(native->c_str(), &st) == 0;
+}
+
+std::u16string resolveLinks(std::u16string_view path) {
+    const auto native = nativePath(path);
+    if (!native) return std::u16string(path);
+    std::string name = *native;
+    // A chain of links is followed as far as the system would (40 links), each relative link
+    // from the folder of the link; a loop or an unreadable link leaves the last name reached.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) break;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const std::size_t slash = name.rfind('/');
+            if (slash != std::string::npos) target = name.substr(0, slash + 1) + target;
+        }
+        name = std::move(target);
+    }
+    return utf8ToUtf16(name);
+}
+
+std::vector<std::u16string> folderNames(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    const auto native = nativePath(folder.empty() ? std::u16string_view(u".") : folder);
+    if (!native) return names;
+    DIR* dir = ::opendir(native->c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(utf8ToUtf16(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool removeUnheldFile(std::u16string_view path) {
+    const auto native = nativePath(path);
+    if (!native) return false;
+    const int fd =
+        ::open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    // A writer holds its temporary file locked until it is renamed or removed.
+    const bool unheld =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = unheld && ::unlink(native->c_str()) == 0;
+    closeOnce(fd);
+    return removed;
 }
 
 bool removeFile(std::u16string_view path) {
@@ -98,12 +181,11 @@ void releaseReadBytes(std::string_view bytes) {
     if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-bool renameReplacing(std::u16string_view from, std::u16string_view to) {
+int renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto nativeFrom = nativePath(from);
     const auto nativeTo = nativePath(to);
-    if (!nativeFrom || !nativeTo || ::rename(nativeFrom->c_str(), nativeTo->c_str()) != 0) {
-        return false;
-    }
+    if (!nativeFrom || !nativeTo) return EINVAL;
+    if (::rename(nativeFrom->c_str(), nativeTo->c_str()) != 0) return errno;
     // The new name is durable only once its folder is on the disk too; best effort, since
     // the rename itself has already happened.
     const std::size_t slash = nativeTo->rfind('/');
@@ -113,55 +195,95 @@ bool renameReplacing(std::u16string_view from, std::u16string_view to) {
         ::fsync(fd);
         closeOnce(fd);
     }
-    return true;
+    return 0;
 }
 
 NewFile::~NewFile() {
     close();
 }
 
+bool NewFile::fail(int error) {
+    error_ = error;
+    return false;
+}
+
 bool NewFile::create(std::u16string_view path, std::u16string_view permissionsOf) {
     close();
+    error_ = 0;
     const auto native = nativePath(path);
-    if (!native) return false;
+    if (!native) return fail(EINVAL);
     const int fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
                           0666);  // the user's umask applies, as for any new file
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno);
+    // Locked until the file is closed, so that a later save can tell a temporary left by a
+    // killed save from one still being written (best effort: some file systems have no
+    // locks). A cleaner that removed the name between creating and locking leaves a file
+    // without a name: start again under another.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        closeOnce(fd);
+        return fail(EEXIST);
+    }
     handle_ = fd;
     if (const auto original = nativePath(permissionsOf)) {
-        struct stat st {};
-        if (::stat(original->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            ::fchmod(fd, st.st_mode & 07777);  // best effort: the content matters more
+        struct stat target {};
+        if (::stat(original->c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+            ::fchmod(fd, target.st_mode & 07777);  // best effort: the content matters more
         }
     }
     return true;
 }
 
+bool NewFile::openInPlace(std::u16string_view path) {
+    close();
+    error_ = 0;
+    const auto native = nativePath(path);
+    if (!native) return fail(EINVAL);
+    // O_NONBLOCK: a FIFO without a reader is refused at once instead of waiting for one;
+    // whatever opens is refused unless it is a regular file, before anything is truncated.
+    const int fd =
+        ::open(native->c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        closeOnce(fd);
+        return fail(ENXIO);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        closeOnce(fd);
+        return fail(error);
+    }
+    handle_ = fd;
+    return true;
+}
+
 bool NewFile::write(std::string_view bytes) {
-    if (!isOpen()) return false;
+    if (!isOpen()) return fail(EBADF);
     const int fd = static_cast<int>(handle_);
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
 bool NewFile::syncAndClose() {
-    if (!isOpen()) return false;
+    if (!isOpen()) return fail(EBADF);
     const int fd = static_cast<int>(handle_);
     handle_ = kClosed;
     bool ok = true;
     while (::fsync(fd) != 0) {
         if (errno != EINTR) {
-            ok = false;
+            ok = fail(errno);
             break;
         }
     }
     // close can report a delayed write error (network file systems).
-    if (closeOnce(fd) != 0) ok = false;
+    if (closeOnce(fd) != 0 && ok) ok = fail(errno);
     return ok;
 }
 

@@ -9,19 +9,109 @@
 #include <new>        // std::bad_alloc from a file too large to hold
 
 #include <optional>  // a path that cannot be passed on
+#include <vector>    // folder listings
 
 namespace jwwgaibu::platform {
 
 namespace {
 
+// Paths from this length on are passed in their long form: the plain form of a file's name
+// ends at MAX_PATH (260) characters, a folder's a little earlier.
+constexpr std::size_t kLongPathFrom = 240;
+
 // The path as a NUL-terminated wide string; nothing when it holds a NUL of its own, which
-// would silently name another file.
+// would silently name another file. A long path goes in the long form (\\?\ before the
+// full name, \\?\UNC\ for a share), which reaches past MAX_PATH; that form is taken
+// literally, so the name is made full first (separators, "." and "..").
 std::optional<std::wstring> widePath(std::u16string_view path) {
     if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
-    return std::wstring(path.begin(), path.end());
+    std::wstring wide(path.begin(), path.end());
+    if (wide.size() < kLongPathFrom || wide.starts_with(L"\\\\?\\") ||
+        wide.starts_with(L"\\\\.\\")) {
+        return wide;
+    }
+    std::wstring full(wide.size() + 16, L'\0');
+    for (;;) {
+        const DWORD n =
+            GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return wide;
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n + 1);
+    }
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) return full;
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+int lastError() {
+    const DWORD error = GetLastError();
+    return error == 0 ? static_cast<int>(ERROR_GEN_FAILURE) : static_cast<int>(error);
 }
 
 }  // namespace
+
+FileProblem problemOf(int error) {
+    switch (static_cast<DWORD>(error)) {
+        case 0:
+            return FileProblem::none;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return FileProblem::exists;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return FileProblem::nameTooLong;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return FileProblem::notPermitted;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return FileProblem::noSpace;
+        case ERROR_DIRECTORY:
+        case ERROR_BAD_FILE_TYPE:
+            return FileProblem::notAFile;
+        default:
+            return FileProblem::other;
+    }
+}
+
+bool existsAtAll(std::u16string_view path) {
+    const auto wide = widePath(path);
+    return wide && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Symbolic links are rare on Windows and need rights to make; the name is written as given.
+std::u16string resolveLinks(std::u16string_view path) {
+    return std::u16string(path);
+}
+
+std::vector<std::u16string> folderNames(std::u16string_view folder) {
+    std::vector<std::u16string> names;
+    std::u16string pattern(folder.empty() ? std::u16string_view(u".") : folder);
+    if (pattern.back() != u'\\' && pattern.back() != u'/') pattern += u'\\';
+    pattern += u'*';
+    const auto wide = widePath(pattern);
+    if (!wide) return names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(wide->c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.emplace_back(name.begin(), name.end());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// A writer keeps its temporary file open without sharing it, so deleting one still being
+// written fails.
+bool removeUnheldFile(std::u16string_view path) {
+    return removeFile(path);
+}
 
 bool isRegularFile(std::u16string_view path) {
     const auto wide = widePath(path);
@@ -108,12 +198,15 @@ void releaseReadBytes(std::string_view) {
     // The heap keeps the pages until the buffer is freed; nothing to tell Windows here.
 }
 
-bool renameReplacing(std::u16string_view from, std::u16string_view to) {
+int renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);
-    return wideFrom && wideTo &&
-           MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!wideFrom || !wideTo) return ERROR_INVALID_NAME;
+    if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastError();
+    }
+    return 0;
 }
 
 namespace {
@@ -128,38 +221,73 @@ NewFile::~NewFile() {
     close();
 }
 
+bool NewFile::fail(int error) {
+    error_ = error;
+    return false;
+}
+
 bool NewFile::create(std::u16string_view path, std::u16string_view /*permissionsOf*/) {
     // The new file takes the folder's inherited access rights, as any file created there.
     close();
+    error_ = 0;
     const auto wide = widePath(path);
-    if (!wide) return false;
+    if (!wide) return fail(ERROR_INVALID_NAME);
     HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    if (handle == INVALID_HANDLE_VALUE) return fail(lastError());
+    handle_ = reinterpret_cast<std::intptr_t>(handle);
+    return true;
+}
+
+bool NewFile::openInPlace(std::u16string_view path) {
+    close();
+    error_ = 0;
+    const auto wide = widePath(path);
+    if (!wide) return fail(ERROR_INVALID_NAME);
+    HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return fail(lastError());
+    // Devices and pipes are not files; nothing is truncated before that is known.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(handle);
+        return fail(ERROR_BAD_FILE_TYPE);
+    }
+    if (!SetEndOfFile(handle)) {
+        const int error = lastError();
+        CloseHandle(handle);
+        return fail(error);
+    }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     return true;
 }
 
 bool NewFile::write(std::string_view bytes) {
-    if (!isOpen()) return false;
+    if (!isOpen()) return fail(ERROR_INVALID_HANDLE);
     while (!bytes.empty()) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD done = 0;
-        if (!WriteFile(handleOf(handle_), bytes.data(), want, &done, nullptr) || done == 0) {
-            return false;
+        if (!WriteFile(handleOf(handle_), bytes.data(), want, &done, nullptr)) {
+            return fail(lastError());
         }
+        if (done == 0) return fail(ERROR_DISK_FULL);
         bytes.remove_prefix(done);
     }
     return true;
 }
 
 bool NewFile::syncAndClose() {
-    if (!isOpen()) return false;
+    if (!isOpen()) return fail(ERROR_INVALID_HANDLE);
     HANDLE handle = handleOf(handle_);
     handle_ = kClosed;
-    const bool flushed = FlushFileBuffers(handle) != 0;
-    const bool closed = CloseHandle(handle) != 0;
-    return flushed && closed;
+    if (FlushFileBuffers(handle) == 0) {
+        const int error = lastError();
+        CloseHandle(handle);
+        return fail(error);
+    }
+    if (CloseHandle(handle) == 0) return fail(lastError());
+    return true;
 }
 
 void NewFile::close() {

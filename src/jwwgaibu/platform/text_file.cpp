@@ -3,10 +3,11 @@
 
 #include "platform/text_file.h"
 
-#include <cstdint>  // the eight-byte words of the ASCII test
-#include <cstring>  // std::memchr, std::memcpy
-#include <new>      // std::bad_alloc from a file too large to decode
-#include <random>   // std::random_device for temporary file names
+#include <cstdint>    // the eight-byte words of the ASCII test
+#include <cstring>    // std::memchr, std::memcpy
+#include <exception>  // std::exception from a source of random names
+#include <new>        // std::bad_alloc from a file too large to decode
+#include <random>     // std::random_device for temporary file names
 
 #include "platform/ansi_codepage.h"
 #include "platform/unicode.h"
@@ -85,17 +86,54 @@ std::size_t pieceEnd(std::string_view bytes, std::size_t start, TextEncoding enc
     return bytes.size();
 }
 
+// Temporary names end in this and 16 hexadecimal digits.
+constexpr std::u16string_view kTemporaryMark = u".tmp-";
+constexpr std::size_t kTemporaryTail = kTemporaryMark.size() + 16;
+
+// The longest file name most file systems take (255 bytes on Linux, 255 UTF-16 units on
+// Windows); a temporary name longer than that is made no longer than the target's.
+constexpr std::size_t kNameLimit = 255;
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
 // A name beside the target that no other file is likely to have; creation refuses an
-// existing name, so a clash only costs another try.
-std::u16string temporaryName(std::u16string_view target, std::random_device& random) {
+// existing name, so a clash only costs another try. The long form adds the mark and digits
+// to the target's name; the short form puts them in place of its last characters, so it is
+// no longer than the target's name (never cutting a surrogate pair in two).
+std::u16string temporaryName(std::u16string_view name, bool shortForm, std::random_device& random) {
     static constexpr char16_t kHex[] = u"0123456789abcdef";
-    std::u16string name(target);
-    name += u".tmp-";
+    std::size_t keep = name.size();
+    if (shortForm) {
+        keep = name.size() - kTemporaryTail;
+        if (keep > 0 && isHighSurrogate(name[keep - 1])) --keep;
+    }
+    std::u16string temp(name.substr(0, keep));
+    temp += kTemporaryMark;
     for (int part = 0; part < 2; ++part) {
         unsigned value = random();
-        for (int digit = 0; digit < 8; ++digit, value >>= 4) name += kHex[value & 0xF];
+        for (int digit = 0; digit < 8; ++digit, value >>= 4) temp += kHex[value & 0xF];
     }
-    return name;
+    return temp;
+}
+
+bool isSeparator(char16_t c) {
+#ifdef _WIN32
+    return c == u'/' || c == u'\\';
+#else
+    return c == u'/';
+#endif
+}
+
+// Where the name of the file begins in path: just after the last separator.
+std::size_t nameStart(std::u16string_view path) {
+    std::size_t at = path.size();
+    while (at > 0 && !isSeparator(path[at - 1])) --at;
+#ifdef _WIN32
+    if (at == 0 && path.size() >= 2 && path[1] == u':') at = 2;  // "C:name"
+#endif
+    return at;
 }
 
 bool endsWithSeparator(std::u16string_view path) {
@@ -270,34 +308,104 @@ std::optional<LoadedText> loadTextFile(std::u16string_view path) {
     }
 }
 
-ReplacingFile::ReplacingFile(std::u16string_view path) : target_(path) {
+bool ReplacingFile::isTemporaryNameOf(std::u16string_view name, std::u16string_view target) {
+    if (name.size() <= kTemporaryTail) return false;
+    const std::u16string_view tail = name.substr(name.size() - kTemporaryTail);
+    if (!tail.starts_with(kTemporaryMark)) return false;
+    for (const char16_t c : tail.substr(kTemporaryMark.size())) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+    }
+    const std::u16string_view prefix = name.substr(0, name.size() - kTemporaryTail);
+    if (prefix == target) return true;  // the long form
+    // The short form: the target's name with its last characters replaced.
+    return !prefix.empty() && target.starts_with(prefix) && name.size() <= target.size() &&
+           name.size() + 1 >= target.size();
+}
+
+ReplacingFile::ReplacingFile(std::u16string_view path) {
     // A name that cannot be a file would put the temporary somewhere unexpected.
-    if (target_.empty() || endsWithSeparator(target_)) return;
-    try {
-        std::random_device random;
-        for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
-            temp_ = temporaryName(target_, random);
-            file_.create(temp_, target_);
-        }
-    } catch (const std::exception&) {
-        file_.close();  // no source of random names: give up as if creation failed
+    if (path.empty() || endsWithSeparator(path) || path.find(u'\0') != std::u16string_view::npos) {
+        nameRefused_ = true;
+        return;
+    }
+    // Through a link, the file it points at is replaced and the link stays as it is.
+    target_ = resolveLinks(path);
+    const std::size_t start = nameStart(target_);
+    const std::u16string_view folder = std::u16string_view(target_).substr(0, start);
+    const std::u16string_view name = std::u16string_view(target_).substr(start);
+    if (name.empty()) {
+        nameRefused_ = true;
+        return;
+    }
+    // A folder, FIFO or device of that name stays as it is: no file is put in its place.
+    if (existsAtAll(target_) && !isRegularFile(target_)) {
+        notAFile_ = true;
+        return;
+    }
+    removeLeftTemporaries(folder, name);
+    if (!openTemporary(folder, name)) {
+        // No file can be made beside the target: empty and write the target itself, as a
+        // plain save does, so that a writable file in a closed folder still gets its answer.
+        inPlace_ = file_.openInPlace(target_);
+        error_ = inPlace_ ? 0 : file_.error();
     }
     ok_ = file_.isOpen();
-    if (!ok_) temp_.clear();
 }
 
 ReplacingFile::~ReplacingFile() {
     if (!committed_) abandon();
 }
 
+bool ReplacingFile::openTemporary(std::u16string_view folder, std::u16string_view name) {
+    try {
+        std::random_device random;
+        bool shortForm = name.size() + kTemporaryTail > kNameLimit;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            if (shortForm && name.size() <= kTemporaryTail) break;  // no shorter name to make
+            temp_.assign(folder);
+            temp_ += temporaryName(name, shortForm, random);
+            if (file_.create(temp_, target_)) return true;
+            const FileProblem problem = problemOf(file_.error());
+            if (problem == FileProblem::nameTooLong && !shortForm) {
+                shortForm = true;
+            } else if (problem != FileProblem::exists) {
+                break;
+            }
+        }
+        error_ = file_.error();
+    } catch (const std::exception&) {
+        file_.close();  // no source of random names: as if creation failed
+    }
+    temp_.clear();
+    return false;
+}
+
+void ReplacingFile::removeLeftTemporaries(std::u16string_view folder, std::u16string_view name) {
+    // Only names this writer makes for this target, and only files no running save holds.
+    for (const std::u16string& entry : folderNames(folder)) {
+        if (!isTemporaryNameOf(entry, name)) continue;
+        std::u16string path(folder);
+        path += entry;
+        removeUnheldFile(path);
+    }
+}
+
+void ReplacingFile::fail(int error) {
+    ok_ = false;
+    if (error_ == 0) error_ = error;
+}
+
 bool ReplacingFile::write(std::string_view bytes) {
-    ok_ = ok_ && file_.write(bytes);
+    if (ok_ && !file_.write(bytes)) fail(file_.error());
     return ok_;
 }
 
 bool ReplacingFile::commit() {
     if (committed_ || !ok_) return false;
-    ok_ = file_.syncAndClose() && renameReplacing(temp_, target_);
+    if (!file_.syncAndClose()) fail(file_.error());
+    if (ok_ && !inPlace_) {
+        if (const int error = renameReplacing(temp_, target_); error != 0) fail(error);
+    }
     if (!ok_) {
         abandon();
         return false;
@@ -355,12 +463,7 @@ void TextFileWriter::flushPending() {
 }
 
 bool TextFileWriter::commit() {
-    try {
-        flushPending();
-    } catch (const std::bad_alloc&) {
-        file_.abandon();
-        return false;
-    }
+    flushPending();  // out of memory throws: the destructor removes the temporary file
     return file_.commit();
 }
 

@@ -59,7 +59,12 @@ void forEachLine(std::u16string_view text, F&& f) {
 
 // Writes a file into a temporary file beside the target and renames it over the target on
 // commit(), so the target is either the complete new file or untouched. Bytes go out as they
-// come; nothing is held back.
+// come; nothing is held back. A symbolic link as the target is followed: the file it points
+// at is written (its temporary beside it) and the link stays. When no temporary file can be
+// made there (a folder where files cannot be created, a name at the file system's limit), the
+// target itself is emptied and written in place, as a plain save would. A folder, FIFO or
+// device of the target's name is left alone. Temporaries that a killed save left beside the
+// target are removed first.
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::u16string_view path);
@@ -70,13 +75,33 @@ public:
     bool ok() const { return ok_; }      // false once anything failed
     bool write(std::string_view bytes);  // all of them, or false (and ok() false from then on)
     bool commit();   // sync, close and rename; true when the target now holds the file
-    void abandon();  // removes the temporary file; the target stays as it was
+    void abandon();  // removes the temporary file; the target stays as it was (unless in place)
+
+    // The file written: the target with its links followed (empty for a name that cannot be
+    // a file).
+    const std::u16string& target() const { return target_; }
+    bool inPlace() const { return inPlace_; }          // written without a temporary file
+    bool nameRefused() const { return nameRefused_; }  // the name cannot be a file
+    bool notAFile() const { return notAFile_; }        // a folder, FIFO or device has it
+    int systemError() const { return error_; }         // the system's code of the failure, or 0
+
+    // Whether name is one this writer gives the temporary files of target, which lies in the
+    // same folder.
+    static bool isTemporaryNameOf(std::u16string_view name, std::u16string_view target);
 
 private:
+    bool openTemporary(std::u16string_view folder, std::u16string_view name);
+    void removeLeftTemporaries(std::u16string_view folder, std::u16string_view name);
+    void fail(int error);
+
     std::u16string target_;
     std::u16string temp_;
     bool ok_ = false;
     bool committed_ = false;
+    bool inPlace_ = false;
+    bool nameRefused_ = false;
+    bool notAFile_ = false;
+    int error_ = 0;
     NewFile file_;
 };
 
@@ -97,6 +122,7 @@ public:
     void write(std::u16string_view part);  // more text of the current line
     void endLine();                        // CR LF
     bool commit();  // flush, sync, close and rename; true when the target now holds the file
+    const ReplacingFile& file() const { return file_; }  // where and how it was written
 
 private:
     void flushPending();
