@@ -89,11 +89,10 @@ TEST(LoadTextFile, FixturesDecodeByTheirMarkAndSplitIntoLines) {
         {"mixed_line_ends.txt", TextEncoding::Ansi, {u"a", u"b", u"c", u"", u"d"}},
         {"nul_character.txt", TextEncoding::Ansi, {u"ab", u"cd"}},
         {"odd_utf16.txt", TextEncoding::Utf16LE, {u"A\uFFFD"}},
-#ifndef _WIN32  // Windows's own table decodes some of these bytes
+        // 80, A0 and FD are characters of their own in code page 932, as on Windows.
         {"undecodable.txt",
          TextEncoding::Ansi,
-         {u"x\uFFFDy\uFFFDz\uFFFD", u"\uFFFD w", u"v\uFFFD"}},
-#endif
+         {u"x\u0080y\uF8F0z\uF8F1", u"\uFFFD w", u"v\uFFFD"}},
         {"empty.txt", TextEncoding::Ansi, {}},
         {"bom_only.txt", TextEncoding::Utf8Bom, {}},
     };
@@ -390,8 +389,8 @@ TEST(AnsiCodePage, LargeTextsWithErrorsDecodeCompletely) {
     for (int i = 0; i < 100000; ++i) {
         bytes +=
             "\x95\x5C"
-            "a\x80";
-        expected += fromUtf8("表") + u"a\uFFFD";
+            "a\x81 ";  // a lead byte without its trail byte
+        expected += fromUtf8("表") + u"a\uFFFD ";
     }
     EXPECT_EQ(jwwgaibu::platform::decodeAnsi(bytes), expected);
     std::string encoded;

@@ -8,14 +8,17 @@
 #include <algorithm>  // std::max, std::min
 #include <array>      // the double-byte table
 #include <bit>        // std::endian: iconv's UTF-16 in the host's byte order
+#include <cctype>     // std::toupper of code page names
 #include <cstdint>    // std::uint8_t verdicts
 #include <cstdlib>    // std::getenv
 #include <cstring>    // std::memcpy for the ASCII runs
 #include <memory>     // std::unique_ptr for the converters opened on demand
+#include <string>     // code page names
 #include <utility>    // std::exchange
 #include <vector>     // the verdicts by code unit
 
 #include "platform/ansi_codepage.h"
+#include "platform/ansi_codepage_932.h"
 #include "platform/unicode.h"  // the surrogate tests
 
 namespace jwwgaibu::platform {
@@ -60,16 +63,33 @@ Converter openConverter(bool toAnsi) {
                      toAnsi ? kNativeUtf16 : kDefaultCodePage);
 }
 
+// Whether the configured code page is 932 (under any of glibc's names for it, or by default).
+bool isCodePage932() {
+    const char* name = std::getenv("TOVREK_ANSI_CODEPAGE");
+    if (name == nullptr || *name == '\0') return true;
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == "CP932" || upper == "WINDOWS-31J" || upper == "MS932") return true;
+    return !Converter(kNativeUtf16, name).ok();  // an unknown name stands for the default
+}
+
+// What a byte that the converter cannot decode stands for: in code page 932 one of the bytes
+// Windows gives a character of its own, else U+FFFD.
+char16_t undecodableByte(unsigned char byte, bool codePage932) {
+    const char16_t extra = codePage932 ? extraCharacter932(byte) : 0;
+    return extra != 0 ? extra : kReplacement;
+}
+
 // Runs the whole input through cd, appending to out (which grows as needed). At an
 // undecodable or unencodable spot, skip(offset) tells how many input bytes to step over and
-// the replacement is appended in their place.
+// replacement(offset) is appended in their place.
 //
 // The input goes to iconv in one piece while it converts cleanly. After an error the pieces
 // are small and then double again: a restarted multi-step conversion costs glibc work in
 // proportion to the piece, so a text with many errors would otherwise take quadratic time.
-template <class OutChar, class Skip>
+template <class OutChar, class Skip, class Replacement>
 void convert(iconv_t cd, std::string_view input, std::basic_string<OutChar>& out,
-             std::size_t reserveUnits, OutChar replacement, Skip skip) {
+             std::size_t reserveUnits, Replacement replacement, Skip skip) {
     constexpr std::size_t kSmallPiece = 256;  // bytes of input, a multiple of 4
     std::size_t used = out.size();
     out.resize(used + reserveUnits + 16);
@@ -105,7 +125,7 @@ void convert(iconv_t cd, std::string_view input, std::basic_string<OutChar>& out
             const std::size_t offset = static_cast<std::size_t>(in - input.data());
             const std::size_t bytes = std::min(skip(offset), static_cast<std::size_t>(end - in));
             grow(1);
-            out[used++] = replacement;
+            out[used++] = replacement(offset);
             in += bytes;
             piece = kSmallPiece;
         } else {
@@ -213,6 +233,11 @@ public:
 
     bool asciiIsAscii() const { return asciiIsAscii_; }
 
+    // Gives a byte that is no lead byte the character unit.
+    void setSingle(unsigned char byte, char16_t unit) {
+        if (leadIndex_[byte] == 0) single_[byte] = unit;
+    }
+
     // Whether LF is always the character LF, never half of another: then a text may be cut
     // after any LF byte.
     bool lineFeedStandsAlone() const {
@@ -272,8 +297,11 @@ void decodeAscii(std::string_view bytes, std::u16string& out) {
 
 // One code unit per byte is enough for every multi-byte code page; an undecodable or
 // truncated sequence costs one byte and one replacement, then decoding goes on.
-void decodeWithIconv(iconv_t cd, std::string_view bytes, std::u16string& out) {
-    convert(cd, bytes, out, bytes.size(), kReplacement, [](std::size_t) { return std::size_t{1}; });
+void decodeWithIconv(iconv_t cd, std::string_view bytes, std::u16string& out, bool codePage932) {
+    const auto replacement = [&](std::size_t offset) {
+        return undecodableByte(static_cast<unsigned char>(bytes[offset]), codePage932);
+    };
+    convert(cd, bytes, out, bytes.size(), replacement, [](std::size_t) { return std::size_t{1}; });
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // the initial state for the next text
 }
 
@@ -281,12 +309,18 @@ void decodeWithIconv(iconv_t cd, std::string_view bytes, std::u16string& out) {
 
 struct AnsiDecoder::State {
     Converter cd = openConverter(false);
+    bool codePage932 = isCodePage932();
     std::unique_ptr<DoubleByteTable> table;
 };
 
 AnsiDecoder::AnsiDecoder(std::size_t expectedBytes) : state_(std::make_unique<State>()) {
-    if (state_->cd.ok() && expectedBytes >= DoubleByteTable::kWorthBuilding)
+    if (state_->cd.ok() && expectedBytes >= DoubleByteTable::kWorthBuilding) {
         state_->table = DoubleByteTable::build(state_->cd.get());
+        if (state_->table && state_->codePage932) {
+            for (const ExtraCharacter932& extra : kExtraCharacters932)
+                state_->table->setSingle(extra.byte, extra.unit);
+        }
+    }
 }
 
 AnsiDecoder::~AnsiDecoder() = default;
@@ -306,7 +340,7 @@ void AnsiDecoder::decode(std::string_view bytes, std::u16string& out) {
     } else if (state_->table) {
         state_->table->decode(bytes, out);
     } else {
-        decodeWithIconv(state_->cd.get(), bytes, out);
+        decodeWithIconv(state_->cd.get(), bytes, out, state_->codePage932);
     }
 }
 
@@ -394,15 +428,19 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
         };
         const std::string_view bytes(reinterpret_cast<const char*>(part.data()),
                                      part.size() * sizeof(char16_t));
-        convert(cd.get(), bytes, out, part.size() * 2, '?', characterBytes);
+        convert(
+            cd.get(), bytes, out, part.size() * 2, [](std::size_t) { return '?'; }, characterBytes);
     };
     RoundTripCheck check;
+    const bool codePage932 = isCodePage932();
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c < 0x80 || isHighSurrogate(c) || isLowSurrogate(c) || check.keeps(c)) continue;
+        if (c < 0x80 || isHighSurrogate(c) || isLowSurrogate(c)) continue;
+        const unsigned char extra = codePage932 ? extraByte932(c) : 0;
+        if (extra == 0 && check.keeps(c)) continue;
         encodePart(text.substr(start, i - start));
-        out += '?';
+        out += extra != 0 ? static_cast<char>(extra) : '?';
         start = i + 1;
     }
     encodePart(text.substr(start));

@@ -4,6 +4,7 @@
 // holds an error is redone character by character.
 
 #include "platform/ansi_codepage.h"
+#include "platform/ansi_codepage_932.h"
 #include "platform/unicode.h"  // the surrogate tests
 
 #include <windows.h>  // MultiByteToWideChar, WideCharToMultiByte, GetCPInfo, GetACP
@@ -51,18 +52,27 @@ bool decode(UINT codePage, DWORD flags, std::string_view bytes, std::u16string& 
     return true;
 }
 
+// A byte of code page 932 that is one of its extra characters, or 0.
+char16_t extraCharacter(unsigned char byte, bool codePage932) {
+    return codePage932 ? extraCharacter932(byte) : 0;
+}
+
 // Decodes character by character: a sequence that does not decode gives U+FFFD for its first
 // byte, and decoding goes on with the next byte (so a broken lead byte never swallows the
-// line end after it).
+// line end after it). In code page 932 the bytes Windows' ordinary conversion gives
+// characters of their own get those.
 void decodeLenient(std::string_view bytes, std::u16string& out) {
     CPINFO info{};
     const UINT maxCharSize = GetCPInfo(CP_ACP, &info) ? info.MaxCharSize : 2;
+    const bool codePage932 = GetACP() == 932;
     std::size_t i = 0;
     while (i < bytes.size()) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         std::size_t length = (b >= 0x80 && maxCharSize > 1 && IsDBCSLeadByteEx(CP_ACP, b)) ? 2 : 1;
         length = std::min(length, bytes.size() - i);
-        if (!decode(CP_ACP, MB_ERR_INVALID_CHARS, bytes.substr(i, length), out)) {
+        if (const char16_t extra = extraCharacter(b, codePage932); extra != 0 && length == 1) {
+            out += extra;
+        } else if (!decode(CP_ACP, MB_ERR_INVALID_CHARS, bytes.substr(i, length), out)) {
             out += u'\uFFFD';
             length = 1;
         }
@@ -153,17 +163,26 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
     // pair is one missing character, one "?"; so is a lone surrogate. Runs between them go
     // without best-fit mapping, so a character the code page lacks becomes "?", not a
     // look-alike.
+    // In code page 932 the extra characters go back as their bytes.
+    const bool codePage932 = GetACP() == 932;
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        if (!isSurrogate(text[i])) {
+        const unsigned char extra = codePage932 ? extraByte932(text[i]) : 0;
+        if (!isSurrogate(text[i]) && extra == 0) {
             ++i;
             continue;
         }
         encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart, i - runStart), out);
-        out += '?';
-        i += (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) ? 2
-                                                                                              : 1;
+        if (extra != 0) {
+            out += static_cast<char>(extra);
+            ++i;
+        } else {
+            out += '?';
+            i += (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
+                     ? 2
+                     : 1;
+        }
         runStart = i;
     }
     encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart), out);

@@ -24,8 +24,9 @@ printf 'ab\r\ncd\0ef\r\ngh\r\n' > nul_character.txt
 # UTF-16 LE with an odd number of bytes after the mark: "A", then half a code unit.
 printf '\xFF\xFEA\0B' > odd_utf16.txt
 
-# Bytes CP932 cannot decode (80, A0, FD), a lead byte with a bad trail byte (81 20) and a
-# lead byte cut off by the end of the file (82).
+# Bytes glibc's CP932 cannot decode but Windows gives characters of their own (80, A0, FD),
+# a lead byte with a bad trail byte (81 20) and a lead byte cut off by the end of the file
+# (82).
 printf 'x\x80y\xA0z\xFD\r\n\x81 w\r\nv\x82' > undecodable.txt
 
 : > empty.txt
