@@ -63,5 +63,6 @@ TEST(FuzzRegression, ReaderInvariants) {
 }
 
 TEST(FuzzRegression, TransformationCalls) {
-    replay({kData / "fuzz/commands"}, tovrek::fuzz::commandSequenceFault);
+    replay({kSource / "fuzz/corpus/commands", kData / "fuzz/commands"},
+           tovrek::fuzz::commandSequenceFault);
 }

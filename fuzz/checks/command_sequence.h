@@ -373,11 +373,15 @@ inline std::string commandSequenceFault(const std::uint8_t* data, std::size_t si
     ArgumentReader in(data, size);
     TJGdata d;
     d.MojiCode = in.byte() & 1;  // answer in UTF-8 or the ANSI code page
-    // Each call queues a bounded number of lines except re-emission, which repeats all
-    // stored entities: a limit on calls keeps every run short.
     const auto escape = std::make_shared<EscapeKey>();
     MeantLines meant;
-    for (int calls = 0; calls < 256 && !in.done(); ++calls) callOne(d, in, escape, meant);
+    // Each call queues a bounded number of lines except re-emission, which repeats all
+    // stored entities: limits on calls and on queued entries keep every run short while
+    // letting long sequences through.
+    constexpr int kMostCalls = 4096;
+    constexpr int kMostEntries = 200000;
+    for (int calls = 0; calls < kMostCalls && d.t_MemN < kMostEntries && !in.done(); ++calls)
+        callOne(d, in, escape, meant);
     if (std::string fault = invariantFault(d, false); !fault.empty()) return fault;
     ScratchFolder folder;
     return savedAnswerFault(d, folder / "JWC_TEMP.TXT", meant);
