@@ -232,6 +232,17 @@ TEST(SaveFaults, TheAnswerReachesTheHostWhereverAPlainWriteWould) {
          "closed/JWC_TEMP.TXT",
          kHostsFile,
          {{"closed", {"JWC_TEMP.TXT"}}}},
+        {"a FIFO of that name stays as it is",
+         [](const fs::path& dir) {
+             mkfifo((openFolder(dir / "f") / "JWC_TEMP.TXT").c_str(), 0666);
+             return dir / "f" / "JWC_TEMP.TXT";
+         },
+         R::Failed,
+         F::NotAFile,
+         "",
+         "",
+         {{"f", {"JWC_TEMP.TXT"}}},
+         [](const fs::path& dir) { EXPECT_TRUE(fs::is_fifo(dir / "f" / "JWC_TEMP.TXT")); }},
         {"a symbolic link: the file it points at gets the answer",
          [](const fs::path& dir) {
              openFolder(dir / "prog");

@@ -110,12 +110,14 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     bool inPlace = false;
     bool outOfMemory = false;
     bool nameRefused = false;
+    bool notAFile = false;
     int systemError = 0;
     std::u16string target = fn;  // the file written: the link's target when fn is a link
     try {
         jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
         if (!writer.file().target().empty()) target = writer.file().target();
         nameRefused = writer.file().nameRefused();
+        notAFile = writer.file().notAFile();
         // The count is a public field: never walk past the entries that exist.
         const std::size_t count =
             t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
@@ -146,6 +148,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     saveStatus_.result = tovrek::SaveResult::Failed;
     saveStatus_.failure = outOfMemory   ? tovrek::SaveFailure::OutOfMemory
                           : nameRefused ? tovrek::SaveFailure::InvalidName
+                          : notAFile    ? tovrek::SaveFailure::NotAFile
                                         : failureOf(systemError);
     saveStatus_.systemError = systemError;
     saveStatus_.targetRemoved = FileExistsSafe(target) && DeleteFileSafe(target);
