@@ -8,7 +8,8 @@
 #include <cstdint>    // std::uint32_t: the value's 32-bit pattern
 #include <iterator>   // std::begin, std::end
 
-#include "number_text.h"  // appendDblText
+#include "entity_kinds.h"  // the text keywords
+#include "number_text.h"   // appendDblText
 
 namespace jwwgaibu {
 
@@ -48,13 +49,12 @@ bool isNumberCharacter(char16_t c) {
 }  // namespace
 
 bool isTextCommandHead(std::u16string_view entry) {
-    static constexpr std::u16string_view kKeywords[] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
-                                                        u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
     constexpr std::u16string_view kEnd = u" \"";
-    constexpr std::size_t kKeywordSize = 3;
+    constexpr std::size_t kKeywordSize = 3;  // the keyword and its blank
     if (entry.size() < kKeywordSize + kEnd.size() || !entry.ends_with(kEnd)) return false;
-    if (std::none_of(std::begin(kKeywords), std::end(kKeywords),
-                     [&](std::u16string_view k) { return entry.starts_with(k); })) {
+    if (entry[2] != u' ' ||
+        std::none_of(std::begin(kTextKeywords), std::end(kTextKeywords),
+                     [&](std::u16string_view k) { return entry.substr(0, 2) == k; })) {
         return false;
     }
     std::u16string_view fields =
