@@ -14,6 +14,7 @@ void bindRecords(py::module_& m);             // records.cpp: the record classes
 void bindExchangeData(py::module_& m);        // exchange_data.cpp: ExchangeData, its fields, tables
 void bindCommands(py::class_<TJGdata>& cls);  // commands.cpp: the file, S_ and A_ operations
 void bindHelpers(py::module_& m);             // helpers.cpp: number helpers, Escape probe
+void bindStatus(py::module_& m);              // status.cpp: what the last open and save did
 
 // Raises the exception a Python Escape probe raised during the last call, if any.
 void raiseEscapeProbeError();

@@ -6,11 +6,11 @@
 #include "text_caster.h"  // first: the one str caster
 
 #include <algorithm>  // std::find among the objects being re-emitted
+#include <cerrno>     // ENOENT, EIO for the errors of read()
 #include <stdexcept>  // std::runtime_error: RuntimeError in Python
 #include <string>     // paths, messages
 #include <vector>     // the objects being re-emitted
 
-#include "MyFunc.h"
 #include "bindings.h"
 #include "record_ref.h"
 
@@ -36,9 +36,10 @@ void refuseDuringReemission(const TJGdata& d, const char* operation) {
                                  " cannot run while this object is re-emitted");
 }
 
-void raiseFileNotFound(const py::handle& path) {
-    py::object error =
-        py::module_::import("builtins").attr("FileNotFoundError")(2, "No such exchange file", path);
+// Raises an OSError of the builtin kind named (FileNotFoundError, ...) for a path.
+[[noreturn]] void raiseOSError(const char* kind, int code, const char* message,
+                               const py::handle& path) {
+    py::object error = py::module_::import("builtins").attr(kind)(code, message, path);
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     throw py::error_already_set();
 }
@@ -90,14 +91,26 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def_static(
         "read",
         [](const py::handle& path) {
-            const std::u16string name = pathArgument(path);
-            if (!FileExistsSafe(name)) raiseFileNotFound(path);
             D d;
-            d.OpenTempFile(name);
-            return d;
+            d.OpenTempFile(pathArgument(path));
+            switch (d.LastOpenStatus().result) {
+                case tovrek::OpenResult::NoSuchFile:
+                    raiseOSError("FileNotFoundError", ENOENT, "No such exchange file", path);
+                case tovrek::OpenResult::Unreadable:
+                    raiseOSError("OSError", EIO, "The exchange file cannot be read", path);
+                default:
+                    return d;
+            }
         },
         arg("path"),
-        "A new ExchangeData read from the file; FileNotFoundError when it is missing.");
+        "A new ExchangeData read from the file; FileNotFoundError when nothing has that name, "
+        "OSError when it is no file or cannot be read.");
+    cls.def(
+        "LastOpenStatus", [](const D& d) { return d.LastOpenStatus(); },
+        "What the last OpenTempFile did: result, encoding, lines, linesNotTaken.");
+    cls.def(
+        "LastSaveStatus", [](const D& d) { return d.LastSaveStatus(); },
+        "What the last SaveTempFile did: result, failure, systemError, targetRemoved.");
     cls.def("SendMem", &D::SendMem, arg("s"), "Queues one entry.");
     cls.def("StopJwwGaibu", &D::StopJwwGaibu, "Empties the output buffer.");
 

@@ -8,6 +8,7 @@
 PYBIND11_MODULE(_jwwgaibu, m) {
     namespace tp = tovrek::python;
     m.doc() = "The exchange data of an external transformation (TJGdata), its records and helpers.";
+    tp::bindStatus(m);
     tp::bindRecords(m);
     tp::bindExchangeData(m);
     tp::bindHelpers(m);

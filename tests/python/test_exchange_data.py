@@ -175,7 +175,7 @@ def test_the_escape_probe_stops_re_emission():
 
 @pytest.mark.parametrize("call, error", [
     (lambda d, t: tovrek.ExchangeData.read(t / "missing.TXT"), FileNotFoundError),
-    (lambda d, t: tovrek.ExchangeData.read(t), FileNotFoundError),  # a folder
+    (lambda d, t: tovrek.ExchangeData.read(t), OSError),  # a folder
     (lambda d, t: d.OpenTempFile(42), TypeError),
     (lambda d, t: d.SaveTempFile(None), TypeError),
     (lambda d, t: d.OpenTempFile(str(t) + "/a\0b"), ValueError),
@@ -191,6 +191,28 @@ def test_bad_arguments_raise_python_exceptions(tmp_path, call, error):
     with pytest.raises(error):
         call(data, tmp_path)
     assert data.t_MemN == 0 and len(data) == 0
+
+
+def test_the_status_of_reading_and_saving(tmp_path):
+    data = tovrek.ExchangeData()
+    assert data.LastOpenStatus().result == tovrek.OpenResult.NotOpened
+    data.OpenTempFile(RICH[1])
+    status = data.LastOpenStatus()
+    assert (status.result, status.encoding) == (tovrek.OpenResult.Read,
+                                                tovrek.FileEncoding.Utf8WithMark)
+    assert status.lines > 100 and "Read" in repr(status)
+    data.OpenTempFile(tmp_path)  # a folder
+    assert data.LastOpenStatus().result == tovrek.OpenResult.Unreadable
+    with pytest.raises(OSError) as raised:
+        tovrek.ExchangeData.read(tmp_path)
+    assert not isinstance(raised.value, FileNotFoundError)
+
+    data.SaveTempFile(tmp_path / "JWC_TEMP.TXT")
+    assert data.LastSaveStatus().result == tovrek.SaveResult.Written
+    data.SaveTempFile(tmp_path)
+    status = data.LastSaveStatus()
+    assert (status.result, status.failure) == (tovrek.SaveResult.Failed,
+                                               tovrek.SaveFailure.NotAFile)
 
 
 def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path):
