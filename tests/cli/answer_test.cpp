@@ -408,6 +408,33 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCalls{"MoveNeedsTwoNumbers", R"([{"move": [1, "2"]}])", "dy must be a number"}),
     caseName<InvalidCalls>);
 
+TEST(AnswerProgram, DashAsOutWritesTheAnswersBytesToStandardOutput) {
+    TempDir dir;
+    const std::string input = testutil::readBytes(kEveryKind);
+    testutil::writeBytes(dir / "JWC_TEMP.TXT", input);
+    testutil::writeBytes(dir / "calls.json", R"([{"call": "S_Line", "args": [0, 0, 1, 1]}])");
+    const std::string command = kCli + " answer " + quoted((dir / "JWC_TEMP.TXT").string()) + " " +
+                                quoted((dir / "calls.json").string()) + " -o - >" +
+                                quoted((dir / "out").string());
+    ASSERT_EQ(runShell(command), 0);
+    EXPECT_EQ(testutil::readBytes(dir / "out"),
+              "\xEF\xBB\xBF"
+              "0 0 1 1\r\n");
+    EXPECT_EQ(testutil::readBytes(dir / "JWC_TEMP.TXT"), input);
+}
+
+TEST(AnswerProgram, AnAnswerThatCannotBeWrittenSaysWhy) {
+    TempDir dir;
+    testutil::writeBytes(dir / "JWC_TEMP.TXT", testutil::readBytes(kEveryKind));
+    testutil::writeBytes(dir / "calls.json", "[]");
+    const std::string command = kCli + " answer " + quoted((dir / "JWC_TEMP.TXT").string()) + " " +
+                                quoted((dir / "calls.json").string()) + " -o " +
+                                quoted((dir / "no-folder" / "out.txt").string()) + " 2>" +
+                                quoted((dir / "err").string());
+    EXPECT_EQ(runShell(command), 1);
+    EXPECT_NE(testutil::readBytes(dir / "err").find("cannot write"), std::string::npos);
+}
+
 TEST(AnswerProgram, AMissingCallsFileIsAMissingInput) {
     TempDir dir;
     testutil::writeBytes(dir / "JWC_TEMP.TXT", testutil::readBytes(kEveryKind));

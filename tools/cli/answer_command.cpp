@@ -2,15 +2,13 @@
 // out the calls on it, save the answer (into the exchange file, as a transformation does,
 // or elsewhere).
 
-#include <cstdio>      // stdin
-#include <filesystem>  // output checks
+#include <filesystem>  // the calls file's name
 #include <fstream>     // the calls file
 #include <iostream>    // std::cin
 #include <iterator>    // std::istreambuf_iterator
 #include <sstream>     // standard input, whole
 
 #include "JwwGaibu.h"
-#include "MyFunc.h"
 #include "calls.h"
 #include "cli_support.h"
 #include "commands.h"
@@ -43,14 +41,17 @@ bool readCallsText(const std::string& path, std::string& text) {
 }  // namespace
 
 int runAnswer(const AnswerOptions& o) {
-    namespace fs = std::filesystem;
     const std::string& target = o.out.empty() ? o.file : o.out;
-    std::error_code ec;
-    if (!o.out.empty() && fs::exists(fs::path(libraryPath(o.out)), ec) &&
-        !fs::is_regular_file(fs::path(libraryPath(o.out)), ec)) {
-        reportError("cannot write " + o.out + ": not a regular file");
-        return kExitFailure;
+    if (target == "-" && o.out.empty()) {
+        reportError("an exchange file read from standard input needs -o for the answer");
+        return kExitUsage;
     }
+    if (o.file == "-" && o.calls == "-") {
+        reportError("FILE and CALLS cannot both be standard input");
+        return kExitUsage;
+    }
+    if (!o.out.empty() && o.out != "-")
+        if (const int status = checkOutputFile(o.out, {o.calls}); status != kExitOk) return status;
 
     std::string calls;
     if (!readCallsText(o.calls, calls)) return kExitFailure;
@@ -62,14 +63,7 @@ int runAnswer(const AnswerOptions& o) {
         reportError(result.error + "; nothing was written");
         return kExitUsage;
     }
-
-    const std::u16string name = libraryPath(target);
-    jg.SaveTempFile(name);
-    if (!FileExistsSafe(name)) {
-        reportError("cannot write " + target);
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeAnswer(jg, target) ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli

@@ -149,4 +149,50 @@ bool writeStandardOutput(std::string_view bytes) {
     return ok;
 }
 
+namespace {
+
+const char* saveFailureText(tovrek::SaveFailure failure) {
+    switch (failure) {
+        case tovrek::SaveFailure::InvalidName:
+            return "not a valid file name";
+        case tovrek::SaveFailure::NotPermitted:
+            return "permission denied";
+        case tovrek::SaveFailure::NotAFile:
+            return "not a regular file";
+        case tovrek::SaveFailure::NoSpace:
+            return "no space left";
+        case tovrek::SaveFailure::NameTooLong:
+            return "the name is too long";
+        case tovrek::SaveFailure::OutOfMemory:
+            return "out of memory";
+        case tovrek::SaveFailure::WriteError:
+        case tovrek::SaveFailure::None:
+            break;
+    }
+    return "write error";
+}
+
+bool saveAnswerTo(TJGdata& jg, const std::string& target) {
+    jg.SaveTempFile(libraryPath(target));
+    const tovrek::SaveStatus& status = jg.LastSaveStatus();
+    if (status.result != tovrek::SaveResult::Failed) return true;
+    reportError("cannot write " + target + ": " + saveFailureText(status.failure));
+    return false;
+}
+
+}  // namespace
+
+bool writeAnswer(TJGdata& jg, const std::string& target) {
+    if (target != "-") return saveAnswerTo(jg, target);
+    // Standard output gets the bytes the library saves, through a scratch file.
+    const ScratchFile scratch;
+    std::string bytes;
+    if (scratch.path().empty() || !saveAnswerTo(jg, scratch.path()) ||
+        !readWholeFile(scratch.path(), bytes)) {
+        reportError("cannot stage the answer in the temporary folder");
+        return false;
+    }
+    return writeStandardOutput(bytes);
+}
+
 }  // namespace tovrek::cli

@@ -53,6 +53,10 @@ int checkOutputFile(const std::string& out, std::initializer_list<std::string> i
 // message) when that fails.
 bool writeOutputFile(const std::string& path, std::string_view bytes);
 
+// Saves the answer queued in jg (SaveTempFile) into target, or to standard output as the
+// bytes the library saves for "-"; false (with the library's reason) when that fails.
+bool writeAnswer(TJGdata& jg, const std::string& target);
+
 // Writes the bytes to standard output; false (with a message) when that fails.
 bool writeStandardOutput(std::string_view bytes);
 

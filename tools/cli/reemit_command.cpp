@@ -8,7 +8,6 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "input_file.h"  // ScratchFile, readWholeFile
 
 namespace tovrek::cli {
 
@@ -27,40 +26,6 @@ bool parseReplacementValues(const std::string& text, std::array<int, 8>& values)
     }
     return p == end;
 }
-
-namespace {
-
-// Saves the queued answer to target, replacing it; false (with a message) when that fails.
-bool saveAnswer(TJGdata& jg, const std::string& target) {
-    // SaveTempFile reports nothing, but a failed save leaves no file of that name: clear
-    // the old output first, so that a file there afterwards is the new one.
-    const std::u16string name = libraryPath(target);
-    if (FileExistsSafe(name) && !DeleteFileSafe(name)) {
-        reportError("cannot replace " + target);
-        return false;
-    }
-    jg.SaveTempFile(name);
-    if (!FileExistsSafe(name)) {
-        reportError("cannot write " + target);
-        return false;
-    }
-    return true;
-}
-
-// Saves the answer through a scratch file and copies its bytes to standard output as they
-// are, in the encoding the library chose.
-bool printAnswer(TJGdata& jg) {
-    const ScratchFile scratch;
-    std::string bytes;
-    if (scratch.path().empty() || !saveAnswer(jg, scratch.path()) ||
-        !readWholeFile(scratch.path(), bytes)) {
-        reportError("cannot stage the answer in the temporary folder");
-        return false;
-    }
-    return writeStandardOutput(bytes);
-}
-
-}  // namespace
 
 int runReemit(const ReemitOptions& o) {
     namespace fs = std::filesystem;
@@ -87,8 +52,7 @@ int runReemit(const ReemitOptions& o) {
     else
         jg.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 
-    const bool saved = toStandardOutput ? printAnswer(jg) : saveAnswer(jg, o.out);
-    return saved ? kExitOk : kExitFailure;
+    return writeAnswer(jg, o.out) ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli
