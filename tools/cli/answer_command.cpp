@@ -2,16 +2,13 @@
 // out the calls on it, save the answer (into the exchange file, as a transformation does,
 // or elsewhere).
 
-#include <filesystem>  // the calls file's name
-#include <fstream>     // the calls file
-#include <iostream>    // std::cin
-#include <iterator>    // std::istreambuf_iterator
-#include <sstream>     // standard input, whole
+#include <string>  // the calls text
 
 #include "JwwGaibu.h"
 #include "calls.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "input_file.h"  // readStandardInput, readWholeFile
 
 namespace tovrek::cli {
 
@@ -20,22 +17,13 @@ namespace {
 // The whole text of the calls document; "-" is standard input.
 bool readCallsText(const std::string& path, std::string& text) {
     if (path == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        text = all.str();
-        if (std::cin.bad()) {
-            reportError("cannot read the calls from standard input");
-            return false;
-        }
-        return true;
-    }
-    std::ifstream in(std::filesystem::path(libraryPath(path)), std::ios::binary);
-    if (!in) {
-        reportError("cannot read calls file " + path);
+        if (readStandardInput(text)) return true;
+        reportError("cannot read the calls from standard input");
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    if (readWholeFile(path, text)) return true;
+    reportError("cannot read calls file " + path);
+    return false;
 }
 
 }  // namespace

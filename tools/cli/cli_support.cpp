@@ -2,6 +2,11 @@
 
 #include "cli_support.h"
 
+#ifdef _WIN32
+#include <fcntl.h>  // _O_BINARY
+#include <io.h>     // _setmode: standard output as bytes
+#endif
+
 #include <cerrno>        // errno of failed writes
 #include <cstdio>        // std::fopen, std::fwrite, stdout
 #include <cstring>       // std::strerror
@@ -143,6 +148,9 @@ bool writeOutputFile(const std::string& path, std::string_view bytes) {
 }
 
 bool writeStandardOutput(std::string_view bytes) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are: no LF turned into CR LF
+#endif
     errno = 0;
     const bool ok = writeAll(stdout, bytes) && std::fflush(stdout) == 0;
     if (!ok) reportError(std::string("cannot write to standard output: ") + std::strerror(errno));
