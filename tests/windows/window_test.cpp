@@ -253,7 +253,9 @@ TEST_F(Win32Window, MinimisedSavesThePlaceItReturnsToMaximisedItsBounds) {
         pump();
         ASSERT_TRUE(closed());
         const Box b = state == SW_MINIMIZE ? Box{120, 90, 640, 480} : box(bounds);
-        if (state == SW_MAXIMIZE) EXPECT_GT(b.width, 640);
+        if (state == SW_MAXIMIZE) {
+            EXPECT_GT(b.width, 640);
+        }
         EXPECT_EQ(testutil::readBytes(placement), "\xEF\xBB\xBF" + std::to_string(b.left) + "\r\n" +
                                                       std::to_string(b.top) + "\r\n" +
                                                       std::to_string(b.width) + "\r\n" +
