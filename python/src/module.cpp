@@ -18,6 +18,11 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     jwwgaibu::forEachKind(
         [&](auto kind) { names.append(pybind11::str(std::string(decltype(kind)::name))); });
     m.attr("KIND_NAMES") = pybind11::tuple(names);
+    // The table of each kind, by its member name ("EntLine" ... "EntSldG"), in code order.
+    pybind11::list tables;
+    jwwgaibu::forEachKind(
+        [&](auto kind) { tables.append(pybind11::str(std::string(decltype(kind)::tableName))); });
+    m.attr("KIND_TABLES") = pybind11::tuple(tables);
 
     // The record keywords of the text kinds 0..9 ("ch" ... "c2").
     pybind11::list keywords;

@@ -19,7 +19,7 @@ of a DXF file; ``python -m tovrek`` does both from the command line.
 import enum as _enum
 
 from ._jwwgaibu import *  # noqa: F401,F403  (ExchangeData, the records, the helpers)
-from ._jwwgaibu import KIND_NAMES, ExchangeData
+from ._jwwgaibu import KIND_NAMES, KIND_TABLES, ExchangeData
 
 # The entity kind codes 1..15 under the names tovrek-cli dump shows (Kind.line == 1).
 Kind = _enum.IntEnum("Kind", [(name, code) for code, name in enumerate(KIND_NAMES, start=1)])

@@ -15,8 +15,8 @@ import json
 import os
 import sys
 
-from . import (KIND_NAMES, TEXT_KEYWORDS, ExchangeData, OpenTempFileReporting, ReadEncoding,
-               TJwwEntText, dxf)
+from . import (KIND_NAMES, KIND_TABLES, TEXT_KEYWORDS, ExchangeData, OpenTempFileReporting,
+               ReadEncoding, TJwwEntText, dxf)
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
 
@@ -58,9 +58,7 @@ def dump_dict(data, encoding=ReadEncoding.ansi):
         else:
             item.update(record_dict(e))
         entities.append(item)
-    for name in ("EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "EntDim",
-                 "EntBlk", "EntSld2", "EntSld3", "EntSld4", "EntSldC", "EntSldE", "EntSldO",
-                 "EntSldG"):
+    for name in KIND_TABLES:
         counts[name + "N"] = getattr(d, name + "N")
     return {
         "formatVersion": DUMP_FORMAT_VERSION,
