@@ -1,11 +1,8 @@
 // tovrek-cli reemit: what a transformation that sends back every stored entity answers.
 
-#include <charconv>      // std::from_chars
-#include <filesystem>    // same-file and folder checks
-#include <system_error>  // error codes of the checks
+#include <charconv>  // std::from_chars
 
 #include "JwwGaibu.h"
-#include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
 
@@ -28,20 +25,8 @@ bool parseReplacementValues(const std::string& text, std::array<int, 8>& values)
 }
 
 int runReemit(const ReemitOptions& o) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const bool toStandardOutput = o.out == "-";
-    const fs::path out(o.out);
-    if (!toStandardOutput && fs::exists(out, ec)) {
-        if (o.in != "-" && fs::equivalent(fs::path(o.in), out, ec)) {
-            reportError("the output must not be the input file: " + o.out);
-            return kExitUsage;
-        }
-        if (!fs::is_regular_file(out, ec)) {
-            reportError("cannot write " + o.out + ": not a regular file");
-            return kExitFailure;
-        }
-    }
+    if (o.out != "-")
+        if (const int status = checkOutputFile(o.out, {o.in}); status != kExitOk) return status;
 
     TJGdata jg;
     if (!readExchangeFile(o.in, jg)) return kExitFailure;
