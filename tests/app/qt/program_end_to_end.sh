@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$1
 sample=$2
-for tool in xvfb-run xauth xdotool; do
+for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -17,14 +17,23 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_st
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan_system_libraries.supp:print_suppressions=0"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+# An X server of its own, on the display number it reports itself: a number chosen before the
+# server starts (xvfb-run -a) can be taken meanwhile by another test's server.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$display_fd" display_number || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display_number"
 folder="$work/図面 変換"
 mkdir -p "$folder" "$work/elsewhere"
 cp "$program" "$folder/tovrek"
 
 # Starts the program, waits for its window, sends one key and waits for the program to end.
 run_with_key() {
-    (cd "$work/elsewhere" && timeout 30 xvfb-run -a bash -c '
+    (cd "$work/elsewhere" && timeout 30 bash -c '
         "$1" & pid=$!
         wid=
         for _ in $(seq 100); do
