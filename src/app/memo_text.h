@@ -9,14 +9,15 @@
 // line length.
 #pragma once
 
-#include <compare>      // positions compare
-#include <cstddef>      // std::size_t
-#include <cstdint>      // row starts
-#include <functional>   // the measure
-#include <string>       // lines
-#include <string_view>  // text passed in
-#include <utility>      // std::pair
-#include <vector>       // lines, rows, advances
+#include <compare>        // positions compare
+#include <cstddef>        // std::size_t
+#include <cstdint>        // row starts
+#include <functional>     // the measure
+#include <string>         // lines
+#include <string_view>    // text passed in
+#include <unordered_map>  // advances beyond the first plane
+#include <utility>        // std::pair
+#include <vector>         // lines, rows, advances
 
 namespace tovrek {
 
@@ -104,14 +105,17 @@ public:
     void selectWordAt(MemoPosition position);
     std::u16string selectedText(std::u16string_view lineEnd) const;
 
+    // clang-format off
     enum class Move {
-        Left, Right,            // one character (a pair counts as one); a line end is one
-        WordLeft, WordRight,    // to the start of the previous / next word
-        Up, Down,               // one row, keeping the column's x across moves
-        RowStart, RowEnd,       // Home / End: the caret's row
-        PageUp, PageDown,       // pageRows rows, keeping x
-        TextStart, TextEnd,     // Ctrl+Home / Ctrl+End
+        Left, Right,          // one character (a pair counts as one); a line end counts as one
+        WordLeft, WordRight,  // to the start of the previous / next word
+        Up, Down,             // one row, keeping the caret's x across moves
+        RowStart, RowEnd,     // Home / End: the ends of the caret's row
+        PageUp, PageDown,     // pageRows rows, keeping x
+        TextStart, TextEnd,   // Ctrl+Home / Ctrl+End
     };
+    // clang-format on
+
     // Without extend, Left/Right on a selection collapse it to its start/end.
     void move(Move how, bool extend, std::size_t pageRows = 1);
 
@@ -132,8 +136,10 @@ public:
 private:
     struct Line {
         std::vector<std::uint32_t> rowStarts;  // columns where rows 2, 3, ... begin
+        int widestRow = 0;                     // pixels
     };
     int advance(char32_t c) const;
+    int advanceAt(const std::u16string& text, std::size_t column, std::size_t& units) const;
     void layLine(std::size_t index);
     void layAll();
     void updateRowIndex(std::size_t fromLine);
@@ -141,14 +147,14 @@ private:
     void replace(MemoPosition from, MemoPosition to, std::u16string_view text);
 
     Measure measure_;
-    mutable std::vector<int> bmpAdvances_;            // -1: not measured yet
-    mutable std::vector<std::pair<char32_t, int>> otherAdvances_;
+    mutable std::vector<int> bmpAdvances_;  // -1: not measured yet
+    mutable std::unordered_map<char32_t, int> otherAdvances_;
     std::vector<std::u16string> lines_;
-    std::vector<Line> layout_;                        // one per line
-    std::vector<std::size_t> firstRow_;               // row index of each line's first row
+    std::vector<Line> layout_;           // one per line
+    std::vector<std::size_t> firstRow_;  // each line's first row, then the row count
     int wrapWidth_ = kNoWrap;
     MemoPosition caret_, anchor_;
-    int goalX_ = -1;                                  // x kept by Up/Down/Page; -1: none
+    int goalX_ = -1;  // x kept by Up/Down/Page; -1: none
 };
 
 }  // namespace tovrek
