@@ -44,15 +44,19 @@ std::optional<PlacementItems> readPlacementFile(std::u16string_view path) {
 
 bool writePlacementFile(std::u16string_view path, const Placement& placement) {
     bool written = false;
+    std::u16string target(path);  // the file written: the link's target when path is a link
     {
         jwwgaibu::platform::TextFileWriter writer(path, /*utf8WithBom=*/true);
+        if (!writer.file().target().empty()) target = writer.file().target();
         for (int value : {placement.left, placement.top, placement.width, placement.height,
                           placement.memoHeight}) {
             writer.writeLine(IntToText(value));
         }
         written = writer.ok() && writer.commit();
     }
-    if (!written && FileExistsSafe(path)) DeleteFileSafe(path);
+    // A failed write leaves no placement the next run could take for whole; through a link
+    // that is the file it points at, and the link stays as the user made it.
+    if (!written && FileExistsSafe(target)) DeleteFileSafe(target);
     return written;
 }
 

@@ -43,6 +43,22 @@ TEST(PlacementFaults, FullFileSystemDeletesTheOldFile) {
     EXPECT_EQ(tovrek::readPlacementFile(testutil::u16(path)), std::nullopt);
 }
 
+TEST(PlacementFaults, AFailedSaveThroughALinkRemovesTheFileItPointsAt) {
+    testutil::TempDir dir;
+    testutil::ScratchMount mount(dir / "small", "size=64k");
+    if (!mount.mounted()) GTEST_SKIP() << mount.why();
+    const auto link = dir / "tovrek.dat";
+    fs::create_symlink(dir / "small" / "placement", link);
+    ASSERT_TRUE(tovrek::writePlacementFile(testutil::u16(link), kPlacement));
+    ASSERT_TRUE(fs::is_symlink(link));
+    testutil::writeBytes(dir / "small" / "filler", std::string(1 << 20, 'x'));  // cut at 64k
+
+    EXPECT_FALSE(tovrek::writePlacementFile(testutil::u16(link), {1, 2, 3, 4, 5}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(testutil::folderEntries(dir / "small"), std::vector<std::string>{"filler"});
+    EXPECT_EQ(tovrek::readPlacementFile(testutil::u16(link)), std::nullopt);
+}
+
 TEST(PlacementFaults, ReadOnlyFileSystemKeepsTheOldFile) {
     // Neither replaced nor deletable: the old placement stays whole and is read next time.
     testutil::TempDir dir;
