@@ -5,11 +5,12 @@
 #include <windowsx.h>  // GET_Y_LPARAM
 
 #include <algorithm>  // std::max, std::clamp
-#include <string>     // the memo's text
+#include <string>     // captions
 #include <utility>    // std::move
 
 #include "MyFunc.h"            // UserDecimalSeparator
 #include "form_layout.h"       // texts and sizes, the grid's column widths
+#include "memo_box.h"          // MemoBox
 #include "summary.h"           // kGridColumnCount, kGridRowCount
 #include "wide_text.h"         // toWide
 #include "window_procedure.h"  // windowProcedure
@@ -18,6 +19,7 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+using tovrek::win32::MemoBox;
 using tovrek::win32::TextGrid;
 using tovrek::win32::toWide;
 using tovrek::win32::windowProcedure;
@@ -79,7 +81,7 @@ bool TForm1::registerClasses(HINSTANCE instance) {
                        IDC_SIZENS, nullptr) &&
            registerOne(kPanelClass, &windowProcedure<TForm1, &TForm1::handlePanel>, IDC_ARROW,
                        nullptr) &&
-           TextGrid::registerClass(instance);
+           MemoBox::registerClass(instance) && TextGrid::registerClass(instance);
 }
 
 TForm1::TForm1(std::u16string programFile)
@@ -109,15 +111,12 @@ bool TForm1::create(HINSTANCE instance) {
 void TForm1::buildParts() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring memoText = toWide(tovrek::form::kMemoInitialText);
-    // Without ES_AUTOHSCROLL the lines wrap at the box's width; the horizontal scroll bar is
-    // shown all the same (and stays disabled, as wrapped text never needs it).
-    Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", memoText.c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE |
-                                ES_WANTRETURN | ES_AUTOVSCROLL | ES_NOHIDESEL,
-                            0, 0, 0, 0, hwnd_, controlId(kMemoId), instance, nullptr);
-    SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // no limit for the user's edits
-    ShowScrollBar(Memo1, SB_HORZ, TRUE);
-    EnableScrollBar(Memo1, SB_HORZ, ESB_DISABLE_BOTH);
+    // The memo box of our own draws only the rows in view, so a drawing name of any length
+    // shows at once. Without ES_AUTOHSCROLL its lines wrap at its width; the horizontal
+    // scroll bar is shown all the same (and stays disabled, as wrapped text never needs it).
+    Memo1 = CreateWindowExW(WS_EX_CLIENTEDGE, MemoBox::kClassName, memoText.c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+                            0, hwnd_, controlId(kMemoId), instance, nullptr);
 
     Splitter1 = CreateWindowExW(0, kSplitterClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
                                 controlId(kSplitterId), instance, this);
@@ -327,13 +326,7 @@ std::vector<tovrek::ScreenRect> TForm1::workAreas() const {
 }
 
 void TForm1::showSummary(const tovrek::Summary& summary) {
-    std::u16string text;
-    for (std::size_t i = 0; i < summary.memoLines.size(); ++i) {
-        if (i > 0) text += u"\r\n";
-        text += summary.memoLines[i];
-    }
-    const std::wstring wide = toWide(text);
-    SetWindowTextW(Memo1, wide.c_str());
+    if (MemoBox* memo = MemoBox::fromHandle(Memo1)) memo->setLines(summary.memoLines);
     SendMessageW(Memo1, EM_SETSEL, 0, 0);
     SendMessageW(Memo1, EM_SCROLLCARET, 0, 0);
 

@@ -9,6 +9,7 @@
 #include <utility>    // std::move
 
 #include "cell_range_text.h"   // cellRangeText
+#include "clipboard.h"         // putTextOnClipboard
 #include "wide_text.h"         // toWide
 #include "window_procedure.h"  // windowProcedure
 
@@ -358,20 +359,7 @@ void TextGrid::onKey(WPARAM key) {
 }
 
 void TextGrid::copySelection() const {
-    const std::wstring text = toWide(selectionText());
-    if (!OpenClipboard(hwnd_)) return;
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        if (void* target = GlobalLock(memory)) {
-            CopyMemory(target, text.c_str(), bytes);
-            GlobalUnlock(memory);
-            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-        } else {
-            GlobalFree(memory);
-        }
-    }
-    CloseClipboard();
+    putTextOnClipboard(hwnd_, selectionText());
 }
 
 // ---- Painting -------------------------------------------------------------------------------

@@ -1,0 +1,114 @@
+// memo_box.h - the memo as a Win32 window class of its own, drawing a tovrek::MemoText.
+//
+// Windows' own EDIT control lays out a whole line whenever it changes, and a drawing name of
+// a megabyte keeps it busy for minutes. This box keeps the text in the toolkit-free model,
+// paints only the rows in view and answers the EDIT messages its callers use (WM_SETTEXT,
+// WM_GETTEXT, EM_GETLINECOUNT, EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, WM_COPY, ...), with CR
+// LF between lines as EDIT counts them. Lines wrap at the box's width unless the style has
+// ES_AUTOHSCROLL; WS_VSCROLL and WS_HSCROLL give scroll bars, shown disabled when nothing
+// needs scrolling. The user moves, selects, edits and copies with keys, mouse and context
+// menu as in a multi-line edit box.
+//
+// The window owns its box: it is made on WM_NCCREATE and goes with WM_NCDESTROY.
+#pragma once
+
+#include <windows.h>  // HWND, HFONT, messages
+
+#include <cstddef>  // std::size_t
+#include <string>   // typed surrogate halves, the clipboard
+#include <vector>   // row advances
+
+#include "memo_text.h"  // MemoText
+
+namespace tovrek::win32 {
+
+class MemoBox {
+public:
+    static constexpr const wchar_t* kClassName = L"TovrekMemo";
+
+    // Registers the window class once per program.
+    static bool registerClass(HINSTANCE instance);
+    // The box of a window of this class; nullptr for any other window.
+    static MemoBox* fromHandle(HWND hwnd);
+
+    MemoBox(const MemoBox&) = delete;
+    MemoBox& operator=(const MemoBox&) = delete;
+    ~MemoBox();
+
+    HWND handle() const { return hwnd_; }
+    const MemoText& text() const { return text_; }
+    // Replaces the text by these lines, caret at the start, scrolled to the top.
+    void setLines(std::vector<std::u16string> lines);
+
+    // The first row in view.
+    std::size_t topRow() const { return topRow_; }
+    // UTF-16 units the last WM_PAINT drew: a paint draws what is in view, not the text.
+    std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
+
+private:
+    explicit MemoBox(HWND hwnd);
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Geometry
+    bool wraps() const;
+    RECT textRect() const;
+    std::size_t fullRows() const;
+    std::size_t maxTopRow() const;
+    int maxXOffset() const;
+    std::size_t rowAt(int y) const;
+    MemoPosition positionAt(POINT client) const;
+    void layOut();
+    void setFont(HFONT font, bool redraw);
+    int measure(char32_t c) const;
+
+    // The view
+    void scrollTo(std::size_t topRow, int xOffset);
+    void scrollRows(long long rows);
+    void updateScrollBars();
+    void onScroll(int bar, int request);
+    void showCaret();
+    void placeCaret();
+    void makeCaretVisible();
+    void changed();
+    void paint();
+    void paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text);
+
+    // The user
+    void onKey(WPARAM key);
+    void onChar(wchar_t unit);
+    void onButtonDown(POINT client, bool extend, bool wordSelect);
+    void onMouseMove(POINT client);
+    void onAutoScroll();
+    void endDrag();
+    void onWheel(int delta);
+    void onContextMenu(POINT screen);
+
+    // Clipboard and the EDIT messages
+    void copy() const;
+    void cut();
+    void paste();
+    void clear();
+    void replaceSelection(std::u16string_view text);
+    LRESULT getText(std::size_t capacity, wchar_t* target) const;
+    void setSelection(long long start, long long end);
+
+    HWND hwnd_;
+    HDC measureDc_;  // a memory DC with the font selected, for the advances
+    HGDIOBJ initialFont_;
+    HFONT font_ = nullptr;  // not owned; nullptr is the system font
+    int lineHeight_ = 16;
+    int tabAdvance_ = 32;
+    MemoText text_;
+    std::size_t topRow_ = 0;
+    int xOffset_ = 0;  // pixels scrolled to the left when lines do not wrap
+    bool dragging_ = false;
+    POINT dragPoint_{};  // where the pointer is while dragging, for the autoscroll
+    int wheelRest_ = 0;  // wheel turn not yet spent on whole rows
+    wchar_t pendingHighSurrogate_ = 0;
+    std::size_t lastPaintedUnits_ = 0;
+    std::vector<int> advances_;  // scratch for painting a row
+    std::wstring units_;
+};
+
+}  // namespace tovrek::win32
