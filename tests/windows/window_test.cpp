@@ -12,6 +12,7 @@
 
 #include "Unit1.h"
 #include "form_layout.h"
+#include "memo_box.h"
 #include "placement_file.h"
 #include "summary.h"
 #include "test_util.h"
@@ -203,6 +204,55 @@ TEST_F(Win32Window, RestoresAndSavesThePlacement) {
               "120\r\n90\r\n640\r\n480\r\n200\r\n");
 }
 
+TEST_F(Win32Window, EnterInTheMemoBreaksTheLine) {
+    writeExchangeFile();
+    open();
+    press(WM_KEYDOWN, VK_RETURN);
+    ASSERT_FALSE(closed());
+    EXPECT_EQ(toUtf8(u16(windowText(form->Memo1)).substr(0, 9)), "\r\n図面ファイル名");
+}
+
+// A drawing name of a megabyte: the memo holds it whole, a paint draws only what is in view
+// and the window answers at once.
+TEST_F(Win32Window, ADrawingNameOfAMegabyte) {
+    std::string name;
+    while (name.size() < 1024 * 1024)
+        name +=
+            "\x90\x7D\x96\xCA"
+            "abcd";  // 図面abcd
+    testutil::writeBytes(exchange, "file=" + name + "\r\nhp3ln 12.5 -3\r\n");
+    const std::string before = testutil::readBytes(exchange);
+    open();
+
+    std::u16string expected = u"図面ファイル名：";
+    for (std::size_t i = 0; i < name.size() / 8; ++i) expected += u"図面abcd";
+    const std::u16string memo = u16(windowText(form->Memo1));
+    ASSERT_GT(memo.size(), expected.size());
+    EXPECT_TRUE(memo.compare(0, expected.size() + 2, expected + u"\r\n") == 0);
+    EXPECT_GT(SendMessageW(form->Memo1, EM_GETLINECOUNT, 0, 0), 10000);
+
+    const auto* box = tovrek::win32::MemoBox::fromHandle(form->Memo1);
+    ASSERT_NE(box, nullptr);
+    const auto paintedAfterShowing = [&] {
+        RedrawWindow(form->Memo1, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return box->lastPaintedUnits();
+    };
+    EXPECT_GT(paintedAfterShowing(), 0u);
+    EXPECT_LT(paintedAfterShowing(), 10000u);
+    // The middle of the name, scrolled into view.
+    const auto middle = static_cast<LPARAM>(expected.size() / 2);
+    SendMessageW(form->Memo1, EM_SETSEL, middle, middle);
+    SendMessageW(form->Memo1, EM_SCROLLCARET, 0, 0);
+    EXPECT_GT(SendMessageW(form->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 1000);
+    EXPECT_GT(paintedAfterShowing(), 0u);
+    EXPECT_LT(paintedAfterShowing(), 10000u);
+
+    SendMessageW(form->Button2, BM_CLICK, 0, 0);
+    pump();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(testutil::readBytes(exchange), before);
+}
+
 // The table every front end passes (on an X server of 1280 x 1024, run_with_display.sh).
 TEST_F(Win32Window, PlacementAsEveryFrontEndRestoresIt) {
     const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -345,6 +395,196 @@ TEST_F(Win32Window, TabOrderAndEnterOnCancel) {
     ASSERT_TRUE(closed());
     EXPECT_FALSE(form->OKflag);
     EXPECT_EQ(testutil::readBytes(exchange), before);
+}
+
+// ---- The memo box on its own ------------------------------------------------------------
+
+using tovrek::win32::MemoBox;
+
+class MemoBoxTest : public ::testing::Test {
+protected:
+    HWND parent = nullptr;
+    HWND memo = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(MemoBox::registerClass(GetModuleHandleW(nullptr)));
+        parent = CreateWindowExW(0, L"STATIC", L"memo test", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600,
+                                 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(parent, nullptr);
+        memo = CreateWindowExW(WS_EX_CLIENTEDGE, MemoBox::kClassName, L"Memo1",
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                               300, 150, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(memo, nullptr);
+        SetFocus(memo);
+    }
+
+    void TearDown() override {
+        setKey(VK_SHIFT, false);
+        setKey(VK_CONTROL, false);
+        if (parent != nullptr) DestroyWindow(parent);
+    }
+
+    void setKey(int key, bool down) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[key] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    void type(std::u16string_view text) {
+        for (char16_t unit : text) SendMessageW(memo, WM_CHAR, unit, 0);
+    }
+    void key(WPARAM vk) { SendMessageW(memo, WM_KEYDOWN, vk, 0); }
+    void setText(const wchar_t* text) {
+        SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+
+    std::string text() const { return toUtf8(u16(windowText(memo))); }
+    std::pair<DWORD, DWORD> selection() const {
+        DWORD start = 0, end = 0;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+    long rows() const { return static_cast<long>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0)); }
+    int lineHeight() const {
+        HDC dc = GetDC(memo);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(memo, dc);
+        return metrics.tmHeight;
+    }
+
+    std::string clipboard() const {
+        std::u16string text;
+        if (OpenClipboard(memo)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+                    text = units;
+                    GlobalUnlock(data);
+                }
+            }
+            CloseClipboard();
+        }
+        return toUtf8(text);
+    }
+};
+
+TEST_F(MemoBoxTest, StartsWithItsNameAndAsksForTheKeysItTakes) {
+    EXPECT_EQ(text(), "Memo1");
+    EXPECT_EQ(rows(), 1);
+    const auto code = [this](WPARAM vk) {
+        MSG msg{memo, WM_KEYDOWN, vk, 0, 0, {}};
+        return SendMessageW(memo, WM_GETDLGCODE, vk, reinterpret_cast<LPARAM>(&msg));
+    };
+    EXPECT_EQ(code(VK_LEFT) & (DLGC_WANTARROWS | DLGC_WANTCHARS), DLGC_WANTARROWS | DLGC_WANTCHARS);
+    EXPECT_NE(code(VK_RETURN) & DLGC_WANTMESSAGE, 0);  // Enter is a line break here
+    EXPECT_EQ(code(VK_TAB) & (DLGC_WANTMESSAGE | DLGC_WANTTAB | DLGC_WANTALLKEYS), 0);
+    EXPECT_EQ(code(VK_ESCAPE) & (DLGC_WANTMESSAGE | DLGC_WANTALLKEYS), 0);
+}
+
+TEST_F(MemoBoxTest, TypingEnterAndBackspace) {
+    setText(L"");
+    type(u"ab\rc\U00020BB7");  // a character beyond the BMP comes as two messages
+    EXPECT_EQ(text(), "ab\r\nc\U00020BB7");
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{7, 7}));  // CR LF counts two, the pair too
+    type(u"\b");
+    EXPECT_EQ(text(), "ab\r\nc");
+    type(u"\b\b");
+    EXPECT_EQ(text(), "ab");
+    EXPECT_EQ(rows(), 1);
+    type(u"\x01");  // Ctrl+A
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 2}));
+    type(u"x");
+    EXPECT_EQ(text(), "x");
+}
+
+TEST_F(MemoBoxTest, SelectionCopyCutAndPaste) {
+    setText(L"abc\r\ndef");
+    SendMessageW(memo, EM_SETSEL, 2, 2);
+    setKey(VK_SHIFT, true);
+    key(VK_RIGHT);
+    key(VK_RIGHT);  // over the line end
+    setKey(VK_SHIFT, false);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{2, 5}));
+    SendMessageW(memo, WM_COPY, 0, 0);
+    EXPECT_EQ(clipboard(), "c\r\n");
+
+    SendMessageW(memo, EM_SETSEL, 0, -1);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 8}));
+    SendMessageW(memo, WM_CUT, 0, 0);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(clipboard(), "abc\r\ndef");
+    SendMessageW(memo, WM_PASTE, 0, 0);
+    SendMessageW(memo, WM_PASTE, 0, 0);
+    EXPECT_EQ(text(), "abc\r\ndefabc\r\ndef");
+    EXPECT_EQ(rows(), 3);
+
+    // A start of -1 drops the selection and keeps the caret.
+    SendMessageW(memo, EM_SETSEL, 4, 6);
+    SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{6, 6}));
+    SendMessageW(memo, WM_CLEAR, 0, 0);  // nothing selected: nothing goes
+    EXPECT_EQ(text(), "abc\r\ndefabc\r\ndef");
+}
+
+TEST_F(MemoBoxTest, NarrowingWrapsIntoMoreRows) {
+    std::wstring line;
+    for (int i = 0; i < 100; ++i) line += L"word ";
+    setText(line.c_str());
+    const long wide = rows();
+    EXPECT_GT(wide, 1);
+    MoveWindow(memo, 0, 0, 120, 150, TRUE);
+    EXPECT_GT(rows(), 2 * wide);
+    EXPECT_EQ(u16(windowText(memo)), u16(line));
+    MoveWindow(memo, 0, 0, 300, 150, TRUE);
+    EXPECT_EQ(rows(), wide);
+}
+
+TEST_F(MemoBoxTest, TheCaretStaysInView) {
+    std::wstring lines;
+    for (int i = 0; i < 100; ++i) lines += L"line\r\n";
+    setText(lines.c_str());
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    setKey(VK_CONTROL, true);
+    key(VK_END);
+    setKey(VK_CONTROL, false);
+    const auto top = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+    EXPECT_GT(top, 80);
+    EXPECT_LE(top, 100);
+    type(u"\r");  // a new last row: the view follows
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), top + 1);
+    key(VK_PRIOR);
+    EXPECT_LT(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), top);
+    // EM_SETSEL leaves the view; EM_SCROLLCARET brings the caret into it.
+    SendMessageW(memo, EM_SETSEL, 0, 0);
+    EXPECT_GT(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessageW(memo, EM_SCROLLCARET, 0, 0);
+    EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(MemoBoxTest, MouseSelects) {
+    setText(L"one two\r\nthree four");
+    const int row = lineHeight();
+    // A click left of the second row's text, a Shift+click far right of it.
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, row + 1));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(0, row + 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{9, 9}));
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(280, row + 1));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(280, row + 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{9, 19}));
+    // Dragging from there up into the first row.
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(280, row + 1));
+    SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 1));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(0, 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 19}));
+    // A double click takes the word.
+    SendMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 1));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 3}));
 }
 
 // ---- The grid on its own ------------------------------------------------------------------
