@@ -8,12 +8,10 @@
 #include <QGuiApplication>  // the primary screen
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>    // the desktop's size
 #include <QShortcut>  // Esc
 #include <QShowEvent>
-#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>    // its first expose
@@ -22,6 +20,7 @@
 
 #include "MyFunc.h"       // UserDecimalSeparator
 #include "form_layout.h"  // texts and sizes
+#include "memo_box.h"
 #include "text_grid.h"
 
 TForm1* Form1 = nullptr;
@@ -104,11 +103,9 @@ void TForm1::buildParts() {
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Memo1 = new QPlainTextEdit(qs(kMemoInitialText));
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setTabChangesFocus(true);
+    // The memo wraps its lines at its width, shows both scroll bars and passes Tab on.
+    Memo1 = new MemoBox;
+    Memo1->setText(qs(kMemoInitialText));
     Memo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     StringGrid1 = new TextGrid(tovrek::kGridColumnCount, tovrek::kGridRowCount);
@@ -332,11 +329,7 @@ void TForm1::closeWindow() {
 }
 
 void TForm1::showSummary(const tovrek::Summary& summary) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(summary.memoLines.size()));
-    for (const std::u16string& line : summary.memoLines) lines.append(qs(line));
-    Memo1->clear();
-    Memo1->setPlainText(lines.join(u'\n'));
+    Memo1->setLines(summary.memoLines);  // every line replaced, "Memo1" included
 
     for (int c = 0; c < tovrek::kGridColumnCount; ++c) {
         StringGrid1->setGridColumnWidth(

@@ -17,7 +17,7 @@
 #include "form_flow.h"  // FormFlow, FormView
 
 class QFrame;
-class QPlainTextEdit;
+class MemoBox;
 class QPushButton;
 class TextGrid;
 
@@ -46,7 +46,7 @@ public:
     explicit TForm1(std::u16string programFile, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    QPlainTextEdit* Memo1 = nullptr;
+    MemoBox* Memo1 = nullptr;
     MemoSplitter* Splitter1 = nullptr;
     TextGrid* StringGrid1 = nullptr;
     QFrame* Panel1 = nullptr;

@@ -6,23 +6,27 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
-#include <QTextBlock>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>  // geteuid
+#endif
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Unit1.h"
 #include "form_layout.h"
+#include "memo_box.h"
 #include "placement_file.h"
 #include "summary.h"
 #include "test_util.h"
@@ -53,10 +57,9 @@ std::u16string u16(const QString& s) {
 }
 
 QStringList memoLines(const TForm1& form) {
+    const tovrek::MemoText& memo = form.Memo1->model();
     QStringList lines;
-    for (QTextBlock b = form.Memo1->document()->begin(); b.isValid(); b = b.next()) {
-        lines.append(b.text());
-    }
+    for (std::size_t i = 0; i < memo.lineCount(); ++i) lines.append(qs(memo.line(i)));
     return lines;
 }
 
@@ -142,8 +145,11 @@ TEST_F(WindowTest, PartsAndTheirSettings) {
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(192, 220, 192));
     EXPECT_EQ(form->font().pixelSize(), 13);
 
-    EXPECT_FALSE(form->Memo1->isReadOnly());
-    EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // The memo wraps at its width and takes the keyboard (its editing: memo_box_test.cpp).
+    const int wrapWidth = form->Memo1->model().wrapWidth();
+    EXPECT_GT(wrapWidth, form->Memo1->viewport()->width() - 8);
+    EXPECT_LE(wrapWidth, form->Memo1->viewport()->width());
+    EXPECT_EQ(form->Memo1->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(form->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form->Memo1->height(), 161);
@@ -290,9 +296,60 @@ TEST_F(WindowTest, EnterInTheMemoMakesALineBreak) {
     pressKey(form->Memo1, Qt::Key_Return);
     QTest::qWait(50);
     EXPECT_FALSE(form->closed());
-    EXPECT_EQ(form->Memo1->document()->blockCount(), 340);
+    EXPECT_EQ(form->Memo1->model().lineCount(), 340u);
     form->Button2->click();
     EXPECT_FALSE(fs::exists(exchange)) << "memo edits change nothing";
+}
+
+// A drawing name of a megabyte: the memo holds it whole, draws only the rows in view, and
+// the window answers the first click.
+TEST_F(WindowTest, AMegabyteDrawingNameKeepsTheWindowAnswering) {
+    std::u16string name;
+    while (name.size() < (1u << 20)) name += u"長い図面名 long-name-";
+    const std::string sent = kBom + "file=" + testutil::toUtf8(name) + "\r\nhk 0\r\n";
+    testutil::writeBytes(exchange, sent);
+    open();
+    const tovrek::MemoText& memo = form->Memo1->model();
+    ASSERT_EQ(memo.lineCount(), 339u);
+    EXPECT_EQ(memo.line(0), u"図面ファイル名：" + name);
+    EXPECT_GT(memo.rowCount(), 10000u) << "the long line wraps at the memo's width";
+
+    form->Memo1->viewport()->repaint();
+    const std::size_t drawn = form->Memo1->lastPaintedUnits();
+    EXPECT_GT(drawn, 0u);
+    const std::size_t rowsInView = form->Memo1->visibleRowCount() + 1;
+    EXPECT_LE(drawn, rowsInView * static_cast<std::size_t>(memo.wrapWidth()));
+    EXPECT_LT(drawn, std::size_t{20000});
+
+    // The first click reaches the memo, the next one Cancel.
+    QTest::mouseClick(form->Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(memo.caret().line, 0u);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_TRUE(closedSoon());
+    EXPECT_FALSE(form->OKflag);
+    EXPECT_EQ(testutil::readBytes(exchange), sent);
+}
+
+// A program folder the user may not write into, with an exchange file and a placement file
+// that are writable: both are written in place. Root may write anywhere, so the test runs
+// only as another user (the ctest entry WindowTest.ReadOnlyProgramFolderAsNobody gives
+// root's rights up first).
+TEST_F(WindowTest, ReadOnlyProgramFolderWithWritableFiles) {
+#ifndef _WIN32
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+#endif
+    fs::copy_file(kSample, exchange);
+    testutil::writeBytes(placement, "10\r\n20\r\n500\r\n");
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    open();
+    form->Button1->click();
+    EXPECT_TRUE(closedSoon());
+    EXPECT_EQ(testutil::readBytes(exchange), "hq\r\n");
+    EXPECT_EQ(tovrek::readPlacementFile(testutil::u16(placement)),
+              (tovrek::PlacementItems{10, 20, 500, 240, 161}))
+        << "the placement is saved with the memo's default height";
+    EXPECT_EQ(testutil::folderEntries(dir.path()),
+              (std::vector<std::string>{"JWC_TEMP.TXT", "tovrek.dat"}));
 }
 
 // ---- Placement ---------------------------------------------------------------------------------

@@ -1,0 +1,751 @@
+// The memo box: painting the rows in view, the caret, keys, mouse, clipboard and input
+// methods over a MemoText.
+
+#include "memo_box.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextLayout>  // the height of a row with fallback glyphs
+#include <algorithm>    // std::clamp, std::max, std::min
+#include <climits>      // INT_MAX
+#include <cmath>        // std::ceil
+#include <utility>      // std::move
+
+namespace {
+
+using tovrek::MemoPosition;
+using tovrek::MemoText;
+using Move = tovrek::MemoText::Move;
+
+// The text starts this far from the viewport's left and top edges; the right margin leaves
+// room for the caret after the last character of a full row.
+constexpr int kMarginLeft = 2;
+constexpr int kMarginTop = 1;
+constexpr int kMarginRight = 2;
+constexpr int kCaretWidth = 1;
+constexpr int kTabStopSpaces = 8;
+constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
+
+// The context menu, with its mnemonics.
+constexpr char16_t kMenuCut[] = u"切り取り(&T)";
+constexpr char16_t kMenuCopy[] = u"コピー(&C)";
+constexpr char16_t kMenuPaste[] = u"貼り付け(&P)";
+constexpr char16_t kMenuDelete[] = u"削除(&D)";
+constexpr char16_t kMenuSelectAll[] = u"すべて選択(&A)";
+
+std::u16string_view u16view(const QString& s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
+}
+
+int toInt(std::size_t n) {
+    return static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+}
+
+bool isControl(char32_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// Text a key types: printable characters without Ctrl, Alt or Meta (Ctrl+Alt is AltGr on
+// Windows), so that mnemonics and shortcuts go on to the window.
+bool typesText(const QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.isEmpty()) return false;
+    const Qt::KeyboardModifiers m = event->modifiers();
+    const bool altGr = (m & Qt::ControlModifier) && (m & Qt::AltModifier);
+    if (!altGr && (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
+
+struct KeyMove {
+    QKeySequence::StandardKey key;
+    Move move;
+    bool extend;
+};
+
+constexpr KeyMove kKeyMoves[] = {
+    {QKeySequence::MoveToNextChar, Move::Right, false},
+    {QKeySequence::MoveToPreviousChar, Move::Left, false},
+    {QKeySequence::SelectNextChar, Move::Right, true},
+    {QKeySequence::SelectPreviousChar, Move::Left, true},
+    {QKeySequence::MoveToNextWord, Move::WordRight, false},
+    {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
+    {QKeySequence::SelectNextWord, Move::WordRight, true},
+    {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
+    {QKeySequence::MoveToNextLine, Move::Down, false},
+    {QKeySequence::MoveToPreviousLine, Move::Up, false},
+    {QKeySequence::SelectNextLine, Move::Down, true},
+    {QKeySequence::SelectPreviousLine, Move::Up, true},
+    {QKeySequence::MoveToStartOfLine, Move::RowStart, false},
+    {QKeySequence::MoveToEndOfLine, Move::RowEnd, false},
+    {QKeySequence::SelectStartOfLine, Move::RowStart, true},
+    {QKeySequence::SelectEndOfLine, Move::RowEnd, true},
+    {QKeySequence::MoveToNextPage, Move::PageDown, false},
+    {QKeySequence::MoveToPreviousPage, Move::PageUp, false},
+    {QKeySequence::SelectNextPage, Move::PageDown, true},
+    {QKeySequence::SelectPreviousPage, Move::PageUp, true},
+    {QKeySequence::MoveToStartOfDocument, Move::TextStart, false},
+    {QKeySequence::MoveToEndOfDocument, Move::TextEnd, false},
+    {QKeySequence::SelectStartOfDocument, Move::TextStart, true},
+    {QKeySequence::SelectEndOfDocument, Move::TextEnd, true},
+};
+
+const KeyMove* keyMoveFor(QKeyEvent* event) {
+    for (const KeyMove& m : kKeyMoves) {
+        if (event->matches(m.key)) return &m;
+    }
+    return nullptr;
+}
+
+enum class Edit {
+    None,
+    SelectAll,
+    Copy,
+    Cut,
+    Paste,
+    NewLine,
+    EraseBack,
+    EraseForward,
+    EraseWordBack,
+    EraseWordForward
+};
+
+bool exactly(const QKeyEvent* event, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
+}
+
+// The editing a key asks for. The clipboard keys of every platform work here, as they do
+// in the system's own text boxes: Ctrl+Insert, Shift+Delete and Shift+Insert besides the
+// platform's standard keys.
+Edit editFor(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) return Edit::SelectAll;
+    if (event->matches(QKeySequence::Copy) || exactly(event, Qt::Key_Insert, Qt::ControlModifier))
+        return Edit::Copy;
+    if (event->matches(QKeySequence::Cut) || exactly(event, Qt::Key_Delete, Qt::ShiftModifier))
+        return Edit::Cut;
+    if (event->matches(QKeySequence::Paste) || exactly(event, Qt::Key_Insert, Qt::ShiftModifier))
+        return Edit::Paste;
+    if (event->matches(QKeySequence::DeleteStartOfWord)) return Edit::EraseWordBack;
+    if (event->matches(QKeySequence::DeleteEndOfWord)) return Edit::EraseWordForward;
+    if (event->matches(QKeySequence::Delete)) return Edit::EraseForward;
+    const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Backspace && (m & ~Qt::ShiftModifier) == Qt::NoModifier)
+        return Edit::EraseBack;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (m & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier)
+        return Edit::NewLine;
+    return Edit::None;
+}
+
+}  // namespace
+
+MemoBox::MemoBox(QWidget* parent)
+    : QAbstractScrollArea(parent), model_([this](char32_t c) { return measure(c); }) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    updateFontMetrics();
+    model_.setWrapWidth(wrapWidthForViewport());
+
+    connect(&caretTimer_, &QTimer::timeout, this, &MemoBox::blinkCaret);
+    autoScrollTimer_.setInterval(kAutoScrollInterval);
+    connect(&autoScrollTimer_, &QTimer::timeout, this, &MemoBox::autoScroll);
+    updateScrollBars();
+}
+
+MemoBox::~MemoBox() = default;
+
+// ---- Text -------------------------------------------------------------------------------
+
+void MemoBox::setText(const QString& text) {
+    model_.setText(u16view(text));
+    verticalScrollBar()->setValue(0);
+    textChanged();
+}
+
+void MemoBox::setLines(std::vector<std::u16string> lines) {
+    model_.setLines(std::move(lines));
+    verticalScrollBar()->setValue(0);
+    textChanged();
+}
+
+QString MemoBox::text() const {
+    const std::u16string all = model_.text(u"\n");
+    return QString::fromUtf16(all.data(), static_cast<qsizetype>(all.size()));
+}
+
+void MemoBox::setCaret(MemoPosition position, bool extend) {
+    model_.setCaret(position, extend);
+    caretMoved();
+}
+
+void MemoBox::selectAll() {
+    model_.selectAll();
+    caretMoved();
+    publishSelection();
+}
+
+void MemoBox::copy() const {
+    if (!model_.hasSelection()) return;
+    const std::u16string selected = model_.selectedText(u"\n");
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf16(selected.data(), static_cast<qsizetype>(selected.size())));
+}
+
+void MemoBox::cut() {
+    if (!model_.hasSelection()) return;
+    copy();
+    model_.eraseSelection();
+    textChanged();
+}
+
+void MemoBox::paste() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) insertTyped(text);
+}
+
+void MemoBox::insertTyped(const QString& text) {
+    model_.insert(u16view(text));
+    textChanged();
+}
+
+// ---- Layout -------------------------------------------------------------------------------
+
+int MemoBox::measure(char32_t c) const {
+    if (c == U'\t') return tabAdvance_;
+    if (isControl(c)) return spaceAdvance_;  // not drawn, but the caret must move past it
+    const QFontMetrics metrics(drawFont_);
+    // At least a pixel, so that every row is bounded by its width and a row of zero-width
+    // characters cannot hold a whole long line.
+    return std::max(1, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
+}
+
+void MemoBox::updateFontMetrics() {
+    drawFont_ = font();
+    drawFont_.setKerning(false);
+    drawFont_.setStyleStrategy(
+        static_cast<QFont::StyleStrategy>(drawFont_.styleStrategy() | QFont::PreferNoShaping));
+    const QFontMetrics metrics(drawFont_);
+    // Japanese glyphs come from a fallback font that can stand taller than the window's own.
+    QTextLayout probe(QStringLiteral("Mg\u56F3\u9762"), drawFont_);
+    probe.beginLayout();
+    const QTextLine line = probe.createLine();
+    probe.endLayout();
+    rowHeight_ = std::max({1, metrics.lineSpacing(), static_cast<int>(std::ceil(line.height()))});
+    ascent_ = std::max(metrics.ascent(), static_cast<int>(std::ceil(line.ascent())));
+    spaceAdvance_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
+    tabAdvance_ = kTabStopSpaces * spaceAdvance_;
+    horizontalScrollBar()->setSingleStep(spaceAdvance_);
+}
+
+int MemoBox::wrapWidthForViewport() const {
+    return std::max(0, viewport()->width() - kMarginLeft - kMarginRight);
+}
+
+// Lays the rows out for the viewport's width, keeping the text at the top of the box in
+// view.
+void MemoBox::rewrap() {
+    const std::size_t first = firstVisibleRow();
+    MemoPosition top;
+    if (first < model_.rowCount()) {
+        const tovrek::MemoRow row = model_.row(first);
+        top = {row.line, row.begin};
+    }
+    const int width = wrapWidthForViewport();
+    if (model_.wrapWidth() != width) model_.setWrapWidth(width);
+    updateScrollBars();
+    setFirstVisibleRow(model_.rowOf(top));
+    viewport()->update();
+}
+
+std::size_t MemoBox::firstVisibleRow() const {
+    return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
+}
+
+std::size_t MemoBox::visibleRowCount() const {
+    return static_cast<std::size_t>(std::max(1, (viewport()->height() - kMarginTop) / rowHeight_));
+}
+
+// The vertical bar counts rows; the horizontal one pixels, and has nothing to scroll while
+// the lines wrap.
+void MemoBox::updateScrollBars() {
+    const std::size_t rows = model_.rowCount();
+    const std::size_t visible = visibleRowCount();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, toInt(rows > visible ? rows - visible : 0));
+    vertical->setPageStep(toInt(visible));
+    vertical->setSingleStep(1);
+    vertical->setEnabled(vertical->maximum() > 0);
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int view = wrapWidthForViewport();
+    const int wide =
+        model_.wrapWidth() == MemoText::kNoWrap ? std::max(0, model_.widestRow() - view) : 0;
+    horizontal->setRange(0, wide);
+    horizontal->setPageStep(std::max(1, view));
+    horizontal->setEnabled(wide > 0);
+}
+
+void MemoBox::setFirstVisibleRow(std::size_t row) {
+    verticalScrollBar()->setValue(toInt(row));
+}
+
+void MemoBox::textChanged() {
+    updateScrollBars();
+    caretMoved();
+}
+
+void MemoBox::caretMoved() {
+    ensureCaretVisible();
+    restartCaretBlink();
+    viewport()->update();
+}
+
+void MemoBox::ensureCaretVisible() {
+    const std::size_t row = model_.rowOf(model_.caret());
+    const std::size_t first = firstVisibleRow();
+    const std::size_t visible = visibleRowCount();
+    if (row < first) {
+        setFirstVisibleRow(row);
+    } else if (row >= first + visible) {
+        setFirstVisibleRow(row - visible + 1);
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int x = model_.xOf(model_.caret());
+    const int view = wrapWidthForViewport();
+    if (x < horizontal->value()) {
+        horizontal->setValue(x);
+    } else if (x > horizontal->value() + view) {
+        horizontal->setValue(x - view);
+    }
+}
+
+// Where the X window system keeps what was selected last, for the middle button's paste.
+void MemoBox::publishSelection() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || !model_.hasSelection()) return;
+    const std::u16string selected = model_.selectedText(u"\n");
+    clipboard->setText(QString::fromUtf16(selected.data(), static_cast<qsizetype>(selected.size())),
+                       QClipboard::Selection);
+}
+
+// ---- Painting -----------------------------------------------------------------------------
+
+void MemoBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.setFont(drawFont_);
+    const QRect clip = event->rect();
+    lastPaintedUnits_ = 0;
+    const std::size_t first = firstVisibleRow();
+    const std::size_t rows = model_.rowCount();
+    const int skipped = std::max(0, clip.top() - kMarginTop) / rowHeight_;
+    for (std::size_t r = first + static_cast<std::size_t>(skipped); r < rows; ++r) {
+        const long long top = kMarginTop + static_cast<long long>(r - first) * rowHeight_;
+        if (top > clip.bottom()) break;
+        paintRow(painter, r, static_cast<int>(top), clip);
+    }
+    const QRect caret = caretRect();
+    if (!preedit_.isEmpty()) {
+        // The composition covers what follows the caret until the input method commits it.
+        QRect composing(caret.topLeft(),
+                        QSize(QFontMetrics(drawFont_).horizontalAdvance(preedit_), rowHeight_));
+        painter.fillRect(composing, palette().color(QPalette::Base));
+        QFont underlined = drawFont_;
+        underlined.setUnderline(true);
+        painter.setFont(underlined);
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(QPoint(caret.left(), caret.top() + ascent_), preedit_);
+        lastPaintedUnits_ += static_cast<std::size_t>(preedit_.size());
+    } else if (caretOn_ && hasFocus()) {
+        painter.fillRect(caret, palette().color(QPalette::Text));
+    }
+}
+
+// One row: the selection's background, then each character at the place the model gives it
+// (so that the caret, the mouse and the drawing agree to the pixel). Only the characters
+// inside the clip are drawn.
+void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip) {
+    const tovrek::MemoRow row = model_.row(rowIndex);
+    const std::u16string& line = model_.line(row.line);
+    model_.rowAdvances(rowIndex, advances_);
+
+    // The selected columns of this line; past its length means its line end is selected.
+    std::size_t selFrom = 0, selTo = 0;
+    if (model_.hasSelection()) {
+        const auto [start, end] = model_.selection();
+        if (start.line <= row.line && row.line <= end.line) {
+            selFrom = start.line == row.line ? start.column : 0;
+            selTo = end.line == row.line ? end.column : line.size() + 1;
+        }
+    }
+    const QColor text = palette().color(QPalette::Text);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor highlightedText = palette().color(QPalette::HighlightedText);
+    const int left = kMarginLeft - horizontalScrollBar()->value();
+    const int baseline = top + ascent_;
+
+    int x = left;
+    for (std::size_t c = row.begin; c < row.end; ++c) {
+        const int advance = advances_[c - row.begin];
+        if (c >= selFrom && c < selTo) painter.fillRect(x, top, advance, rowHeight_, highlight);
+        x += advance;
+    }
+    if (selTo > line.size() && row.end == line.size() && x <= clip.right()) {
+        painter.fillRect(x, top, spaceAdvance_, rowHeight_, highlight);  // the line end
+    }
+
+    x = left;
+    bool selectedPen = false;
+    painter.setPen(text);
+    for (std::size_t c = row.begin; c < row.end;) {
+        if (x > clip.right()) break;
+        std::size_t units = 1;
+        char32_t code = line[c];
+        if (QChar::isHighSurrogate(line[c]) && c + 1 < row.end &&
+            QChar::isLowSurrogate(line[c + 1])) {
+            code = QChar::surrogateToUcs4(line[c], line[c + 1]);
+            units = 2;
+        }
+        const int advance = advances_[c - row.begin];
+        if (x + advance >= clip.left() && !isControl(code)) {
+            const bool selected = c >= selFrom && c < selTo;
+            if (selected != selectedPen) {
+                painter.setPen(selected ? highlightedText : text);
+                selectedPen = selected;
+            }
+            painter.drawText(QPoint(x, baseline),
+                             QString::fromUtf16(line.data() + c, static_cast<qsizetype>(units)));
+            lastPaintedUnits_ += units;
+        }
+        x += advance;
+        c += units;
+    }
+}
+
+QRect MemoBox::caretRect() const {
+    const MemoPosition caret = model_.caret();
+    const std::size_t row = model_.rowOf(caret);
+    const long long offset =
+        static_cast<long long>(row) - static_cast<long long>(firstVisibleRow());
+    const long long top = kMarginTop + offset * rowHeight_;
+    const int x = kMarginLeft + model_.xOf(caret) - horizontalScrollBar()->value();
+    return QRect(x, static_cast<int>(std::clamp<long long>(top, -rowHeight_, INT_MAX / 2)),
+                 kCaretWidth, rowHeight_);
+}
+
+void MemoBox::restartCaretBlink() {
+    caretOn_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0) {
+        caretTimer_.start(flash / 2);
+    } else {
+        caretTimer_.stop();
+    }
+}
+
+void MemoBox::blinkCaret() {
+    caretOn_ = !caretOn_;
+    viewport()->update(caretRect());
+}
+
+// ---- Events ---------------------------------------------------------------------------------
+
+bool MemoBox::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        takesShortcut(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    const bool handled = QAbstractScrollArea::event(event);
+    // A focused box shows it in its frame, as the system's text boxes do.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    return handled;
+}
+
+void MemoBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    rewrap();
+}
+
+void MemoBox::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateFontMetrics();
+        model_.remeasure();
+        rewrap();
+    }
+}
+
+void MemoBox::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void MemoBox::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartCaretBlink();
+    viewport()->update();
+    update();
+}
+
+void MemoBox::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    caretTimer_.stop();
+    viewport()->update();
+    update();
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+// The keys the box answers itself win over the window's shortcuts; Esc and the Alt
+// mnemonics go on to the window.
+bool MemoBox::takesShortcut(QKeyEvent* event) const {
+    return keyMoveFor(event) != nullptr || editFor(event) != Edit::None || typesText(event);
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event) {
+    if (moveByKey(event) || editByKey(event)) {
+        event->accept();
+    } else if (typesText(event)) {
+        insertTyped(event->text());
+        event->accept();
+    } else {
+        event->ignore();  // Esc, mnemonics and the rest go on to the window
+    }
+}
+
+bool MemoBox::moveByKey(QKeyEvent* event) {
+    const KeyMove* move = keyMoveFor(event);
+    if (move == nullptr) return false;
+    model_.move(move->move, move->extend, visibleRowCount());
+    caretMoved();
+    if (move->extend) publishSelection();
+    return true;
+}
+
+bool MemoBox::editByKey(QKeyEvent* event) {
+    switch (editFor(event)) {
+        case Edit::None:
+            return false;
+        case Edit::SelectAll:
+            selectAll();
+            return true;
+        case Edit::Copy:
+            copy();
+            return true;
+        case Edit::Cut:
+            cut();
+            return true;
+        case Edit::Paste:
+            paste();
+            return true;
+        case Edit::NewLine:
+            insertTyped(QStringLiteral("\n"));
+            return true;
+        case Edit::EraseBack:
+            model_.eraseBackward();
+            break;
+        case Edit::EraseForward:
+            model_.eraseForward();
+            break;
+        case Edit::EraseWordBack:
+            if (!model_.hasSelection()) model_.move(Move::WordLeft, true);
+            model_.eraseSelection();
+            break;
+        case Edit::EraseWordForward:
+            if (!model_.hasSelection()) model_.move(Move::WordRight, true);
+            model_.eraseSelection();
+            break;
+    }
+    textChanged();
+    return true;
+}
+
+// ---- Input methods --------------------------------------------------------------------------
+
+void MemoBox::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->replacementLength() > 0 && !model_.hasSelection()) {
+        // The input method replaces characters around the caret (within its line).
+        const MemoPosition caret = model_.caret();
+        const long long from = static_cast<long long>(caret.column) + event->replacementStart();
+        const std::size_t length = model_.line(caret.line).size();
+        const auto begin = static_cast<std::size_t>(std::clamp<long long>(from, 0, toInt(length)));
+        const std::size_t end =
+            std::min(length, begin + static_cast<std::size_t>(event->replacementLength()));
+        model_.select({caret.line, begin}, {caret.line, end});
+    }
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        insertTyped(event->commitString());
+    }
+    preedit_ = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+QVariant MemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The input method sees the caret's row: a line can be a megabyte long.
+    const MemoPosition caret = model_.caret();
+    const tovrek::MemoRow row = model_.row(model_.rowOf(caret));
+    const std::u16string& line = model_.line(row.line);
+    auto inRow = [&](MemoPosition p) {
+        return p.line == row.line && p.column >= row.begin && p.column <= row.end;
+    };
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return caretRect().translated(viewport()->pos());
+        case Qt::ImFont:
+            return drawFont_;
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImSurroundingText:
+            return QString::fromUtf16(line.data() + row.begin,
+                                      static_cast<qsizetype>(row.end - row.begin));
+        case Qt::ImCursorPosition:
+            return toInt(caret.column - row.begin);
+        case Qt::ImAnchorPosition: {
+            const MemoPosition anchor = model_.anchor();
+            return toInt((inRow(anchor) ? anchor.column : caret.column) - row.begin);
+        }
+        case Qt::ImCurrentSelection: {
+            const auto [start, end] = model_.selection();
+            if (!inRow(start) || !inRow(end)) return QString();
+            return QString::fromUtf16(line.data() + start.column,
+                                      static_cast<qsizetype>(end.column - start.column));
+        }
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+MemoPosition MemoBox::positionAtPoint(QPoint point) const {
+    const long long y = point.y() - kMarginTop;
+    const long long offset = y >= 0 ? y / rowHeight_ : -((-y + rowHeight_ - 1) / rowHeight_);
+    const long long last = static_cast<long long>(model_.rowCount()) - 1;
+    const long long row =
+        std::clamp<long long>(static_cast<long long>(firstVisibleRow()) + offset, 0, last);
+    const int x = point.x() - kMarginLeft + horizontalScrollBar()->value();
+    return model_.positionAt(static_cast<std::size_t>(row), x);
+}
+
+void MemoBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        setCaret(positionAtPoint(point), event->modifiers() & Qt::ShiftModifier);
+        dragging_ = true;
+        dragPoint_ = point;
+    } else if (event->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection()) {
+        const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        setCaret(positionAtPoint(point));
+        if (!text.isEmpty()) insertTyped(text);
+    }
+    event->accept();
+}
+
+void MemoBox::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+    dragTo(event->position().toPoint());
+}
+
+void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && dragging_) {
+        dragging_ = false;
+        autoScrollTimer_.stop();
+        publishSelection();
+    }
+}
+
+void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    model_.selectWordAt(positionAtPoint(event->position().toPoint()));
+    dragging_ = false;
+    caretMoved();
+    publishSelection();
+}
+
+// Dragging out of the box scrolls it a row at a time, so a selection can reach any row.
+void MemoBox::dragTo(QPoint point) {
+    dragPoint_ = point;
+    const QRect view = viewport()->rect();
+    if (point.y() < view.top() || point.y() > view.bottom() || point.x() < view.left() ||
+        point.x() > view.right()) {
+        if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
+    } else {
+        autoScrollTimer_.stop();
+    }
+    const MemoPosition to = positionAtPoint(point);
+    if (to != model_.caret()) setCaret(to, true);
+}
+
+void MemoBox::autoScroll() {
+    if (!dragging_) {
+        autoScrollTimer_.stop();
+        return;
+    }
+    const QRect view = viewport()->rect();
+    const std::size_t first = firstVisibleRow();
+    if (dragPoint_.y() < view.top() && first > 0) {
+        setFirstVisibleRow(first - 1);
+    } else if (dragPoint_.y() > view.bottom()) {
+        setFirstVisibleRow(first + 1);
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    if (dragPoint_.x() < view.left()) horizontal->setValue(horizontal->value() - spaceAdvance_);
+    if (dragPoint_.x() > view.right()) horizontal->setValue(horizontal->value() + spaceAdvance_);
+    const MemoPosition to = positionAtPoint(dragPoint_);
+    if (to != model_.caret()) setCaret(to, true);
+}
+
+// ---- Context menu -----------------------------------------------------------------------------
+
+QMenu* MemoBox::createContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const bool selected = model_.hasSelection();
+    auto add = [&](const char16_t* text, auto slot, bool enabled) {
+        QAction* action = menu->addAction(QString::fromUtf16(text), this, slot);
+        action->setEnabled(enabled);
+    };
+    add(kMenuCut, &MemoBox::cut, selected);
+    add(kMenuCopy, &MemoBox::copy, selected);
+    add(kMenuPaste, &MemoBox::paste, !QGuiApplication::clipboard()->text().isEmpty());
+    add(
+        kMenuDelete,
+        [this] {
+            model_.eraseSelection();
+            textChanged();
+        },
+        selected);
+    menu->addSeparator();
+    add(kMenuSelectAll, &MemoBox::selectAll, model_.textLength(1) > 0);
+    return menu;
+}
+
+void MemoBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu key opens the menu at the caret, the mouse where it was clicked.
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(caretRect().bottomLeft())
+                          : event->globalPos();
+    menu->popup(at);
+    event->accept();
+}

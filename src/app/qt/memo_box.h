@@ -1,0 +1,115 @@
+// memo_box.h - the window's multi-line text box, drawn from a MemoText.
+//
+// QPlainTextEdit lays out a whole paragraph before it shows any of it, so a drawing name of
+// a megabyte keeps the window from answering for seconds. MemoBox keeps its text in a
+// tovrek::MemoText, which breaks lines into rows from per-character advances, and paints
+// only the rows in view: showing, scrolling, typing and resizing cost the rows drawn plus
+// the length of the lines touched. Lines wrap at the box's width; the user can type, select,
+// copy, cut and paste as in any text box (what is typed changes nothing else).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <cstddef>  // UTF-16 unit counts
+#include <string>   // lines
+#include <vector>   // lines
+
+#include "memo_text.h"  // tovrek::MemoText
+
+class QMenu;
+
+class MemoBox : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit MemoBox(QWidget* parent = nullptr);
+    ~MemoBox() override;
+
+    // Replaces the text; the caret goes to the start and the box scrolls to the top.
+    void setText(const QString& text);
+    void setLines(std::vector<std::u16string> lines);
+    QString text() const;
+
+    // The text, its rows, caret and selection as the box shows them.
+    const tovrek::MemoText& model() const { return model_; }
+    void setCaret(tovrek::MemoPosition position, bool extend = false);
+    void selectAll();
+    void copy() const;
+    void cut();
+    void paste();
+
+    // The first row in view and how many rows fit the box whole (at least one).
+    std::size_t firstVisibleRow() const;
+    std::size_t visibleRowCount() const;
+    int rowHeight() const { return rowHeight_; }
+    // The UTF-16 units the last paint drew: what a paint costs, for tests.
+    std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
+
+    // The context menu: cut, copy, paste, delete and select all, enabled as they apply.
+    QMenu* createContextMenu(QWidget* parent);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // Keys
+    bool moveByKey(QKeyEvent* event);
+    bool editByKey(QKeyEvent* event);
+    bool takesShortcut(QKeyEvent* event) const;
+    void insertTyped(const QString& text);
+    // Text and layout
+    void updateFontMetrics();
+    int measure(char32_t c) const;
+    void rewrap();
+    int wrapWidthForViewport() const;
+    void updateScrollBars();
+    void textChanged();
+    void caretMoved();
+    void ensureCaretVisible();
+    void setFirstVisibleRow(std::size_t row);
+    void publishSelection() const;
+    // Painting
+    void paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip);
+    QRect caretRect() const;  // in viewport coordinates
+    void restartCaretBlink();
+    void blinkCaret();
+    // Mouse
+    tovrek::MemoPosition positionAtPoint(QPoint point) const;  // viewport coordinates
+    void dragTo(QPoint point);
+    void autoScroll();
+
+    QFont drawFont_;  // the widget's font without kerning or shaping: drawn as measured
+    int rowHeight_ = 1;
+    int ascent_ = 0;
+    int spaceAdvance_ = 1;
+    int tabAdvance_ = 1;
+    tovrek::MemoText model_;
+    std::vector<int> advances_;  // of the row being painted
+    std::size_t lastPaintedUnits_ = 0;
+
+    QTimer caretTimer_;
+    bool caretOn_ = true;
+    QTimer autoScrollTimer_;
+    QPoint dragPoint_;
+    bool dragging_ = false;
+    QString preedit_;  // what an input method is composing, shown at the caret
+};

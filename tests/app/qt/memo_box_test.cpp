@@ -1,0 +1,328 @@
+// The memo box on its own: typing, keys, clipboard, mouse, wrapping, scrolling, the context
+// menu and input methods.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+#include "memo_box.h"
+
+using tovrek::MemoPosition;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace tovrek {
+inline void PrintTo(const MemoPosition& p, std::ostream* os) {
+    *os << "(" << p.line << ", " << p.column << ")";
+}
+}  // namespace tovrek
+
+namespace {
+
+class MemoBoxTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MemoBox> box = std::make_unique<MemoBox>();
+
+    void SetUp() override {
+        QFont font = box->font();
+        font.setPixelSize(13);
+        box->setFont(font);
+        box->resize(240, 120);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+        box->setFocus();
+    }
+
+    const tovrek::MemoText& memo() const { return box->model(); }
+    void setText(const QString& text, MemoPosition caret) {
+        box->setText(text);
+        box->setCaret(caret);
+    }
+    // The middle of the character after the position, in the viewport.
+    QPoint pointOf(MemoPosition p) const {
+        const auto row = static_cast<int>(memo().rowOf(p) - box->firstVisibleRow());
+        return {2 + memo().xOf(p) + 1, 1 + row * box->rowHeight() + box->rowHeight() / 2};
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* view = box->viewport();
+        QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      modifiers);
+        QApplication::sendEvent(view, &e);
+    }
+    // Whether the box took the key, or left it to the window.
+    bool keyTaken(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(box.get(), &e);
+        return e.isAccepted();
+    }
+};
+
+TEST_F(MemoBoxTest, KeysEditTheText) {
+    using Keys = std::function<void(QWidget*)>;
+    const struct {
+        const char* name;
+        QString text;
+        MemoPosition caret;
+        Keys keys;
+        QString expected;
+        MemoPosition caretAfter;
+    } cases[] = {
+        {"typing", "ab", {0, 1}, [](QWidget* w) { QTest::keyClicks(w, "xy"); }, "axyb", {0, 3}},
+        {"Backspace",
+         "abc",
+         {0, 1},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); },
+         "bc",
+         {0, 0}},
+        {"Delete",
+         "abc",
+         {0, 1},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Delete); },
+         "ac",
+         {0, 1}},
+        {"Enter makes a line",
+         "ab",
+         {0, 1},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); },
+         "a\nb",
+         {1, 0}},
+        {"keypad Enter too",
+         "ab",
+         {0, 2},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); },
+         "ab\n",
+         {1, 0}},
+        {"Backspace joins lines",
+         "a\nb",
+         {1, 0},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace); },
+         "ab",
+         {0, 1}},
+        {"Shift+Left selects, typing replaces",
+         "abc",
+         {0, 3},
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+             QTest::keyClicks(w, "Z");
+         },
+         "aZ",
+         {0, 2}},
+        {"Ctrl+A, then typing replaces all",
+         "abc\ndef",
+         {0, 1},
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(w, "q");
+         },
+         "q",
+         {0, 1}},
+        {"Ctrl+Backspace erases a word",
+         "foo bar",
+         {0, 7},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace, Qt::ControlModifier); },
+         "foo ",
+         {0, 4}},
+        {"Ctrl+Home, Ctrl+End, Shift+Up",
+         "one\ntwo\nthree",
+         {1, 1},
+         [](QWidget* w) {
+             QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClicks(w, "<");
+             QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);
+             QTest::keyClick(w, Qt::Key_Delete);
+         },
+         "<one\ntwo",
+         {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text, c.caret);
+        c.keys(box.get());
+        EXPECT_EQ(box->text(), c.expected);
+        EXPECT_EQ(memo().caret(), c.caretAfter);
+    }
+}
+
+TEST_F(MemoBoxTest, EscTabAndMnemonicsAreLeftToTheWindow) {
+    setText("ab", {0, 1});
+    EXPECT_FALSE(keyTaken(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(keyTaken(Qt::Key_Y, Qt::AltModifier, "y"));
+    EXPECT_TRUE(keyTaken(Qt::Key_Y, Qt::NoModifier, "y"));
+    EXPECT_EQ(box->text(), "ayb");
+}
+
+TEST_F(MemoBoxTest, ClipboardKeys) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString clipboardAfter;
+        QString textAfter;
+    } cases[] = {
+        {"Ctrl+C copies", Qt::Key_C, Qt::ControlModifier, "cd\nef", "abcd\nefgh"},
+        {"Ctrl+Insert copies", Qt::Key_Insert, Qt::ControlModifier, "cd\nef", "abcd\nefgh"},
+        {"Ctrl+X cuts", Qt::Key_X, Qt::ControlModifier, "cd\nef", "abgh"},
+        {"Shift+Delete cuts", Qt::Key_Delete, Qt::ShiftModifier, "cd\nef", "abgh"},
+        {"Ctrl+V pastes over the selection", Qt::Key_V, Qt::ControlModifier, "P1\nP2",
+         "abP1\nP2gh"},
+        {"Shift+Insert pastes", Qt::Key_Insert, Qt::ShiftModifier, "P1\nP2", "abP1\nP2gh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->setText("abcd\nefgh");
+        box->setCaret({0, 2});
+        box->setCaret({1, 2}, /*extend=*/true);
+        clipboard->setText("P1\nP2");
+        QTest::keyClick(box.get(), c.key, c.modifiers);
+        EXPECT_EQ(clipboard->text(), c.clipboardAfter);
+        EXPECT_EQ(box->text(), c.textAfter);
+    }
+}
+
+TEST_F(MemoBoxTest, MouseClickDragShiftClickAndDoubleClick) {
+    setText("alpha beta gamma\nsecond line", {0, 0});
+    mouse(QEvent::MouseButtonPress, pointOf({0, 6}), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pointOf({0, 6}), Qt::NoButton);
+    EXPECT_EQ(memo().caret(), (MemoPosition{0, 6}));
+    EXPECT_FALSE(memo().hasSelection());
+
+    mouse(QEvent::MouseButtonPress, pointOf({0, 2}), Qt::LeftButton);
+    mouse(QEvent::MouseMove, pointOf({1, 3}), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pointOf({1, 3}), Qt::NoButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 2}, MemoPosition{1, 3}));
+
+    mouse(QEvent::MouseButtonPress, pointOf({0, 11}), Qt::LeftButton, Qt::ShiftModifier);
+    mouse(QEvent::MouseButtonRelease, pointOf({0, 11}), Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 2}, MemoPosition{0, 11}));
+
+    mouse(QEvent::MouseButtonDblClick, pointOf({0, 7}), Qt::LeftButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 6}, MemoPosition{0, 10}));
+}
+
+TEST_F(MemoBoxTest, DraggingBelowTheBoxScrollsAndSelects) {
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines.append(QString("line %1").arg(i));
+    setText(lines.join('\n'), {0, 0});
+    mouse(QEvent::MouseButtonPress, pointOf({0, 0}), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(20, box->viewport()->height() + 20), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->firstVisibleRow() >= 3; }, 2000));
+    mouse(QEvent::MouseButtonRelease, QPoint(20, box->viewport()->height() + 20), Qt::NoButton);
+    EXPECT_EQ(memo().anchor(), (MemoPosition{0, 0}));
+    EXPECT_GT(memo().caret().line, box->visibleRowCount());
+    const std::size_t first = box->firstVisibleRow();
+    QTest::qWait(150);
+    EXPECT_EQ(box->firstVisibleRow(), first) << "scrolling stops with the button";
+}
+
+TEST_F(MemoBoxTest, LinesWrapAtTheWidthAndRewrapOnResize) {
+    QString words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    setText(words + "\nshort", {0, 0});
+    auto rowsFitTheWidth = [&] {
+        for (std::size_t r = 0; r < memo().rowCount(); ++r) {
+            if (memo().rowWidth(r) > memo().wrapWidth()) return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(memo().wrapWidth(), box->viewport()->width() - 4);
+    const std::size_t rows = memo().rowCount();
+    EXPECT_GT(rows, 3u);
+    EXPECT_TRUE(rowsFitTheWidth());
+
+    box->resize(140, 120);
+    EXPECT_EQ(memo().wrapWidth(), box->viewport()->width() - 4);
+    EXPECT_GT(memo().rowCount(), rows);
+    EXPECT_TRUE(rowsFitTheWidth());
+    EXPECT_EQ(box->text(), words + "\nshort") << "wrapping leaves the text as it is";
+    EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(box->horizontalScrollBar()->isEnabled());
+    EXPECT_TRUE(box->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(MemoBoxTest, ScrollingKeepsTheCaretInView) {
+    QStringList lines;
+    for (int i = 0; i < 100; ++i) lines.append(QString::number(i));
+    setText(lines.join('\n'), {0, 0});
+    const std::size_t visible = box->visibleRowCount();
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), static_cast<int>(100 - visible));
+
+    QTest::keyClick(box.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(box->firstVisibleRow(), 100 - visible);
+    QTest::keyClick(box.get(), Qt::Key_PageUp);
+    EXPECT_EQ(memo().caret().line, 99 - visible);
+    EXPECT_LE(box->firstVisibleRow(), memo().caret().line);
+
+    const std::size_t before = box->firstVisibleRow();
+    QWheelEvent wheel(QPointF(10, 10), box->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box->viewport(), &wheel);
+    EXPECT_LT(box->firstVisibleRow(), before) << "the wheel scrolls up";
+
+    box->viewport()->repaint();
+    EXPECT_GT(box->lastPaintedUnits(), 0u);
+    EXPECT_LE(box->lastPaintedUnits(), 2 * (visible + 1)) << "only the rows in view are drawn";
+}
+
+TEST_F(MemoBoxTest, ContextMenuOffersTheEditingCommands) {
+    setText("one two", {0, 0});
+    box->setCaret({0, 3}, /*extend=*/true);
+    QGuiApplication::clipboard()->clear();
+    std::unique_ptr<QMenu> menu(box->createContextMenu(nullptr));
+    QStringList texts;
+    QList<bool> enabled;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        texts.append(action->text());
+        enabled.append(action->isEnabled());
+    }
+    EXPECT_EQ(texts,
+              (QStringList{QString::fromUtf16(u"切り取り(&T)"), QString::fromUtf16(u"コピー(&C)"),
+                           QString::fromUtf16(u"貼り付け(&P)"), QString::fromUtf16(u"削除(&D)"),
+                           QString::fromUtf16(u"すべて選択(&A)")}));
+    EXPECT_EQ(enabled, (QList<bool>{true, true, false, true, true}));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "one");
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(box->text(), " two");
+}
+
+TEST_F(MemoBoxTest, InputMethodCommitsAtTheCaret) {
+    setText("ab", {0, 1});
+    QInputMethodEvent composing(QString::fromUtf16(u"にほん"), {});
+    QApplication::sendEvent(box.get(), &composing);
+    EXPECT_EQ(box->text(), "ab") << "what is being composed is not text yet";
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(box.get(), &commit);
+    EXPECT_EQ(box->text(), QString::fromUtf16(u"a日本b"));
+
+    const QRect caret = box->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(box->rect().contains(caret.center()));
+    EXPECT_EQ(box->inputMethodQuery(Qt::ImSurroundingText).toString(),
+              QString::fromUtf16(u"a日本b"));
+    EXPECT_EQ(box->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
+}  // namespace
