@@ -6,7 +6,7 @@ set -euo pipefail
 objdump=$1
 program=$2
 
-system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uxtheme|msvcrt|ntdll|ws2_32|version|winmm|imm32|shlwapi|bcrypt|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|advapi32|shell32|ole32|oleaut32|uxtheme|msvcrt|ntdll|ws2_32|version|winmm|imm32|usp10|shlwapi|bcrypt|api-ms-win-[a-z0-9-]+)\.dll$'
 
 imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$imports" ] || { echo "no import table found in $program" >&2; exit 1; }

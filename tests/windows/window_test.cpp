@@ -542,6 +542,27 @@ TEST_F(MemoBoxTest, NarrowingWrapsIntoMoreRows) {
     EXPECT_EQ(u16(windowText(memo)), u16(line));
     MoveWindow(memo, 0, 0, 300, 150, TRUE);
     EXPECT_EQ(rows(), wide);
+    // Wrapped rows never need the horizontal bar.
+    SCROLLINFO bar{sizeof(bar), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+    GetScrollInfo(memo, SB_HORZ, &bar);
+    EXPECT_GT(static_cast<int>(bar.nPage), bar.nMax - bar.nMin);
+}
+
+TEST_F(MemoBoxTest, WithoutWrappingTheViewFollowsTheCaretSideways) {
+    DestroyWindow(memo);
+    memo = CreateWindowExW(0, MemoBox::kClassName, L"",
+                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_AUTOHSCROLL, 0, 0,
+                           300, 150, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(memo, nullptr);
+    SetFocus(memo);
+    std::wstring line;
+    for (int i = 0; i < 100; ++i) line += L"word ";
+    setText(line.c_str());
+    EXPECT_EQ(rows(), 1);
+    key(VK_END);
+    EXPECT_GT(GetScrollPos(memo, SB_HORZ), 0);
+    key(VK_HOME);
+    EXPECT_EQ(GetScrollPos(memo, SB_HORZ), 0);
 }
 
 TEST_F(MemoBoxTest, TheCaretStaysInView) {

@@ -3,6 +3,7 @@
 
 #include "memo_box.h"
 
+#include <usp10.h>     // ScriptStringAnalyse, ScriptStringOut
 #include <windowsx.h>  // GET_X_LPARAM, GET_Y_LPARAM
 
 #include <algorithm>  // std::clamp, std::min, std::max
@@ -50,6 +51,60 @@ bool isHighSurrogate(wchar_t unit) {
 
 bool isLowSurrogate(wchar_t unit) {
     return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// A character beyond the first plane as Uniscribe lays it out. GDI's own text functions take
+// its two halves for two characters under Wine and draw two empty boxes; Uniscribe takes the
+// pair and finds a font that has it.
+class PairLayout {
+public:
+    PairLayout(HDC dc, const wchar_t (&pair)[2]) {
+        if (FAILED(ScriptStringAnalyse(dc, pair, 2, 2 * 3 / 2 + 16, -1, SSA_GLYPHS | SSA_FALLBACK,
+                                       0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       &analysis_))) {
+            analysis_ = nullptr;
+        }
+    }
+    ~PairLayout() {
+        if (analysis_ != nullptr) ScriptStringFree(&analysis_);
+    }
+    PairLayout(const PairLayout&) = delete;
+    PairLayout& operator=(const PairLayout&) = delete;
+
+    // -1 when Uniscribe could not lay it out.
+    int width() const {
+        const SIZE* size = analysis_ != nullptr ? ScriptString_pSize(analysis_) : nullptr;
+        return size != nullptr ? static_cast<int>(size->cx) : -1;
+    }
+    void draw(int x, int y, const RECT& clip) const {
+        if (analysis_ != nullptr) ScriptStringOut(analysis_, x, y, ETO_CLIPPED, &clip, 0, 0, FALSE);
+    }
+
+private:
+    SCRIPT_STRING_ANALYSIS analysis_ = nullptr;
+};
+
+// The character whose advance stands for c's: ideographs and Hangul syllables are one em wide
+// in every font that has them, and the planes beyond the second and third hold no characters
+// (or private ones) that a font draws other than its neighbours. Any other character stands
+// for itself.
+char32_t sameAdvanceAs(char32_t c) {
+    struct Range {
+        char32_t first, last, measured;
+    };
+    static constexpr Range kAlike[] = {
+        {0x3400, 0x4DBF, 0x4E00},      // CJK ideographs, extension A
+        {0x4E00, 0x9FFF, 0x4E00},      // CJK ideographs
+        {0xAC00, 0xD7A3, 0xAC00},      // Hangul syllables
+        {0xF900, 0xFAFF, 0x4E00},      // CJK compatibility ideographs
+        {0x20000, 0x3FFFF, 0x4E00},    // the ideographic planes
+        {0x40000, 0xEFFFF, 0x40000},   // unassigned planes
+        {0xF0000, 0x10FFFF, 0xF0000},  // private use planes
+    };
+    for (const Range& range : kAlike) {
+        if (c >= range.first && c <= range.last) return range.measured;
+    }
+    return c;
 }
 
 }  // namespace
@@ -178,29 +233,45 @@ void MemoBox::setFont(HFONT font, bool redraw) {
             tabAdvance_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth)) * kTabCharacters;
         }
     }
+    alikeAdvances_.clear();
     text_.remeasure();
     if (GetFocus() == hwnd_) {
         DestroyCaret();
         showCaret();
     }
     changed();
-    if (!redraw) ValidateRect(hwnd_, nullptr);
+    if (redraw) UpdateWindow(hwnd_);
 }
 
-// The advance of one character in the box's font; the tab has one of its own.
+// The advance of one character in the box's font; the tab has one of its own. Measuring
+// costs the system a glyph load (some 15 microseconds under Wine), and a text can hold tens of
+// thousands of distinct ideographs: characters that fonts draw all alike are measured once,
+// through one of them.
 int MemoBox::measure(char32_t c) const {
     if (c == U'\t') return tabAdvance_;
-    wchar_t units[2];
+    if (measureDc_ == nullptr) return 0;
+    const char32_t measured = sameAdvanceAs(c);
+    if (measured != c) {
+        auto known =
+            std::find_if(alikeAdvances_.begin(), alikeAdvances_.end(),
+                         [measured](const auto& entry) { return entry.first == measured; });
+        if (known == alikeAdvances_.end()) {
+            alikeAdvances_.emplace_back(measured, measure(measured));
+            known = alikeAdvances_.end() - 1;
+        }
+        return known->second;
+    }
+    wchar_t units[2] = {static_cast<wchar_t>(c), 0};
     int count = 1;
     if (c >= 0x10000 && c <= 0x10FFFF) {
         units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
         units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         count = 2;
-    } else {
-        units[0] = static_cast<wchar_t>(c);
+        const int width = PairLayout(measureDc_, units).width();
+        if (width >= 0) return width;
     }
     SIZE size{};
-    if (measureDc_ == nullptr || !GetTextExtentPoint32W(measureDc_, units, count, &size)) return 0;
+    if (!GetTextExtentPoint32W(measureDc_, units, count, &size)) return 0;
     return std::max(0, static_cast<int>(size.cx));
 }
 
@@ -424,12 +495,31 @@ void MemoBox::paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text) {
         units_.assign(line.begin() + static_cast<std::ptrdiff_t>(row.begin + begin),
                       line.begin() + static_cast<std::ptrdiff_t>(row.begin + stop));
         std::replace(units_.begin(), units_.end(), L'\t', L' ');
+        // Pairs are drawn on their own, over blanks that keep their place.
+        std::vector<std::pair<std::size_t, int>> pairs;  // unit index, x from the run's start
+        for (std::size_t i = 0, pairX = 0; i < units_.size(); pairX += advances_[begin + i++]) {
+            if (i + 1 < units_.size() && isHighSurrogate(units_[i]) &&
+                isLowSurrogate(units_[i + 1])) {
+                pairs.emplace_back(i, static_cast<int>(pairX));
+                units_[i] = units_[i + 1] = L' ';
+            }
+        }
         SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetTextColor(dc, GetSysColor(selected  ? COLOR_HIGHLIGHTTEXT
                                      : enabled ? COLOR_WINDOWTEXT
                                                : COLOR_GRAYTEXT));
         ExtTextOutW(dc, rowLeft + x, y, ETO_OPAQUE | ETO_CLIPPED, &area, units_.data(),
                     static_cast<UINT>(units_.size()), advances_.data() + begin);
+        if (!pairs.empty()) {
+            SetBkMode(dc, TRANSPARENT);
+            for (const auto& [i, pairX] : pairs) {
+                const std::size_t at = row.begin + begin + i;
+                const wchar_t pair[2] = {static_cast<wchar_t>(line[at]),
+                                         static_cast<wchar_t>(line[at + 1])};
+                PairLayout(dc, pair).draw(rowLeft + x + pairX, y, area);
+            }
+            SetBkMode(dc, OPAQUE);
+        }
         lastPaintedUnits_ += units_.size();
         x += runWidth;
     };

@@ -1,10 +1,10 @@
 // memo_box.h - the memo as a Win32 window class of its own, drawing a tovrek::MemoText.
 //
-// Windows' own EDIT control lays out a whole line whenever it changes, and a drawing name of
-// a megabyte keeps it busy for minutes. This box keeps the text in the toolkit-free model,
-// paints only the rows in view and answers the EDIT messages its callers use (WM_SETTEXT,
-// WM_GETTEXT, EM_GETLINECOUNT, EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, WM_COPY, ...), with CR
-// LF between lines as EDIT counts them. Lines wrap at the box's width unless the style has
+// Windows' own EDIT control lays out a whole line whenever it changes; under Wine a drawing
+// name of 700 KB kept it busy for more than a quarter of an hour. This box keeps the text in the
+// toolkit-free model, paints only the rows in view and answers the EDIT messages its callers use
+// (WM_SETTEXT, WM_GETTEXT, EM_GETLINECOUNT, EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, WM_COPY, ...),
+// with CR LF between lines as EDIT counts them. Lines wrap at the box's width unless the style has
 // ES_AUTOHSCROLL; WS_VSCROLL and WS_HSCROLL give scroll bars, shown disabled when nothing
 // needs scrolling. The user moves, selects, edits and copies with keys, mouse and context
 // menu as in a multi-line edit box.
@@ -16,6 +16,7 @@
 
 #include <cstddef>  // std::size_t
 #include <string>   // typed surrogate halves, the clipboard
+#include <utility>  // std::pair
 #include <vector>   // row advances
 
 #include "memo_text.h"  // MemoText
@@ -99,6 +100,8 @@ private:
     HFONT font_ = nullptr;  // not owned; nullptr is the system font
     int lineHeight_ = 16;
     int tabAdvance_ = 32;
+    // Advances of the characters that stand for a range of alike ones.
+    mutable std::vector<std::pair<char32_t, int>> alikeAdvances_;
     MemoText text_;
     std::size_t topRow_ = 0;
     int xOffset_ = 0;  // pixels scrolled to the left when lines do not wrap
