@@ -512,6 +512,12 @@ TEST_F(MemoBoxTest, SelectionCopyCutAndPaste) {
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{2, 5}));
     SendMessageW(memo, WM_COPY, 0, 0);
     EXPECT_EQ(clipboard(), "c\r\n");
+    key(VK_LEFT);  // the selection collapses to its start
+    setKey(VK_SHIFT, true);
+    key(VK_LEFT);
+    setKey(VK_SHIFT, false);
+    type(u"\x03");  // Ctrl+C
+    EXPECT_EQ(clipboard(), "b");
 
     SendMessageW(memo, EM_SETSEL, 0, -1);
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 8}));

@@ -3,6 +3,7 @@
 
 #include "memo_box.h"
 
+#include <imm.h>       // the input method's composition window
 #include <usp10.h>     // ScriptStringAnalyse, ScriptStringOut
 #include <windowsx.h>  // GET_X_LPARAM, GET_Y_LPARAM
 
@@ -687,6 +688,22 @@ void MemoBox::onWheel(int delta) {
     scrollRows(-notches * step);
 }
 
+// The input method composes where the caret is, in the box's font; its result arrives as
+// WM_CHAR through the default window procedure.
+void MemoBox::placeComposition() const {
+    HIMC context = ImmGetContext(hwnd_);
+    if (context == nullptr) return;
+    COMPOSITIONFORM form{};
+    form.dwStyle = CFS_POINT;
+    GetCaretPos(&form.ptCurrentPos);
+    ImmSetCompositionWindow(context, &form);
+    LOGFONTW font{};
+    if (GetObjectW(font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT), sizeof(font), &font)) {
+        ImmSetCompositionFontW(context, &font);
+    }
+    ImmReleaseContext(hwnd_, context);
+}
+
 void MemoBox::onContextMenu(POINT screen) {
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
     if (screen.x == -1 && screen.y == -1) {
@@ -851,6 +868,9 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             onChar(static_cast<wchar_t>(wParam));
             return 0;
+        case WM_IME_STARTCOMPOSITION:
+            placeComposition();
+            break;
 
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

@@ -84,6 +84,7 @@ private:
     void endDrag();
     void onWheel(int delta);
     void onContextMenu(POINT screen);
+    void placeComposition() const;
 
     // Clipboard and the EDIT messages
     void copy() const;
