@@ -593,6 +593,33 @@ TEST_F(MemoBoxTest, TheCaretStaysInView) {
     EXPECT_EQ(SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+TEST_F(MemoBoxTest, ScrollBarAndWheelScrollByRows) {
+    std::wstring lines;
+    for (int i = 0; i < 100; ++i) lines += L"line\r\n";
+    setText(lines.c_str());  // 101 rows, the last one empty
+    RECT client;
+    GetClientRect(memo, &client);
+    const long page = client.bottom / lineHeight();
+    const auto top = [this] {
+        const auto first = SendMessageW(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+        EXPECT_EQ(GetScrollPos(memo, SB_VERT), first);
+        return first;
+    };
+    SendMessageW(memo, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), 1);
+    SendMessageW(memo, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(top(), 1 + page);
+    SendMessageW(memo, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(top(), 101 - page);  // the last row in view, at the bottom
+    SendMessageW(memo, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    UINT wheelRows = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelRows, 0);
+    EXPECT_EQ(top(), 101 - page - static_cast<long>(wheelRows));
+    SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 0}));  // scrolling leaves the caret
+}
+
 TEST_F(MemoBoxTest, MouseSelects) {
     setText(L"one two\r\nthree four");
     const int row = lineHeight();
