@@ -16,6 +16,12 @@ inline constexpr std::u16string_view kOkCaption = u"ＯＫ (&Y)";
 inline constexpr std::u16string_view kCancelCaption = u"キャンセル (&N)";
 // The memo's text before the summary replaces it.
 inline constexpr std::u16string_view kMemoInitialText = u"Memo1";
+// The memo's context menu, as the system's own edit boxes name its commands.
+inline constexpr std::u16string_view kMemoMenuCut = u"切り取り(&T)";
+inline constexpr std::u16string_view kMemoMenuCopy = u"コピー(&C)";
+inline constexpr std::u16string_view kMemoMenuPaste = u"貼り付け(&P)";
+inline constexpr std::u16string_view kMemoMenuDelete = u"削除(&D)";
+inline constexpr std::u16string_view kMemoMenuSelectAll = u"すべて選択(&A)";
 
 // Background "money green".
 inline constexpr int kBackgroundRed = 192;

@@ -11,8 +11,9 @@
 #include <climits>    // INT_MAX
 #include <utility>    // std::move
 
-#include "clipboard.h"  // putTextOnClipboard, textFromClipboard
-#include "wide_text.h"  // toWide, fromWide
+#include "clipboard.h"    // putTextOnClipboard, textFromClipboard
+#include "form_layout.h"  // the context menu's texts
+#include "wide_text.h"    // toWide, fromWide
 
 namespace tovrek::win32 {
 
@@ -24,13 +25,8 @@ constexpr UINT_PTR kAutoScrollTimer = 1;
 constexpr UINT kAutoScrollInterval = 50;  // milliseconds between rows while dragging outside
 constexpr LRESULT kNoTextLimit = 0x7FFFFFFE;
 
-// The context menu, as the system's own edit boxes offer it.
+// The context menu's commands.
 enum MenuCommand : UINT { kMenuCut = 1, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
-constexpr const wchar_t* kMenuCutText = L"切り取り(&T)";
-constexpr const wchar_t* kMenuCopyText = L"コピー(&C)";
-constexpr const wchar_t* kMenuPasteText = L"貼り付け(&P)";
-constexpr const wchar_t* kMenuDeleteText = L"削除(&D)";
-constexpr const wchar_t* kMenuSelectAllText = L"すべて選択(&A)";
 
 bool keyDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
@@ -716,12 +712,15 @@ void MemoBox::onContextMenu(POINT screen) {
     if (menu == nullptr) return;
     const UINT selected = text_.hasSelection() ? MF_ENABLED : MF_GRAYED;
     const UINT pastable = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
-    AppendMenuW(menu, MF_STRING | selected, kMenuCut, kMenuCutText);
-    AppendMenuW(menu, MF_STRING | selected, kMenuCopy, kMenuCopyText);
-    AppendMenuW(menu, MF_STRING | pastable, kMenuPaste, kMenuPasteText);
-    AppendMenuW(menu, MF_STRING | selected, kMenuDelete, kMenuDeleteText);
+    const auto add = [menu](UINT flags, UINT command, std::u16string_view caption) {
+        AppendMenuW(menu, MF_STRING | flags, command, toWide(caption).c_str());
+    };
+    add(selected, kMenuCut, form::kMemoMenuCut);
+    add(selected, kMenuCopy, form::kMemoMenuCopy);
+    add(pastable, kMenuPaste, form::kMemoMenuPaste);
+    add(selected, kMenuDelete, form::kMemoMenuDelete);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kMenuSelectAll, kMenuSelectAllText);
+    add(MF_ENABLED, kMenuSelectAll, form::kMemoMenuSelectAll);
     const auto command =
         static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                          screen.x, screen.y, 0, hwnd_, nullptr));
