@@ -635,10 +635,12 @@ TEST_F(MemoBoxTest, MouseSelects) {
     SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, 1));
     SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(0, 1));
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 19}));
-    // A double click takes the word.
+    // A double click takes the word; dragging on takes whole words.
     SendMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 1));
-    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, 1));
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 3}));
+    SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, row + 1));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, row + 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 14}));
 }
 
 // ---- The grid on its own ------------------------------------------------------------------

@@ -634,35 +634,50 @@ void MemoBox::onChar(wchar_t unit) {
     replaceSelection(typed);
 }
 
+// A click places the caret (Shift+click extends the selection), a double click takes the
+// word; dragging on from either extends by characters or by whole words.
 void MemoBox::onButtonDown(POINT client, bool extend, bool wordSelect) {
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
     const MemoPosition at = positionAt(client);
+    wordDrag_ = wordSelect;
     if (wordSelect) {
         text_.selectWordAt(at);
+        wordAnchor_ = text_.selection();
     } else {
         text_.setCaret(at, extend);
-        dragging_ = true;
-        dragPoint_ = client;
-        SetCapture(hwnd_);
-        SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollInterval, nullptr);
+    }
+    dragging_ = true;
+    dragPoint_ = client;
+    SetCapture(hwnd_);
+    SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollInterval, nullptr);
+    changed();
+}
+
+void MemoBox::dragTo(POINT client) {
+    dragPoint_ = client;
+    const MemoPosition at = positionAt(client);
+    if (!wordDrag_) {
+        text_.setCaret(at, true);
+    } else {
+        text_.selectWordAt(at);
+        const auto [wordStart, wordEnd] = text_.selection();
+        if (at < wordAnchor_.first) {
+            text_.select(wordAnchor_.second, wordStart);
+        } else {
+            text_.select(wordAnchor_.first, std::max(wordEnd, wordAnchor_.second));
+        }
     }
     changed();
 }
 
 void MemoBox::onMouseMove(POINT client) {
-    if (!dragging_) return;
-    dragPoint_ = client;
-    text_.setCaret(positionAt(client), true);
-    changed();
+    if (dragging_) dragTo(client);
 }
 
 // While the pointer is held outside the text, the selection goes on growing that way.
 void MemoBox::onAutoScroll() {
-    if (!dragging_) return;
     const RECT text = textRect();
-    if (PtInRect(&text, dragPoint_)) return;
-    text_.setCaret(positionAt(dragPoint_), true);
-    changed();
+    if (dragging_ && !PtInRect(&text, dragPoint_)) dragTo(dragPoint_);
 }
 
 void MemoBox::endDrag() {

@@ -80,6 +80,7 @@ private:
     void onChar(wchar_t unit);
     void onButtonDown(POINT client, bool extend, bool wordSelect);
     void onMouseMove(POINT client);
+    void dragTo(POINT client);
     void onAutoScroll();
     void endDrag();
     void onWheel(int delta);
@@ -107,8 +108,10 @@ private:
     std::size_t topRow_ = 0;
     int xOffset_ = 0;  // pixels scrolled to the left when lines do not wrap
     bool dragging_ = false;
-    POINT dragPoint_{};  // where the pointer is while dragging, for the autoscroll
-    int wheelRest_ = 0;  // wheel turn not yet spent on whole rows
+    POINT dragPoint_{};      // where the pointer is while dragging, for the autoscroll
+    bool wordDrag_ = false;  // the drag began with a double click: it selects whole words
+    std::pair<MemoPosition, MemoPosition> wordAnchor_;  // the word double-clicked
+    int wheelRest_ = 0;                                 // wheel turn not yet spent on whole rows
     wchar_t pendingHighSurrogate_ = 0;
     std::size_t lastPaintedUnits_ = 0;
     std::vector<int> advances_;  // scratch for painting a row
