@@ -2,8 +2,8 @@
 # Tovrek.exe as the host runs it: under Wine on an X server of its own, started in a folder
 # whose name holds Japanese characters and a blank, with a Shift-JIS exchange file beside it,
 # and driven with xdotool as a user would. Checks the caption, what OK, Enter, Cancel, Esc
-# and Alt+F4 do to the exchange file, the placement file and its restoring; leaves a
-# screenshot of the window.
+# and Alt+F4 do to the exchange file, the placement file and its restoring, and that a
+# drawing name of a megabyte leaves the window answering; leaves a screenshot of the window.
 #
 # Usage: tovrek_exe_test.sh TOVREK_EXE EXCHANGE_FILE SCREENSHOT_PNG
 # Environment: WINE, WINEPREFIX (an existing prefix), LANG=ja_JP.UTF-8 for code page 932.
@@ -161,6 +161,21 @@ start_tovrek
 xdotool key alt+y
 wait_for_exit "OK without an exchange file"
 expect_bytes "OK without an exchange file" "$folder/JWC_TEMP.TXT" 'hq\r\n'
+
+# A drawing name of a megabyte (図面abcd over and over): the window opens on it and answers at
+# once; a click into the memo and typing there leave the exchange file alone, Esc ends it.
+long="$work/long name.txt"
+{
+    printf 'file='
+    (set +o pipefail; yes $'\x90\x7D\x96\xCAabcd' | tr -d '\n' | head -c 1048576)
+    printf '\r\nhp3ln 12.5 -3\r\n'
+} >"$long"
+cp "$long" "$folder/JWC_TEMP.TXT"
+start_tovrek
+xdotool mousemove --window "$window" 40 40 click 1
+xdotool key --delay 50 ctrl+End Return x Escape
+wait_for_exit "Esc with a drawing name of a megabyte"
+cmp -s "$long" "$folder/JWC_TEMP.TXT" || fail "a drawing name of a megabyte: the exchange file changed"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
