@@ -5,98 +5,85 @@
 #include <algorithm>  // std::min
 #include <charconv>   // std::to_chars
 #include <cmath>      // std::isfinite
+#include <cstring>    // std::memcpy, std::memset
 
 namespace tovrek::cli {
 
 JsonWriter::JsonWriter(std::function<bool(std::string_view)> sink, bool compact)
-    : sink_(std::move(sink)), compact_(compact) {
-    chunk_.reserve(kChunkBytes + 4096);
-}
+    : sink_(std::move(sink)), compact_(compact), chunk_(kChunkBytes, '\0') {}
 
 void JsonWriter::handOn() {
-    if (ok_) ok_ = sink_(chunk_);
-    chunk_.clear();
+    if (ok_ && used_ > 0) ok_ = sink_(std::string_view(chunk_.data(), used_));
+    used_ = 0;
 }
 
-void JsonWriter::newLine() {
-    if (compact_) return;
-    static constexpr std::string_view kIndent = "\n                                ";
-    std::size_t width = 1 + empty_.size() * 2;
-    put(kIndent.substr(0, std::min(width, kIndent.size())));
-    for (width -= std::min(width, kIndent.size()); width > 0; width -= 2) put("  ");
+void JsonWriter::makeRoom(std::size_t n) {
+    handOn();
+    if (chunk_.size() < n) chunk_.resize(n);  // a piece larger than a chunk: deep nesting
 }
 
-// A value goes after its key, or on a new line of its array, after a comma unless first.
-void JsonWriter::beforeValue() {
-    if (afterKey_) {
-        afterKey_ = false;
+void JsonWriter::put(std::string_view text) {
+    if (text.size() > kChunkBytes) {  // a long string goes on as it stands
+        handOn();
+        if (ok_) ok_ = sink_(text);
         return;
     }
-    if (empty_.empty()) return;  // the document itself
-    if (!empty_.back()) put(",");
-    empty_.back() = false;
-    newLine();
+    char* const at = room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    wrote(at + text.size());
 }
 
-void JsonWriter::key(std::string_view name) {
-    beforeValue();
-    // Keys are the program's own names, which need no escapes.
-    put("\"");
-    put(name);
-    put("\"");
-    put(compact_ ? ":" : ": ");
-    afterKey_ = true;
+char* JsonWriter::deepNewLine(char* at) const {
+    *at++ = '\n';
+    const std::size_t indent = 2 * open_.size();
+    std::memset(at, ' ', indent);
+    return at + indent;
 }
 
 void JsonWriter::beginObject() {
-    beforeValue();
-    put("{");
-    empty_.push_back(true);
+    char* at = beforeValue(room(separatorRoom() + 1));
+    *at++ = '{';
+    wrote(at);
+    open_.push_back(1);
 }
 
 void JsonWriter::beginArray() {
-    beforeValue();
-    put("[");
-    empty_.push_back(true);
+    char* at = beforeValue(room(separatorRoom() + 1));
+    *at++ = '[';
+    wrote(at);
+    open_.push_back(1);
 }
 
 void JsonWriter::endObject() {
-    const bool wasEmpty = empty_.back();
-    empty_.pop_back();
-    if (!wasEmpty) newLine();
-    put("}");
+    const bool wasEmpty = open_.back();
+    open_.pop_back();
+    char* at = room(separatorRoom() + 1);
+    if (!wasEmpty) at = newLine(at);
+    *at++ = '}';
+    wrote(at);
 }
 
 void JsonWriter::endArray() {
-    const bool wasEmpty = empty_.back();
-    empty_.pop_back();
-    if (!wasEmpty) newLine();
-    put("]");
-}
-
-void JsonWriter::value(int v) {
-    beforeValue();
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    const bool wasEmpty = open_.back();
+    open_.pop_back();
+    char* at = room(separatorRoom() + 1);
+    if (!wasEmpty) at = newLine(at);
+    *at++ = ']';
+    wrote(at);
 }
 
 void JsonWriter::value(bool v) {
-    beforeValue();
-    put(v ? "true" : "false");
+    beforeValueThen(v ? std::string_view("true") : std::string_view("false"));
 }
 
-void JsonWriter::value(double v) {
-    beforeValue();
-    if (!std::isfinite(v)) return put("null");
-    char buffer[64];
-    // The shortest digits that read back, in nlohmann::json's own notation ("30.0", "1e-05").
-    const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, v);
-    put(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+void JsonWriter::beforeValueThen(std::string_view text) {
+    char* at = beforeValue(room(separatorRoom() + text.size()));
+    std::memcpy(at, text.data(), text.size());
+    wrote(at + text.size());
 }
 
 void JsonWriter::value(std::string_view utf8) {
-    beforeValue();
+    wrote(beforeValue(room(separatorRoom())));
     putString(utf8);
 }
 
@@ -142,14 +129,14 @@ void JsonWriter::putString(std::string_view utf8) {
 }
 
 void JsonWriter::whole(const nlohmann::ordered_json& value) {
-    beforeValue();
+    wrote(beforeValue(room(separatorRoom())));
     // Strings are valid UTF-8 already (lone surrogates became U+FFFD); replace guards the
     // document against anything else.
     const std::string text =
         value.dump(compact_ ? -1 : 2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (compact_ || empty_.empty()) return put(text);
+    if (compact_ || open_.empty()) return put(text);
     // Its own lines continue at the depth it stands at.
-    std::string continuation(empty_.size() * 2 + 1, ' ');
+    std::string continuation(open_.size() * 2 + 1, ' ');
     continuation.front() = '\n';
     std::size_t from = 0;
     for (std::size_t at = text.find('\n'); at != std::string::npos;
@@ -162,8 +149,7 @@ void JsonWriter::whole(const nlohmann::ordered_json& value) {
 
 bool JsonWriter::finish() {
     put("\n");
-    if (ok_ && !chunk_.empty()) ok_ = sink_(chunk_);
-    chunk_.clear();
+    handOn();
     return ok_;
 }
 
