@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -618,6 +619,41 @@ TEST_F(MemoBoxTest, ScrollBarAndWheelScrollByRows) {
     SendMessageW(memo, WM_VSCROLL, SB_TOP, 0);
     EXPECT_EQ(top(), 0);
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 0}));  // scrolling leaves the caret
+}
+
+// The selection shows in the system's highlight colours, the rest in the window's.
+TEST_F(MemoBoxTest, PaintsTheSelectionHighlighted) {
+    setText(L"WWWWWWWW\r\nWWWWWWWW");
+    SendMessageW(memo, EM_SETSEL, 0, 4);
+    RECT client;
+    GetClientRect(memo, &client);
+    HDC screen = GetDC(memo);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(memo, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const int row = lineHeight();
+    const auto colours = [&](int left, int right, int y) {
+        std::vector<COLORREF> found;
+        for (int x = left; x < right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        }
+        return found;
+    };
+    // Along the first row: highlight behind the selected "WWWW", window colour after them
+    // (text colours in between, where the letters' strokes are).
+    const auto first = colours(2, 200, row / 2);
+    EXPECT_NE(std::find(first.begin(), first.end(), GetSysColor(COLOR_HIGHLIGHT)), first.end());
+    EXPECT_EQ(GetPixel(dc, 250, row / 2), GetSysColor(COLOR_WINDOW));
+    // The second row has nothing selected.
+    const auto second = colours(2, 200, row + row / 2);
+    EXPECT_EQ(std::find(second.begin(), second.end(), GetSysColor(COLOR_HIGHLIGHT)), second.end());
+    EXPECT_GT(MemoBox::fromHandle(memo)->lastPaintedUnits(), 0u);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(memo, screen);
 }
 
 TEST_F(MemoBoxTest, MouseSelects) {

@@ -408,9 +408,9 @@ void MemoBox::changed() {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-void MemoBox::paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
+// Draws the part of the client area that the area crosses, rows that it does not cross left
+// out.
+void MemoBox::paint(HDC dc, const RECT& area) {
     lastPaintedUnits_ = 0;
     HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(SYSTEM_FONT));
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -426,10 +426,10 @@ void MemoBox::paint() {
     // Only the rows that cross the area to paint.
     const std::size_t rows = text_.rowCount();
     const std::size_t first =
-        topRow_ + static_cast<std::size_t>(std::max(0L, ps.rcPaint.top) / lineHeight_);
-    const std::size_t end = std::min(
-        rows, topRow_ + static_cast<std::size_t>(
-                            (std::max(0L, ps.rcPaint.bottom) + lineHeight_ - 1) / lineHeight_));
+        topRow_ + static_cast<std::size_t>(std::max(0L, area.top) / lineHeight_);
+    const std::size_t end =
+        std::min(rows, topRow_ + static_cast<std::size_t>(
+                                     (std::max(0L, area.bottom) + lineHeight_ - 1) / lineHeight_));
     for (std::size_t row = first; row < end; ++row) {
         paintRow(dc, row, static_cast<int>(row - topRow_) * lineHeight_, text);
     }
@@ -439,7 +439,6 @@ void MemoBox::paint() {
         FillRect(dc, &rest, background);
     }
     SelectObject(dc, oldFont);
-    EndPaint(hwnd_, &ps);
 }
 
 // Draws one row in up to three runs (before, in and after the selection), each with the
@@ -839,9 +838,20 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             changed();
             return 0;
         }
-        case WM_PAINT:
-            paint();
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            if (HDC dc = BeginPaint(hwnd_, &ps)) {
+                paint(dc, ps.rcPaint);
+                EndPaint(hwnd_, &ps);
+            }
             return 0;
+        }
+        case WM_PRINTCLIENT: {  // the whole box into the caller's DC
+            RECT client;
+            GetClientRect(hwnd_, &client);
+            paint(reinterpret_cast<HDC>(wParam), client);
+            return 0;
+        }
         case WM_ERASEBKGND:
             return 1;  // paint() covers everything
         case WM_SIZE:

@@ -43,7 +43,8 @@ public:
 
     // The first row in view.
     std::size_t topRow() const { return topRow_; }
-    // UTF-16 units the last WM_PAINT drew: a paint draws what is in view, not the text.
+    // UTF-16 units the last WM_PAINT (or WM_PRINTCLIENT) drew: a paint draws what is in view,
+    // not the text.
     std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
 
 private:
@@ -72,7 +73,7 @@ private:
     void placeCaret();
     void makeCaretVisible();
     void changed();
-    void paint();
+    void paint(HDC dc, const RECT& area);
     void paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text);
 
     // The user
