@@ -38,6 +38,7 @@ constexpr int kTabStopSpaces = 8;
 constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
 
 // The context menu, with its mnemonics.
+constexpr char16_t kMenuUndo[] = u"元に戻す(&U)";
 constexpr char16_t kMenuCut[] = u"切り取り(&T)";
 constexpr char16_t kMenuCopy[] = u"コピー(&C)";
 constexpr char16_t kMenuPaste[] = u"貼り付け(&P)";
@@ -109,6 +110,8 @@ const KeyMove* keyMoveFor(QKeyEvent* event) {
 
 enum class Edit {
     None,
+    Undo,
+    Redo,
     SelectAll,
     Copy,
     Cut,
@@ -124,11 +127,14 @@ bool exactly(const QKeyEvent* event, Qt::Key key, Qt::KeyboardModifiers modifier
     return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
 }
 
-// The editing a key asks for. The clipboard keys of every platform work here, as they do
-// in the system's own text boxes: Ctrl+Insert, Shift+Delete and Shift+Insert besides the
-// platform's standard keys.
+// The editing a key asks for. The clipboard and redo keys of every platform work here, as
+// they do in the system's own text boxes: Ctrl+Insert, Shift+Delete, Shift+Insert and Ctrl+Y
+// besides the platform's standard keys.
 Edit editFor(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) return Edit::SelectAll;
+    if (event->matches(QKeySequence::Undo)) return Edit::Undo;
+    if (event->matches(QKeySequence::Redo) || exactly(event, Qt::Key_Y, Qt::ControlModifier))
+        return Edit::Redo;
     if (event->matches(QKeySequence::Copy) || exactly(event, Qt::Key_Insert, Qt::ControlModifier))
         return Edit::Copy;
     if (event->matches(QKeySequence::Cut) || exactly(event, Qt::Key_Delete, Qt::ShiftModifier))
@@ -171,12 +177,14 @@ MemoBox::~MemoBox() = default;
 
 void MemoBox::setText(const QString& text) {
     model_.setText(u16view(text));
+    history_.clear();
     verticalScrollBar()->setValue(0);
     textChanged();
 }
 
 void MemoBox::setLines(std::vector<std::u16string> lines) {
     model_.setLines(std::move(lines));
+    history_.clear();
     verticalScrollBar()->setValue(0);
     textChanged();
 }
@@ -207,7 +215,7 @@ void MemoBox::copy() const {
 void MemoBox::cut() {
     if (!model_.hasSelection()) return;
     copy();
-    model_.eraseSelection();
+    history_.eraseSelection();
     textChanged();
 }
 
@@ -217,7 +225,7 @@ void MemoBox::paste() {
 }
 
 void MemoBox::insertTyped(const QString& text) {
-    model_.insert(u16view(text));
+    history_.insert(u16view(text));
     textChanged();
 }
 
@@ -542,6 +550,12 @@ bool MemoBox::editByKey(QKeyEvent* event) {
     switch (editFor(event)) {
         case Edit::None:
             return false;
+        case Edit::Undo:
+            history_.undo();
+            break;
+        case Edit::Redo:
+            history_.redo();
+            break;
         case Edit::SelectAll:
             selectAll();
             return true;
@@ -558,18 +572,18 @@ bool MemoBox::editByKey(QKeyEvent* event) {
             insertTyped(QStringLiteral("\n"));
             return true;
         case Edit::EraseBack:
-            model_.eraseBackward();
+            history_.eraseBackward();
             break;
         case Edit::EraseForward:
-            model_.eraseForward();
+            history_.eraseForward();
             break;
         case Edit::EraseWordBack:
             if (!model_.hasSelection()) model_.move(Move::WordLeft, true);
-            model_.eraseSelection();
+            history_.eraseSelection();
             break;
         case Edit::EraseWordForward:
             if (!model_.hasSelection()) model_.move(Move::WordRight, true);
-            model_.eraseSelection();
+            history_.eraseSelection();
             break;
     }
     textChanged();
@@ -724,13 +738,21 @@ QMenu* MemoBox::createContextMenu(QWidget* parent) {
         QAction* action = menu->addAction(QString::fromUtf16(text), this, slot);
         action->setEnabled(enabled);
     };
+    add(
+        kMenuUndo,
+        [this] {
+            history_.undo();
+            textChanged();
+        },
+        history_.canUndo());
+    menu->addSeparator();
     add(kMenuCut, &MemoBox::cut, selected);
     add(kMenuCopy, &MemoBox::copy, selected);
     add(kMenuPaste, &MemoBox::paste, !QGuiApplication::clipboard()->text().isEmpty());
     add(
         kMenuDelete,
         [this] {
-            model_.eraseSelection();
+            history_.eraseSelection();
             textChanged();
         },
         selected);

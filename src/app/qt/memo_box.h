@@ -5,7 +5,7 @@
 // tovrek::MemoText, which breaks lines into rows from per-character advances, and paints
 // only the rows in view: showing, scrolling, typing and resizing cost the rows drawn plus
 // the length of the lines touched. Lines wrap at the box's width; the user can type, select,
-// copy, cut and paste as in any text box (what is typed changes nothing else).
+// copy, cut, paste and undo as in any text box (what is typed changes nothing else).
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -18,7 +18,8 @@
 #include <string>   // lines
 #include <vector>   // lines
 
-#include "memo_text.h"  // tovrek::MemoText
+#include "memo_history.h"  // undo and redo
+#include "memo_text.h"     // tovrek::MemoText
 
 class QMenu;
 
@@ -49,7 +50,7 @@ public:
     // The UTF-16 units the last paint drew: what a paint costs, for tests.
     std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
 
-    // The context menu: cut, copy, paste, delete and select all, enabled as they apply.
+    // The context menu: undo, cut, copy, paste, delete and select all, enabled as they apply.
     QMenu* createContextMenu(QWidget* parent);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
@@ -103,7 +104,8 @@ private:
     int spaceAdvance_ = 1;
     int tabAdvance_ = 1;
     tovrek::MemoText model_;
-    std::vector<int> advances_;  // of the row being painted
+    tovrek::MemoHistory history_{model_};  // every edit goes through it
+    std::vector<int> advances_;            // of the row being painted
     std::size_t lastPaintedUnits_ = 0;
 
     QTimer caretTimer_;

@@ -1,5 +1,5 @@
-// The memo box on its own: typing, keys, clipboard, mouse, wrapping, scrolling, the context
-// menu and input methods.
+// The memo box on its own: typing, undo, keys, clipboard, mouse, wrapping, scrolling, the
+// context menu and input methods.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "memo_box.h"
 
@@ -141,6 +142,18 @@ TEST_F(MemoBoxTest, KeysEditTheText) {
          {0, 7},
          [](QWidget* w) { QTest::keyClick(w, Qt::Key_Backspace, Qt::ControlModifier); },
          "foo ",
+         {0, 4}},
+        {"Ctrl+Z undoes the typing, Ctrl+Y redoes it",
+         "ab",
+         {0, 2},
+         [](QWidget* w) {
+             QTest::keyClicks(w, "cd");
+             QTest::keyClick(w, Qt::Key_Return);
+             QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier);
+         },
+         "abcd",
          {0, 4}},
         {"Ctrl+Home, Ctrl+End, Shift+Up",
          "one\ntwo\nthree",
@@ -289,23 +302,35 @@ TEST_F(MemoBoxTest, ContextMenuOffersTheEditingCommands) {
     setText("one two", {0, 0});
     box->setCaret({0, 3}, /*extend=*/true);
     QGuiApplication::clipboard()->clear();
-    std::unique_ptr<QMenu> menu(box->createContextMenu(nullptr));
+    auto commands = [&] {
+        std::vector<QAction*> actions;
+        auto* menu = box->createContextMenu(box.get());
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) actions.push_back(action);
+        }
+        return actions;
+    };
+    const std::vector<QAction*> actions = commands();
     QStringList texts;
     QList<bool> enabled;
-    for (QAction* action : menu->actions()) {
-        if (action->isSeparator()) continue;
+    for (const QAction* action : actions) {
         texts.append(action->text());
         enabled.append(action->isEnabled());
     }
-    EXPECT_EQ(texts,
-              (QStringList{QString::fromUtf16(u"切り取り(&T)"), QString::fromUtf16(u"コピー(&C)"),
-                           QString::fromUtf16(u"貼り付け(&P)"), QString::fromUtf16(u"削除(&D)"),
-                           QString::fromUtf16(u"すべて選択(&A)")}));
-    EXPECT_EQ(enabled, (QList<bool>{true, true, false, true, true}));
-    menu->actions()[1]->trigger();
+    EXPECT_EQ(texts, (QStringList{
+                         QString::fromUtf16(u"元に戻す(&U)"), QString::fromUtf16(u"切り取り(&T)"),
+                         QString::fromUtf16(u"コピー(&C)"), QString::fromUtf16(u"貼り付け(&P)"),
+                         QString::fromUtf16(u"削除(&D)"), QString::fromUtf16(u"すべて選択(&A)")}));
+    EXPECT_EQ(enabled, (QList<bool>{false, true, true, false, true, true}));
+    actions[2]->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "one");
-    menu->actions()[0]->trigger();
+    actions[1]->trigger();
     EXPECT_EQ(box->text(), " two");
+
+    const std::vector<QAction*> after = commands();
+    ASSERT_TRUE(after[0]->isEnabled());
+    after[0]->trigger();
+    EXPECT_EQ(box->text(), "one two") << "undo puts the cut text back";
 }
 
 TEST_F(MemoBoxTest, InputMethodCommitsAtTheCaret) {

@@ -1,0 +1,95 @@
+// Undo and redo for the memo: every edit as a replacement of the selection.
+
+#include "memo_history.h"
+
+#include <utility>  // std::move
+
+namespace tovrek {
+
+namespace {
+
+constexpr std::u16string_view kLineEnd = u"\n";
+
+bool isOneTypedCharacter(std::u16string_view text) {
+    const bool pair = text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00;
+    return (text.size() == 1 || pair) && text != kLineEnd && text != u"\r";
+}
+
+}  // namespace
+
+void MemoHistory::insert(std::u16string_view text) {
+    replaceSelection(text);
+}
+
+// An erase without a selection first selects the character it erases, so that every edit
+// is a replacement of the selection.
+void MemoHistory::eraseBackward() {
+    if (!text_.hasSelection()) text_.move(MemoText::Move::Left, /*extend=*/true);
+    replaceSelection({});
+}
+
+void MemoHistory::eraseForward() {
+    if (!text_.hasSelection()) text_.move(MemoText::Move::Right, /*extend=*/true);
+    replaceSelection({});
+}
+
+void MemoHistory::eraseSelection() {
+    replaceSelection({});
+}
+
+void MemoHistory::replaceSelection(std::u16string_view text) {
+    if (text.empty() && !text_.hasSelection()) return;
+    Step step;
+    const auto [start, end] = text_.selection();
+    step.from = start;
+    step.removedEnd = end;
+    step.removed = text_.selectedText(kLineEnd);
+    step.inserted = std::u16string(text);
+    replace(start, end, text);
+    step.insertedEnd = text_.caret();
+    step.typed = step.removed.empty() && isOneTypedCharacter(text);
+    record(std::move(step));
+}
+
+void MemoHistory::record(Step step) {
+    steps_.resize(done_);  // a new edit forgets what was undone
+    if (step.typed && !steps_.empty()) {
+        Step& last = steps_.back();
+        if (last.typed && last.insertedEnd == step.from) {
+            last.inserted += step.inserted;
+            last.insertedEnd = step.insertedEnd;
+            return;
+        }
+    }
+    steps_.push_back(std::move(step));
+    if (steps_.size() > kMostSteps) steps_.erase(steps_.begin());
+    done_ = steps_.size();
+}
+
+void MemoHistory::undo() {
+    if (!canUndo()) return;
+    const Step& step = steps_[--done_];
+    replace(step.from, step.insertedEnd, step.removed);
+}
+
+void MemoHistory::redo() {
+    if (!canRedo()) return;
+    const Step& step = steps_[done_++];
+    replace(step.from, step.removedEnd, step.inserted);
+}
+
+void MemoHistory::replace(MemoPosition from, MemoPosition to, std::u16string_view text) {
+    text_.select(from, to);
+    if (text.empty()) {
+        text_.eraseSelection();
+    } else {
+        text_.insert(text);
+    }
+}
+
+void MemoHistory::clear() {
+    steps_.clear();
+    done_ = 0;
+}
+
+}  // namespace tovrek
