@@ -17,6 +17,7 @@ inline constexpr std::u16string_view kCancelCaption = u"キャンセル (&N)";
 // The memo's text before the summary replaces it.
 inline constexpr std::u16string_view kMemoInitialText = u"Memo1";
 // The memo's context menu, as the system's own edit boxes name its commands.
+inline constexpr std::u16string_view kMemoMenuUndo = u"元に戻す(&U)";
 inline constexpr std::u16string_view kMemoMenuCut = u"切り取り(&T)";
 inline constexpr std::u16string_view kMemoMenuCopy = u"コピー(&C)";
 inline constexpr std::u16string_view kMemoMenuPaste = u"貼り付け(&P)";

@@ -22,6 +22,8 @@
 #include <cmath>        // std::ceil
 #include <utility>      // std::move
 
+#include "form_layout.h"  // the context menu's texts
+
 namespace {
 
 using tovrek::MemoPosition;
@@ -36,14 +38,6 @@ constexpr int kMarginRight = 2;
 constexpr int kCaretWidth = 1;
 constexpr int kTabStopSpaces = 8;
 constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
-
-// The context menu, with its mnemonics.
-constexpr char16_t kMenuUndo[] = u"元に戻す(&U)";
-constexpr char16_t kMenuCut[] = u"切り取り(&T)";
-constexpr char16_t kMenuCopy[] = u"コピー(&C)";
-constexpr char16_t kMenuPaste[] = u"貼り付け(&P)";
-constexpr char16_t kMenuDelete[] = u"削除(&D)";
-constexpr char16_t kMenuSelectAll[] = u"すべて選択(&A)";
 
 std::u16string_view u16view(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
@@ -734,30 +728,33 @@ void MemoBox::autoScroll() {
 QMenu* MemoBox::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const bool selected = model_.hasSelection();
-    auto add = [&](const char16_t* text, auto slot, bool enabled) {
-        QAction* action = menu->addAction(QString::fromUtf16(text), this, slot);
+    auto add = [&](std::u16string_view text, auto slot, bool enabled) {
+        const QString caption =
+            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        QAction* action = menu->addAction(caption, this, slot);
         action->setEnabled(enabled);
     };
     add(
-        kMenuUndo,
+        tovrek::form::kMemoMenuUndo,
         [this] {
             history_.undo();
             textChanged();
         },
         history_.canUndo());
     menu->addSeparator();
-    add(kMenuCut, &MemoBox::cut, selected);
-    add(kMenuCopy, &MemoBox::copy, selected);
-    add(kMenuPaste, &MemoBox::paste, !QGuiApplication::clipboard()->text().isEmpty());
+    add(tovrek::form::kMemoMenuCut, &MemoBox::cut, selected);
+    add(tovrek::form::kMemoMenuCopy, &MemoBox::copy, selected);
+    add(tovrek::form::kMemoMenuPaste, &MemoBox::paste,
+        !QGuiApplication::clipboard()->text().isEmpty());
     add(
-        kMenuDelete,
+        tovrek::form::kMemoMenuDelete,
         [this] {
             history_.eraseSelection();
             textChanged();
         },
         selected);
     menu->addSeparator();
-    add(kMenuSelectAll, &MemoBox::selectAll, model_.textLength(1) > 0);
+    add(tovrek::form::kMemoMenuSelectAll, &MemoBox::selectAll, model_.textLength(1) > 0);
     return menu;
 }
 
