@@ -20,6 +20,7 @@
 #include <algorithm>    // std::clamp, std::max, std::min
 #include <climits>      // INT_MAX
 #include <cmath>        // std::ceil
+#include <tuple>        // std::tie
 #include <utility>      // std::move
 
 #include "form_layout.h"  // the context menu's texts
@@ -659,6 +660,7 @@ void MemoBox::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         setCaret(positionAtPoint(point), event->modifiers() & Qt::ShiftModifier);
         dragging_ = true;
+        byWords_ = false;
         dragPoint_ = point;
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
@@ -685,9 +687,28 @@ void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     model_.selectWordAt(positionAtPoint(event->position().toPoint()));
-    dragging_ = false;
+    std::tie(wordStart_, wordEnd_) = model_.selection();
+    dragging_ = true;  // dragging on selects whole words
+    byWords_ = true;
     caretMoved();
     publishSelection();
+}
+
+// The selection from the point the drag began (a character, or the word double-clicked) to
+// the position, which a drag by words moves to the word's far end.
+void MemoBox::extendSelectionTo(MemoPosition to) {
+    if (!byWords_) {
+        if (to != model_.caret()) setCaret(to, true);
+        return;
+    }
+    model_.selectWordAt(to);
+    const auto [start, end] = model_.selection();
+    if (to < wordStart_) {
+        model_.select(wordEnd_, start);
+    } else {
+        model_.select(wordStart_, std::max(end, wordEnd_));
+    }
+    caretMoved();
 }
 
 // Dragging out of the box scrolls it a row at a time, so a selection can reach any row.
@@ -700,8 +721,7 @@ void MemoBox::dragTo(QPoint point) {
     } else {
         autoScrollTimer_.stop();
     }
-    const MemoPosition to = positionAtPoint(point);
-    if (to != model_.caret()) setCaret(to, true);
+    extendSelectionTo(positionAtPoint(point));
 }
 
 void MemoBox::autoScroll() {
@@ -719,8 +739,7 @@ void MemoBox::autoScroll() {
     QScrollBar* horizontal = horizontalScrollBar();
     if (dragPoint_.x() < view.left()) horizontal->setValue(horizontal->value() - spaceAdvance_);
     if (dragPoint_.x() > view.right()) horizontal->setValue(horizontal->value() + spaceAdvance_);
-    const MemoPosition to = positionAtPoint(dragPoint_);
-    if (to != model_.caret()) setCaret(to, true);
+    extendSelectionTo(positionAtPoint(dragPoint_));
 }
 
 // ---- Context menu -----------------------------------------------------------------------------

@@ -96,6 +96,7 @@ private:
     // Mouse
     tovrek::MemoPosition positionAtPoint(QPoint point) const;  // viewport coordinates
     void dragTo(QPoint point);
+    void extendSelectionTo(tovrek::MemoPosition to);
     void autoScroll();
 
     QFont drawFont_;  // the widget's font without kerning or shaping: drawn as measured
@@ -113,5 +114,7 @@ private:
     QTimer autoScrollTimer_;
     QPoint dragPoint_;
     bool dragging_ = false;
+    bool byWords_ = false;  // the drag began with a double click
+    tovrek::MemoPosition wordStart_, wordEnd_;
     QString preedit_;  // what an input method is composing, shown at the caret
 };

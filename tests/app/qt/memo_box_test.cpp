@@ -232,6 +232,12 @@ TEST_F(MemoBoxTest, MouseClickDragShiftClickAndDoubleClick) {
 
     mouse(QEvent::MouseButtonDblClick, pointOf({0, 7}), Qt::LeftButton);
     EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 6}, MemoPosition{0, 10}));
+    // Dragging on from a double click selects whole words, either way.
+    mouse(QEvent::MouseMove, pointOf({0, 12}), Qt::LeftButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 6}, MemoPosition{0, 16}));
+    mouse(QEvent::MouseMove, pointOf({0, 1}), Qt::LeftButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 0}, MemoPosition{0, 10}));
+    mouse(QEvent::MouseButtonRelease, pointOf({0, 1}), Qt::NoButton);
 }
 
 TEST_F(MemoBoxTest, DraggingBelowTheBoxScrollsAndSelects) {
