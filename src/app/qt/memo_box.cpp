@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,12 +23,14 @@
 #include <utility>      // std::move
 
 #include "form_layout.h"  // the context menu's texts
+#include "memo_keys.h"    // what a key asks for
 
 namespace {
 
 using tovrek::MemoPosition;
 using tovrek::MemoText;
 using Move = tovrek::MemoText::Move;
+using Edit = MemoEdit;
 
 // The text starts this far from the viewport's left and top edges; the right margin leaves
 // room for the caret after the last character of a full row.
@@ -46,106 +47,6 @@ std::u16string_view u16view(const QString& s) {
 
 int toInt(std::size_t n) {
     return static_cast<int>(std::min<std::size_t>(n, INT_MAX));
-}
-
-bool isControl(char32_t c) {
-    return c < 0x20 || c == 0x7F;
-}
-
-// Text a key types: printable characters without Ctrl, Alt or Meta (Ctrl+Alt is AltGr on
-// Windows), so that mnemonics and shortcuts go on to the window.
-bool typesText(const QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.isEmpty()) return false;
-    const Qt::KeyboardModifiers m = event->modifiers();
-    const bool altGr = (m & Qt::ControlModifier) && (m & Qt::AltModifier);
-    if (!altGr && (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
-}
-
-struct KeyMove {
-    QKeySequence::StandardKey key;
-    Move move;
-    bool extend;
-};
-
-constexpr KeyMove kKeyMoves[] = {
-    {QKeySequence::MoveToNextChar, Move::Right, false},
-    {QKeySequence::MoveToPreviousChar, Move::Left, false},
-    {QKeySequence::SelectNextChar, Move::Right, true},
-    {QKeySequence::SelectPreviousChar, Move::Left, true},
-    {QKeySequence::MoveToNextWord, Move::WordRight, false},
-    {QKeySequence::MoveToPreviousWord, Move::WordLeft, false},
-    {QKeySequence::SelectNextWord, Move::WordRight, true},
-    {QKeySequence::SelectPreviousWord, Move::WordLeft, true},
-    {QKeySequence::MoveToNextLine, Move::Down, false},
-    {QKeySequence::MoveToPreviousLine, Move::Up, false},
-    {QKeySequence::SelectNextLine, Move::Down, true},
-    {QKeySequence::SelectPreviousLine, Move::Up, true},
-    {QKeySequence::MoveToStartOfLine, Move::RowStart, false},
-    {QKeySequence::MoveToEndOfLine, Move::RowEnd, false},
-    {QKeySequence::SelectStartOfLine, Move::RowStart, true},
-    {QKeySequence::SelectEndOfLine, Move::RowEnd, true},
-    {QKeySequence::MoveToNextPage, Move::PageDown, false},
-    {QKeySequence::MoveToPreviousPage, Move::PageUp, false},
-    {QKeySequence::SelectNextPage, Move::PageDown, true},
-    {QKeySequence::SelectPreviousPage, Move::PageUp, true},
-    {QKeySequence::MoveToStartOfDocument, Move::TextStart, false},
-    {QKeySequence::MoveToEndOfDocument, Move::TextEnd, false},
-    {QKeySequence::SelectStartOfDocument, Move::TextStart, true},
-    {QKeySequence::SelectEndOfDocument, Move::TextEnd, true},
-};
-
-const KeyMove* keyMoveFor(QKeyEvent* event) {
-    for (const KeyMove& m : kKeyMoves) {
-        if (event->matches(m.key)) return &m;
-    }
-    return nullptr;
-}
-
-enum class Edit {
-    None,
-    Undo,
-    Redo,
-    SelectAll,
-    Copy,
-    Cut,
-    Paste,
-    NewLine,
-    EraseBack,
-    EraseForward,
-    EraseWordBack,
-    EraseWordForward
-};
-
-bool exactly(const QKeyEvent* event, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    return event->key() == key && (event->modifiers() & ~Qt::KeypadModifier) == modifiers;
-}
-
-// The editing a key asks for. The clipboard and redo keys of every platform work here, as
-// they do in the system's own text boxes: Ctrl+Insert, Shift+Delete, Shift+Insert and Ctrl+Y
-// besides the platform's standard keys.
-Edit editFor(QKeyEvent* event) {
-    if (event->matches(QKeySequence::SelectAll)) return Edit::SelectAll;
-    if (event->matches(QKeySequence::Undo)) return Edit::Undo;
-    if (event->matches(QKeySequence::Redo) || exactly(event, Qt::Key_Y, Qt::ControlModifier))
-        return Edit::Redo;
-    if (event->matches(QKeySequence::Copy) || exactly(event, Qt::Key_Insert, Qt::ControlModifier))
-        return Edit::Copy;
-    if (event->matches(QKeySequence::Cut) || exactly(event, Qt::Key_Delete, Qt::ShiftModifier))
-        return Edit::Cut;
-    if (event->matches(QKeySequence::Paste) || exactly(event, Qt::Key_Insert, Qt::ShiftModifier))
-        return Edit::Paste;
-    if (event->matches(QKeySequence::DeleteStartOfWord)) return Edit::EraseWordBack;
-    if (event->matches(QKeySequence::DeleteEndOfWord)) return Edit::EraseWordForward;
-    if (event->matches(QKeySequence::Delete)) return Edit::EraseForward;
-    const Qt::KeyboardModifiers m = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_Backspace && (m & ~Qt::ShiftModifier) == Qt::NoModifier)
-        return Edit::EraseBack;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (m & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier)
-        return Edit::NewLine;
-    return Edit::None;
 }
 
 }  // namespace
@@ -228,7 +129,7 @@ void MemoBox::insertTyped(const QString& text) {
 
 int MemoBox::measure(char32_t c) const {
     if (c == U'\t') return tabAdvance_;
-    if (isControl(c)) return spaceAdvance_;  // not drawn, but the caret must move past it
+    if (isControlCharacter(c)) return spaceAdvance_;  // not drawn, but the caret must move past it
     const QFontMetrics metrics(drawFont_);
     // At least a pixel, so that every row is bounded by its width and a row of zero-width
     // characters cannot hold a whole long line.
@@ -422,7 +323,7 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
             units = 2;
         }
         const int advance = advances_[c - row.begin];
-        if (x + advance >= clip.left() && !isControl(code)) {
+        if (x + advance >= clip.left() && !isControlCharacter(code)) {
             const bool selected = c >= selFrom && c < selTo;
             if (selected != selectedPen) {
                 painter.setPen(selected ? highlightedText : text);
@@ -518,7 +419,7 @@ void MemoBox::focusOutEvent(QFocusEvent* event) {
 // The keys the box answers itself win over the window's shortcuts; Esc and the Alt
 // mnemonics go on to the window.
 bool MemoBox::takesShortcut(QKeyEvent* event) const {
-    return keyMoveFor(event) != nullptr || editFor(event) != Edit::None || typesText(event);
+    return memoCaretMoveFor(event) || memoEditFor(event) != Edit::None || typesText(event);
 }
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
@@ -533,8 +434,8 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MemoBox::moveByKey(QKeyEvent* event) {
-    const KeyMove* move = keyMoveFor(event);
-    if (move == nullptr) return false;
+    const std::optional<MemoCaretMove> move = memoCaretMoveFor(event);
+    if (!move) return false;
     model_.move(move->move, move->extend, visibleRowCount());
     caretMoved();
     if (move->extend) publishSelection();
@@ -542,7 +443,7 @@ bool MemoBox::moveByKey(QKeyEvent* event) {
 }
 
 bool MemoBox::editByKey(QKeyEvent* event) {
-    switch (editFor(event)) {
+    switch (memoEditFor(event)) {
         case Edit::None:
             return false;
         case Edit::Undo:
