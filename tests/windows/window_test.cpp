@@ -503,6 +503,24 @@ TEST_F(MemoBoxTest, TypingEnterAndBackspace) {
     EXPECT_EQ(text(), "x");
 }
 
+TEST_F(MemoBoxTest, UndoAndRedo) {
+    setText(L"");
+    EXPECT_EQ(SendMessageW(memo, EM_CANUNDO, 0, 0), FALSE);
+    type(u"abc");
+    type(u"\x1A");  // Ctrl+Z: the characters typed one after another go together
+    EXPECT_EQ(text(), "");
+    type(u"\x19");  // Ctrl+Y
+    EXPECT_EQ(text(), "abc");
+    SendMessageW(memo, EM_SETSEL, 0, 1);
+    SendMessageW(memo, WM_CUT, 0, 0);
+    EXPECT_EQ(text(), "bc");
+    EXPECT_EQ(SendMessageW(memo, EM_CANUNDO, 0, 0), TRUE);
+    SendMessageW(memo, EM_UNDO, 0, 0);
+    EXPECT_EQ(text(), "abc");
+    setText(L"new");  // a new text has nothing to undo
+    EXPECT_EQ(SendMessageW(memo, EM_CANUNDO, 0, 0), FALSE);
+}
+
 TEST_F(MemoBoxTest, SelectionCopyCutAndPaste) {
     setText(L"abc\r\ndef");
     SendMessageW(memo, EM_SETSEL, 2, 2);

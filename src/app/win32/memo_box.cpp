@@ -26,7 +26,14 @@ constexpr UINT kAutoScrollInterval = 50;  // milliseconds between rows while dra
 constexpr LRESULT kNoTextLimit = 0x7FFFFFFE;
 
 // The context menu's commands.
-enum MenuCommand : UINT { kMenuCut = 1, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
+enum MenuCommand : UINT {
+    kMenuUndo = 1,
+    kMenuCut,
+    kMenuCopy,
+    kMenuPaste,
+    kMenuDelete,
+    kMenuSelectAll
+};
 
 bool keyDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
@@ -160,6 +167,7 @@ MemoBox::~MemoBox() {
 
 void MemoBox::setLines(std::vector<std::u16string> lines) {
     text_.setLines(std::move(lines));
+    history_.clear();
     topRow_ = 0;
     xOffset_ = 0;
     changed();
@@ -565,9 +573,9 @@ void MemoBox::onKey(WPARAM key) {
             }
             if (control && !text_.hasSelection()) text_.move(Move::WordRight, true);
             if (text_.hasSelection()) {
-                text_.eraseSelection();
+                history_.eraseSelection();
             } else {
-                text_.eraseForward();
+                history_.eraseForward();
             }
             break;
         case VK_INSERT:
@@ -577,7 +585,7 @@ void MemoBox::onKey(WPARAM key) {
         case VK_TAB:
             // Tab itself moves the focus on (the dialog's business); Ctrl+Tab is a tab here.
             if (!control) return;
-            text_.insert(u"\t");
+            history_.insert(u"\t");
             break;
         default:
             return;
@@ -607,13 +615,20 @@ void MemoBox::onChar(wchar_t unit) {
         case 0x18:  // Ctrl+X
             cut();
             return;
+        case 0x1A:  // Ctrl+Z
+            undo();
+            return;
+        case 0x19:  // Ctrl+Y
+            history_.redo();
+            changed();
+            return;
         case L'\b':
-            text_.eraseBackward();
+            history_.eraseBackward();
             changed();
             return;
         case 0x7F:  // Ctrl+Backspace: the word before the caret
             if (!text_.hasSelection()) text_.move(MemoText::Move::WordLeft, true);
-            text_.eraseSelection();
+            history_.eraseSelection();
             changed();
             return;
         case L'\r':
@@ -729,17 +744,22 @@ void MemoBox::onContextMenu(POINT screen) {
     const auto add = [menu](UINT flags, UINT command, std::u16string_view caption) {
         AppendMenuW(menu, MF_STRING | flags, command, toWide(caption).c_str());
     };
+    add(history_.canUndo() ? MF_ENABLED : MF_GRAYED, kMenuUndo, form::kMemoMenuUndo);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     add(selected, kMenuCut, form::kMemoMenuCut);
     add(selected, kMenuCopy, form::kMemoMenuCopy);
     add(pastable, kMenuPaste, form::kMemoMenuPaste);
     add(selected, kMenuDelete, form::kMemoMenuDelete);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(MF_ENABLED, kMenuSelectAll, form::kMemoMenuSelectAll);
+    add(text_.textLength(1) > 0 ? MF_ENABLED : MF_GRAYED, kMenuSelectAll, form::kMemoMenuSelectAll);
     const auto command =
         static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                          screen.x, screen.y, 0, hwnd_, nullptr));
     DestroyMenu(menu);
     switch (command) {
+        case kMenuUndo:
+            undo();
+            break;
         case kMenuCut:
             cut();
             break;
@@ -780,12 +800,17 @@ void MemoBox::paste() {
 
 void MemoBox::clear() {
     if (!text_.hasSelection()) return;
-    text_.eraseSelection();
+    history_.eraseSelection();
+    changed();
+}
+
+void MemoBox::undo() {
+    history_.undo();
     changed();
 }
 
 void MemoBox::replaceSelection(std::u16string_view text) {
-    text_.insert(text);
+    history_.insert(text);
     changed();
 }
 
@@ -833,6 +858,7 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // A name given as a resource number (0xFFFF first) is no text.
             if (create->lpszName != nullptr && create->lpszName[0] != 0xFFFF) {
                 text_.setText(fromWide(create->lpszName));
+                history_.clear();
             }
             layOut();
             changed();
@@ -932,6 +958,7 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTEXT:
             text_.setText(lParam != 0 ? fromWide(reinterpret_cast<const wchar_t*>(lParam))
                                       : std::u16string());
+            history_.clear();
             topRow_ = 0;
             xOffset_ = 0;
             changed();
@@ -983,7 +1010,20 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case EM_GETLIMITTEXT:
             return kNoTextLimit;
         case EM_CANUNDO:
-            return FALSE;
+            return history_.canUndo() ? TRUE : FALSE;
+        case EM_UNDO:
+        case WM_UNDO:
+            undo();
+            return TRUE;
+        case EM_EMPTYUNDOBUFFER:
+            history_.clear();
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_BACK) {  // Alt+Backspace, the old undo key
+                undo();
+                return 0;
+            }
+            break;
         default:
             break;
     }

@@ -6,8 +6,8 @@
 // (WM_SETTEXT, WM_GETTEXT, EM_GETLINECOUNT, EM_SETSEL, EM_GETSEL, EM_SCROLLCARET, WM_COPY, ...),
 // with CR LF between lines as EDIT counts them. Lines wrap at the box's width unless the style has
 // ES_AUTOHSCROLL; WS_VSCROLL and WS_HSCROLL give scroll bars, shown disabled when nothing
-// needs scrolling. The user moves, selects, edits and copies with keys, mouse and context
-// menu as in a multi-line edit box.
+// needs scrolling. The user moves, selects, edits, undoes and copies with keys, mouse and
+// context menu as in a multi-line edit box.
 //
 // The window owns its box: it is made on WM_NCCREATE and goes with WM_NCDESTROY.
 #pragma once
@@ -19,7 +19,8 @@
 #include <utility>  // std::pair
 #include <vector>   // row advances
 
-#include "memo_text.h"  // MemoText
+#include "memo_history.h"  // MemoHistory
+#include "memo_text.h"     // MemoText
 
 namespace tovrek::win32 {
 
@@ -93,6 +94,7 @@ private:
     void cut();
     void paste();
     void clear();
+    void undo();
     void replaceSelection(std::u16string_view text);
     LRESULT getText(std::size_t capacity, wchar_t* target) const;
     void setSelection(long long start, long long end);
@@ -106,6 +108,7 @@ private:
     // Advances of the characters that stand for a range of alike ones.
     mutable std::vector<std::pair<char32_t, int>> alikeAdvances_;
     MemoText text_;
+    MemoHistory history_{text_};  // every edit of the user's goes through it
     std::size_t topRow_ = 0;
     int xOffset_ = 0;  // pixels scrolled to the left when lines do not wrap
     bool dragging_ = false;
