@@ -22,9 +22,9 @@ namespace tovrek::fuzz {
 // words and commands between them ("rotate", M, L) and a trailing "%" are allowed.
 inline std::string svgNumberFault(std::string_view svg) {
     static constexpr std::string_view kNumeric[] = {
-        " x=",      " y=",      " cx=",        " cy=",         " r=",
-        " width=",  " height=", " font-size=", " textLength=", " stroke-width=",
-        " points=", " d=",      " transform=", " viewBox="};
+        " x=",      " y=",     " cx=",        " cy=",        " r=",          " rx=",
+        " ry=",     " width=", " height=",    " font-size=", " textLength=", " stroke-width=",
+        " points=", " d=",     " transform=", " viewBox="};
     for (std::string_view attribute : kNumeric) {
         for (std::size_t at = svg.find(attribute); at != std::string_view::npos;
              at = svg.find(attribute, at + 1)) {

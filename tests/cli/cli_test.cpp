@@ -280,7 +280,7 @@ TEST(CliPreview, DrawsEveryKindAsItsOwnElement) {
         std::size_t count;
     } expected[] = {
         {"<polyline class=\"line\"", 2},  // the free line, and the polyline as one
-        {"<polyline class=\"circle\"", 1},
+        {"<circle class=\"circle\"", 1},  // a whole circle as SVG's own
         {"<polyline class=\"arc\"", 2},
         {"<text class=\"text\"", 2},
         {"<circle class=\"point\"", 1},
@@ -345,7 +345,7 @@ TEST(CliPreview, DrawsEachExamplesAnswerOverItsFadedInput) {
         EXPECT_LT(s.find("<g class=\"drawing\""), s.find("<g class=\"answer\""));  // on top
         EXPECT_EQ(countOf(answer, "<text "), c.texts);
         EXPECT_EQ(countOf(answer, "<polyline class=\"line\""), c.lines);
-        EXPECT_EQ(countOf(answer, "<polyline class=\"circle\""), c.circles);
+        EXPECT_EQ(countOf(answer, "<circle class=\"circle\""), c.circles);
         // The answer's texts are sized by the drawing's text types and scales, as the
         // drawing's own are; the drawing is faded (no full black left in it).
         const std::vector<double> sizes = valuesOf(answer, "font-size");

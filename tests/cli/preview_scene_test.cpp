@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -453,6 +454,33 @@ TEST(PreviewScene, ArcExtentsAreExactWhateverTheSampling) {
     }
 }
 
+// A whole untilted ellipse takes its box straight from its radii: the same values as its
+// turning points, which four quarter segments of a whole turn reach.
+TEST(PreviewScene, WholeUntiltedEllipsesHaveTheBoxOfTheirTurningPoints) {
+    const TJwwEntArc arcs[] = {
+        arc(0, 0, 10, 0, 360, 1, 0),         arc(3, -2, -7, 20, 20, -0.4, 0),
+        arc(1e6, 3e-3, 0.1, 90, 90, 3, 0),   arc(-5, 5, 1e-300, 0, 0, 1e10, 0),
+        arc(0.1, 0.2, 1e300, 0, 0, 1e10, 0),  // too large to hold: not drawn
+    };
+    for (const TJwwEntArc& a : arcs) {
+        SCOPED_TRACE(a.cr);
+        TJGdata jg;
+        store<kinds::Arc>(jg, a);
+        Extent turns;
+        for (Point p : sampleArc(a.cx, a.cy, a.cr, a.he, 0, 0, 360, kHuge))
+            if (std::isfinite(p.x) && std::isfinite(p.y)) turns.add(p);
+        const Extent e = sceneExtent(jg, {});
+        if (!std::isfinite(a.cr * a.he)) {
+            EXPECT_TRUE(e.empty);
+            continue;
+        }
+        EXPECT_EQ(e.minX, turns.minX);
+        EXPECT_EQ(e.maxX, turns.maxX);
+        EXPECT_EQ(e.minY, turns.minY);
+        EXPECT_EQ(e.maxY, turns.maxY);
+    }
+}
+
 TEST(PreviewMarks, IndicatedPointsInNumberOrderAndTheRangeWhenSent) {
     TJGdata jg;
     EXPECT_TRUE(marksOf(jg).points.empty());
@@ -585,6 +613,75 @@ TEST(PreviewSvg, HostileGeometryAndTextStillMakeXmlWithFiniteNumbers) {
         EXPECT_EQ(svg.find("nan"), std::string::npos);
         EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot;</text>"), std::string::npos);
         EXPECT_NE(svg.find(">xy\tz\xEF\xBF\xBD</text>"), std::string::npos);  // lone half: U+FFFD
+    }
+}
+
+// The value of attribute name in the SVG element that begins at element.
+double attributeOf(const std::string& svg, std::size_t element, const std::string& name) {
+    const std::size_t at = svg.find(" " + name + "=\"", element);
+    EXPECT_LT(at, svg.find('>', element)) << name;
+    return std::stod(svg.substr(at + name.size() + 3));
+}
+
+// Whole circles and ellipses are SVG's own curves: the sampled outline that the PNG draws
+// lies on the curve the SVG element describes. One thinner than half a pixel, which SVG would
+// leave out, stays its outline.
+TEST(PreviewSvg, WholeEllipsesAreCurvesThroughTheirSampledOutline) {
+    TJGdata jg;
+    TJwwEntCircle circle;
+    circle.cx = 10;
+    circle.cy = 20;
+    circle.cr = 30;
+    store<kinds::Circle>(jg, circle);
+    store<kinds::Arc>(jg, arc(-40, 5, 25, 70, 70, 0.4, 37));   // a closed, tilted ellipse
+    store<kinds::Arc>(jg, arc(60, -30, -8, 10, 10, -1.5, 0));  // negative radius and flatness
+    TJwwEntSldC whole;
+    whole.cx = 0;
+    whole.cy = -50;
+    whole.cr = 12;
+    whole.he = 1;
+    store<kinds::CircumferenceSolid>(jg, whole);
+    store<kinds::Arc>(jg, arc(0, 0, 1e-4, 0, 360, 1, 0));   // far below a pixel
+    store<kinds::Arc>(jg, arc(0, 0, 20, 0, 360, 1e-9, 0));  // flat as a line
+
+    const Picture picture = pictureOf(jg);
+    const Viewport v = fitViewport(pictureExtent(picture), 800, 10);
+    const std::string svg = renderSvg(picture, 800, 10);
+    EXPECT_EQ(tovrek::fuzz::xmlFault(svg), "");
+    EXPECT_EQ(tovrek::fuzz::svgNumberFault(svg), "");
+
+    SceneOptions options;
+    options.wholeEllipses = true;
+    std::vector<Shape> ellipses;
+    forEachShape(jg, options, [&](const Shape& s) { ellipses.push_back(s); });
+    ASSERT_EQ(ellipses.size(), 6u);
+    std::size_t at = svg.find("<g class=\"entities\"");
+    const char* const elements[] = {
+        "<circle class=\"circle\"", "<ellipse class=\"arc\"",
+        "<ellipse class=\"arc\"",   "<circle class=\"circumferenceSolid\"",
+        "<polyline class=\"arc\"",  "<polyline class=\"arc\""};
+    for (std::size_t k = 0; k < ellipses.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Shape& e = ellipses[k];
+        EXPECT_EQ(e.geometry, Geometry::Ellipse);
+        at = svg.find('<', svg.find('\n', at) + 1);
+        ASSERT_EQ(svg.compare(at, std::strlen(elements[k]), elements[k]), 0) << svg.substr(at, 60);
+        if (elements[k][1] == 'p') continue;
+        const bool circleElement = elements[k][2] == 'i';
+        const double cx = attributeOf(svg, at, "cx"), cy = attributeOf(svg, at, "cy");
+        const double rx = attributeOf(svg, at, circleElement ? "r" : "rx");
+        const double ry = circleElement ? rx : attributeOf(svg, at, "ry");
+        double turn = 0;
+        if (const std::size_t t = svg.find("rotate(", at); t < svg.find('>', at))
+            turn = std::stod(svg.substr(t + 7)) * std::numbers::pi / 180;
+        for (const Point p : ellipseOutline(e, arcToleranceFor(v))) {
+            const Point q = v.toPicture(p);
+            // Back into the ellipse's own axes: undo the turn about its centre.
+            const double dx = q.x - cx, dy = q.y - cy;
+            const double u = dx * std::cos(turn) + dy * std::sin(turn);
+            const double w = -dx * std::sin(turn) + dy * std::cos(turn);
+            EXPECT_NEAR(std::hypot(u / rx, w / ry), 1.0, 0.02 / std::min(rx, ry));
+        }
     }
 }
 

@@ -113,17 +113,24 @@ void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     painter.drawLine(c - e, c + e);
 }
 
+void drawPolyline(QPainter& painter, const Shape& s, const std::vector<Point>& points,
+                  const Viewport& v) {
+    QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(polygon(points, v));
+}
+
 void drawShape(QPainter& painter, TextPainter& texts, const Shape& s, const Viewport& v) {
     switch (s.geometry) {
-        case Geometry::Polyline: {
-            QPen pen(qcolour(s.colour), s.bold ? 2.5 : 1.0);
-            pen.setCapStyle(Qt::RoundCap);
-            pen.setJoinStyle(Qt::RoundJoin);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(polygon(s.points, v));
+        case Geometry::Polyline:
+            drawPolyline(painter, s, s.points, v);
             break;
-        }
+        case Geometry::Ellipse:  // the picture asks for sampled ellipses; drawn the same
+            drawPolyline(painter, s, ellipseOutline(s, arcToleranceFor(v)), v);
+            break;
         case Geometry::Polygon:
             painter.setPen(Qt::NoPen);
             painter.setBrush(qcolour(s.colour));

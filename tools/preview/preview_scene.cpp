@@ -235,6 +235,15 @@ private:
     bool addArcExtent(const Ellipse& e) {
         if (!std::isfinite(e.start) || !std::isfinite(e.sweep)) return false;
         const double sweep = std::clamp(e.sweep, -360.0, 360.0);
+        if (std::abs(sweep) == 360.0 && e.tilt == 0.0) {
+            // A whole untilted ellipse: its box, the same values the turning points give.
+            const double rx = std::abs(e.r), ry = std::abs(e.r * e.flatness);
+            const Point low{e.cx - rx, e.cy - ry}, high{e.cx + rx, e.cy + ry};
+            if (!finite({low, high})) return false;
+            extent_.add(low);
+            extent_.add(high);
+            return true;
+        }
         const double k = radians(e.tilt), cosK = std::cos(k), sinK = std::sin(k);
         const double f = e.flatness;
         auto at = [&](double degrees) {
@@ -256,6 +265,16 @@ private:
         if (!addArcExtent(e) || !sink_) return;
         Shape s = base(kind, Geometry::Polyline, colour);
         s.bold = bold;
+        if (options_.wholeEllipses && std::abs(e.sweep) >= 360.0) {
+            // Where the ends meet, the start angle no longer matters.
+            s.geometry = Geometry::Ellipse;
+            s.points = {{e.cx, e.cy}};
+            s.radiusX = std::abs(e.r);
+            s.radiusY = std::abs(e.r * e.flatness);
+            s.angleDegrees = e.tilt;
+            if (std::isfinite(s.radiusY) && std::isfinite(e.tilt)) push(std::move(s));
+            return;
+        }
         s.points = sample(e);
         if (!s.points.empty() && finite(s.points)) push(std::move(s));
     }
@@ -347,6 +366,14 @@ void Extent::add(Point p) {
     maxX = std::max(maxX, p.x);
     minY = std::min(minY, p.y);
     maxY = std::max(maxY, p.y);
+}
+
+std::vector<Point> ellipseOutline(const Shape& ellipse, double tolerance) {
+    if (ellipse.points.empty()) return {};
+    const Point c = ellipse.points[0];
+    const double flatness = ellipse.radiusX > 0.0 ? ellipse.radiusY / ellipse.radiusX : 1.0;
+    return sampleArc(c.x, c.y, ellipse.radiusX, flatness, ellipse.angleDegrees, 0.0, 360.0,
+                     tolerance);
 }
 
 double sweepBetween(double startDegrees, double endDegrees) {

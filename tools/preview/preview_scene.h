@@ -39,6 +39,8 @@ enum class Geometry {
     Polygon,   // closed and filled
     Text,      // text at origin along angle
     Mark,      // a mark of fixed pixel size at points[0] (points and markers)
+    Ellipse,   // a whole ellipse, not filled, round points[0]: only with
+               // SceneOptions::wholeEllipses
 };
 
 struct Shape {
@@ -50,7 +52,9 @@ struct Shape {
     std::u16string text;        // Geometry::Text
     double textHeight = 0.0;    // character height in drawing units
     double textLength = 0.0;    // length of the whole text line in drawing units
-    double angleDegrees = 0.0;  // direction of a text line or a marker
+    double angleDegrees = 0.0;  // direction of a text line, a marker or an ellipse's own x axis
+    double radiusX = 0.0;       // Geometry::Ellipse: along its own x axis, drawing units
+    double radiusY = 0.0;       // and along its own y axis
     int markerCode = 0;         // Geometry::Mark of a marker; 0 for a plain point
     int entityIndex = -1;       // position in the order index
 };
@@ -76,6 +80,9 @@ struct SceneOptions {
     bool faded = false;         // colours mixed mostly with white: a drawing under an answer
     double arcTolerance = 0.0;  // the most an arc's chord may stray from it, in drawing units;
                                 // 0 samples every arc at 3 degrees a segment
+    // Whole ellipses (circles, closed arcs, whole circumference solids) as Geometry::Ellipse
+    // instead of sampled polylines, for a writer that draws the curve itself.
+    bool wholeEllipses = false;
 };
 
 // Hands the shapes of the chosen entities to sink one at a time, in order, and returns their
@@ -96,6 +103,9 @@ Extent sceneExtent(const TJGdata& jg, const SceneOptions& options);
 // wide needs no 120 points. First and last point lie exactly on the ends.
 std::vector<Point> sampleArc(double cx, double cy, double r, double flatness, double tilt,
                              double startDegrees, double sweepDegrees, double tolerance = 0.0);
+
+// The outline of a Geometry::Ellipse shape sampled as sampleArc samples a whole turn.
+std::vector<Point> ellipseOutline(const Shape& ellipse, double tolerance);
 
 // The sweep from start to end angle counter-clockwise, in (0, 360]: equal angles mean a
 // whole turn, as the host writes a closed ellipse.

@@ -16,9 +16,10 @@ namespace tovrek::preview {
 
 namespace {
 
-constexpr double kPointRadius = 2.0;  // pixels
-constexpr double kMarkerSize = 5.0;   // half the size of a marker's cross, pixels
-constexpr double kBlockSize = 4.0;    // half the side of a block's square, pixels
+constexpr double kPointRadius = 2.0;      // pixels
+constexpr double kMarkerSize = 5.0;       // half the size of a marker's cross, pixels
+constexpr double kBlockSize = 4.0;        // half the side of a block's square, pixels
+constexpr double kThinnestEllipse = 0.5;  // pixels: the smallest radius drawn as a curve
 constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
@@ -119,6 +120,7 @@ public:
                 out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
                 SceneOptions options = layer.options;
                 options.arcTolerance = arcToleranceFor(v_);
+                options.wholeEllipses = true;
                 forEachShape(*picture_.data, options, [this](const Shape& s) {
                     if (!ok_) return;
                     writeShape(s);
@@ -177,12 +179,10 @@ private:
         const std::string_view colour = hex.view();
         switch (s.geometry) {
             case Geometry::Polyline:
-                open("polyline", s);
-                points(s.points);
-                attribute("fill", "none");
-                attribute("stroke", colour);
-                attribute("stroke-width", s.bold ? 2.5 : 1.0);
-                out_ += "/>\n";
+                writePolyline(s, s.points, colour);
+                break;
+            case Geometry::Ellipse:
+                writeEllipse(s, colour);
                 break;
             case Geometry::Polygon:
                 open("polygon", s);
@@ -197,6 +197,52 @@ private:
                 writeMark(s, colour);
                 break;
         }
+    }
+
+    void writePolyline(const Shape& s, const std::vector<Point>& drawingPoints,
+                       std::string_view colour) {
+        open("polyline", s);
+        points(drawingPoints);
+        attribute("fill", "none");
+        attribute("stroke", colour);
+        attribute("stroke-width", s.bold ? 2.5 : 1.0);
+        out_ += "/>\n";
+    }
+
+    // The exact curve; an ellipse thinner than half a pixel, which SVG would not draw at a
+    // radius of 0, as its sampled outline.
+    void writeEllipse(const Shape& s, std::string_view colour) {
+        const Point c = v_.toPicture(s.points[0]);
+        const double rx = s.radiusX * v_.scale, ry = s.radiusY * v_.scale;
+        if (!(std::min(rx, ry) >= kThinnestEllipse))
+            return writePolyline(s, ellipseOutline(s, arcToleranceFor(v_)), colour);
+        const bool circle = rx == ry;
+        open(circle ? "circle" : "ellipse", s);
+        attribute("cx", c.x);
+        attribute("cy", c.y);
+        if (circle) {
+            attribute("r", rx);
+        } else {
+            attribute("rx", rx);
+            attribute("ry", ry);
+            if (s.angleDegrees != 0.0) attribute("transform", rotation(s.angleDegrees, c));
+        }
+        attribute("fill", "none");
+        attribute("stroke", colour);
+        attribute("stroke-width", s.bold ? 2.5 : 1.0);
+        out_ += "/>\n";
+    }
+
+    // An angle of the drawing (counter-clockwise, y up) as a turn about at in the picture.
+    static std::string rotation(double degrees, Point at) {
+        std::string rotate = "rotate(";
+        appendNumber(rotate, -degrees);
+        rotate += ' ';
+        appendNumber(rotate, at.x);
+        rotate += ' ';
+        appendNumber(rotate, at.y);
+        rotate += ')';
+        return rotate;
     }
 
     // The baseline starts at the text's start point; the glyphs are stretched to the
@@ -215,16 +261,7 @@ private:
             attribute("textLength", s.textLength * v_.scale);
             attribute("lengthAdjust", "spacingAndGlyphs");
         }
-        if (s.angleDegrees != 0.0) {
-            std::string rotate = "rotate(";
-            appendNumber(rotate, -s.angleDegrees);
-            rotate += ' ';
-            appendNumber(rotate, p.x);
-            rotate += ' ';
-            appendNumber(rotate, p.y);
-            rotate += ')';
-            attribute("transform", rotate);
-        }
+        if (s.angleDegrees != 0.0) attribute("transform", rotation(s.angleDegrees, p));
         out_ += '>';
         out_ += xmlText(s.text);
         out_ += "</text>\n";
