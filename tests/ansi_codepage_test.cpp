@@ -12,9 +12,11 @@
 #include <windows.h>  // GetACP
 #endif
 
-#include <cstdio>   // std::snprintf
-#include <cstdlib>  // std::getenv
-#include <fstream>  // the table
+#include <cstdio>    // std::snprintf
+#include <cstdlib>   // std::getenv
+#include <fstream>   // the table
+#include <iterator>  // std::size
+#include <random>    // the random texts
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,4 +107,44 @@ TEST(AnsiCodePage932, LargeTextsDecodeAsSmallOnes) {
     const std::string large = std::string(1 << 19, 'a') + tail;
     EXPECT_EQ(jwwgaibu::platform::decodeAnsi(large).substr(1 << 19),
               jwwgaibu::platform::decodeAnsi(tail));
+}
+
+// Long runs of ASCII are written without the converter: random texts of every kind of
+// character, long runs of ASCII among them, give the bytes of their characters written one
+// at a time.
+TEST(AnsiCodePage932, TextsWriteAsTheirCharactersOneAtATime) {
+    if (!ansiCodePageIs932()) GTEST_SKIP() << "the ANSI code page is not 932 here";
+    const std::u16string pieces[] = {u"a",
+                                     u"0.25 ",
+                                     u"\r\n",
+                                     std::u16string(1, u'\0'),
+                                     u"\\~",
+                                     u"\x7F\x1F",
+                                     u"図面",
+                                     u"ｱｲ",
+                                     u"\u00A5",
+                                     u"\u203E",
+                                     u"\u2212",
+                                     u"\U0001F600",
+                                     u"\u0100",
+                                     std::u16string(1, u'\xD800'),
+                                     std::u16string(1, u'\xDC00'),
+                                     u"\x80\uF8F0",
+                                     std::u16string(40, u'x'),
+                                     u"ci 1234.5678 -90.125 3.75\r\n"};
+    std::mt19937 random(932);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text;
+        for (int n = static_cast<int>(random() % 40); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        std::string whole, oneByOne;
+        jwwgaibu::platform::encodeAnsi(text, whole);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                              text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+            jwwgaibu::platform::encodeAnsi(text.substr(i, pair ? 2 : 1), oneByOne);
+            if (pair) ++i;
+        }
+        ASSERT_EQ(hexBytes(whole), hexBytes(oneByOne)) << round;
+    }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>    // std::uint8_t verdicts
 #include <cstdlib>    // std::getenv
 #include <cstring>    // std::memcpy for the ASCII runs
+#include <iterator>   // std::size
 #include <memory>     // std::unique_ptr for the converters opened on demand
 #include <string>     // code page names
 #include <utility>    // std::exchange
@@ -403,6 +404,26 @@ private:
     std::unique_ptr<Converter> back_;
 };
 
+// Runs of ASCII at least this long are written without the converter; shorter ones between
+// other characters go with them, as one call to the converter costs more than their bytes.
+constexpr std::size_t kOwnAsciiRun = 32;
+
+// Whether the code page writes every ASCII character as the byte of its code from its initial
+// state, as CP932 and the other ANSI code pages do (UTF-7 or an EBCDIC page would not).
+bool writesAsciiAsItself(iconv_t cd) {
+    char16_t ascii[0x80];
+    for (char16_t c = 0; c < 0x80; ++c) ascii[c] = c;
+    std::string bytes;
+    convert(
+        cd, std::string_view(reinterpret_cast<const char*>(ascii), sizeof ascii), bytes,
+        2 * std::size(ascii), [](std::size_t) { return '?'; },
+        [](std::size_t) { return sizeof(char16_t); });
+    if (bytes.size() != std::size(ascii)) return false;
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        if (static_cast<unsigned char>(bytes[k]) != k) return false;
+    return true;
+}
+
 }  // namespace
 
 void encodeAnsi(std::u16string_view text, std::string& out) {
@@ -433,10 +454,28 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
     };
     RoundTripCheck check;
     const bool codePage932 = isCodePage932();
+    const bool asciiAsItself = writesAsciiAsItself(cd.get());
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c < 0x80 || isHighSurrogate(c) || isLowSurrogate(c)) continue;
+        if (c < 0x80) {
+            if (!asciiAsItself) continue;
+            // A long run of ASCII, most of an exchange file, is its own bytes; the converter
+            // is left in its initial state before it, where ASCII is itself.
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] < 0x80) ++end;
+            if (end - i >= kOwnAsciiRun) {
+                if (i > start) encodePart(text.substr(start, i - start));
+                const std::size_t used = out.size();
+                out.resize(used + (end - i));
+                for (std::size_t k = i; k < end; ++k)
+                    out[used + k - i] = static_cast<char>(text[k]);
+                start = end;
+            }
+            i = end - 1;
+            continue;
+        }
+        if (isHighSurrogate(c) || isLowSurrogate(c)) continue;
         const unsigned char extra = codePage932 ? extraByte932(c) : 0;
         if (extra == 0 && check.keeps(c)) continue;
         encodePart(text.substr(start, i - start));
