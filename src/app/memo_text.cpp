@@ -159,15 +159,54 @@ void MemoText::setWrapWidth(int pixels) {
 // Breaks one line into rows. One blank may hang past the width at a row's end, so a row
 // breaks after a blank rather than before it; a second overflowing blank starts a new row.
 void MemoText::layLine(std::size_t index) {
+    layout_[index] = Line{};
+    layRows(index, 0, nullptr);
+}
+
+// After an edit inside one line only some rows can change. A row's end is decided at a
+// character no further on than the next row's start, so every row whose next row starts
+// before the edit (and before the character in front of it, which may pair with what was
+// put in) stays. Rows are laid out from a row's start knowing nothing before it, so once a
+// new row starts where an old one did (shifted by the edit), the old rows after it hold as
+// they were: typing costs a few rows, not the line.
+void MemoText::relayEditedLine(std::size_t index, LineEdit edit) {
+    Line& line = layout_[index];
+    edit.oldStarts = std::move(line.rowStarts);
+    edit.oldWidest = line.widestRow;
+    const std::size_t guard = edit.from > 0 ? edit.from - 1 : 0;
+    const auto before = static_cast<std::size_t>(
+        std::lower_bound(edit.oldStarts.begin(), edit.oldStarts.end(), guard) -
+        edit.oldStarts.begin());
+    const std::size_t kept = before >= 1 ? before - 1 : 0;  // rows 2 to kept + 1 stay
+    const std::size_t begin = kept == 0 ? 0 : edit.oldStarts[kept - 1];
+    line.rowStarts.assign(edit.oldStarts.begin(),
+                          edit.oldStarts.begin() + static_cast<std::ptrdiff_t>(kept));
+    layRows(index, begin, &edit);
+}
+
+void MemoText::layRows(std::size_t index, std::size_t begin, const LineEdit* edit) {
     const std::u16string& text = lines_[index];
     Line& line = layout_[index];
-    line.rowStarts.clear();
-    line.widestRow = 0;
+    // Starts a row; true when the rest of the line is known from the old layout.
+    const auto startRow = [&](std::size_t at) {
+        line.rowStarts.push_back(static_cast<std::uint32_t>(at));
+        if (!edit || at < edit->newTo) return false;
+        // The text from here on is the old text from oldStart on.
+        const std::size_t oldStart = at - edit->newTo + edit->oldTo;
+        const auto& old = edit->oldStarts;
+        auto same = std::lower_bound(old.begin(), old.end(), oldStart);
+        if (same == old.end() || *same != oldStart) return false;
+        for (++same; same != old.end(); ++same) {
+            line.rowStarts.push_back(static_cast<std::uint32_t>(*same - edit->oldTo + edit->newTo));
+        }
+        return true;
+    };
     int x = 0;
-    std::size_t rowBegin = 0;
+    std::size_t rowBegin = begin;
     std::size_t afterBlank = 0;  // where the row may break after its last blank (0: nowhere)
     int xAfterBlank = 0;
-    for (std::size_t column = 0; column < text.size();) {
+    bool known = false;
+    for (std::size_t column = begin; column < text.size() && !known;) {
         std::size_t units = 1;
         const char32_t c = codePointAt(text, column, units);
         const int a = advance(c);
@@ -175,13 +214,21 @@ void MemoText::layLine(std::size_t index) {
         if (overflows && (!isBlank(c) || x > wrapWidth_)) {
             line.widestRow = std::max(line.widestRow, x);
             if (!isBlank(c) && afterBlank > rowBegin) {
+                // The word moves to a row of its own, and breaks there too if it is too wide.
                 rowBegin = afterBlank;
                 x -= xAfterBlank;
+                known = startRow(rowBegin);
+                if (!known && x + a > wrapWidth_ && column > rowBegin) {
+                    line.widestRow = std::max(line.widestRow, x);
+                    rowBegin = column;
+                    x = 0;
+                    known = startRow(rowBegin);
+                }
             } else {
                 rowBegin = column;
                 x = 0;
+                known = startRow(rowBegin);
             }
-            line.rowStarts.push_back(static_cast<std::uint32_t>(rowBegin));
             afterBlank = 0;
         }
         x += a;
@@ -191,7 +238,8 @@ void MemoText::layLine(std::size_t index) {
         }
         column += units;
     }
-    line.widestRow = std::max(line.widestRow, x);
+    if (!known) line.widestRow = std::max(line.widestRow, x);
+    if (edit) line.widestRow = std::max(line.widestRow, edit->oldWidest);
 }
 
 void MemoText::layAll() {
@@ -451,6 +499,15 @@ void MemoText::replace(MemoPosition from, MemoPosition to, std::u16string_view t
     std::vector<std::u16string> parts = splitLines(text);
     const std::size_t caretLine = from.line + parts.size() - 1;
     const std::size_t caretColumn = parts.back().size() + (parts.size() == 1 ? from.column : 0);
+    if (from.line == to.line && parts.size() == 1 && wrapWidth_ != kNoWrap) {
+        // Within one wrapped line: only the rows near the edit are laid out again.
+        lines_[from.line].replace(from.column, to.column - from.column, parts.front());
+        relayEditedLine(from.line, LineEdit{from.column, to.column, caretColumn, {}, 0});
+        updateRowIndex(from.line);
+        caret_ = anchor_ = clamp({caretLine, caretColumn});
+        goalX_ = -1;
+        return;
+    }
     parts.front().insert(0, lines_[from.line], 0, from.column);
     parts.back().append(lines_[to.line], to.column);
 

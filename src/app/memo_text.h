@@ -86,7 +86,9 @@ public:
     // The advance of each UTF-16 unit of the row, in order (the second half of a pair has
     // 0), for toolkits that place characters one by one.
     void rowAdvances(std::size_t rowIndex, std::vector<int>& advances) const;
-    // The widest row in pixels (for the horizontal scroll range of an unwrapped box).
+    // The widest row in pixels (for the horizontal scroll range of an unwrapped box). Exact
+    // for unwrapped lines; a wrapped line edited since it was laid out counts as at least as
+    // wide as it was.
     int widestRow() const;
 
     // ---- Caret and selection ------------------------------------------------------------
@@ -140,7 +142,15 @@ private:
     };
     int advance(char32_t c) const;
     int advanceAt(const std::u16string& text, std::size_t column, std::size_t& units) const;
+    // An edit of one line that replaced its columns [from, oldTo) with [from, newTo).
+    struct LineEdit {
+        std::size_t from, oldTo, newTo;
+        std::vector<std::uint32_t> oldStarts;
+        int oldWidest;
+    };
     void layLine(std::size_t index);
+    void relayEditedLine(std::size_t index, LineEdit edit);
+    void layRows(std::size_t index, std::size_t begin, const LineEdit* edit);
     void layAll();
     void updateRowIndex(std::size_t fromLine);
     MemoPosition clamp(MemoPosition position) const;

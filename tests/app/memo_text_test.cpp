@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>     // measured characters
+#include <random>  // edits at random
 #include <string>  // texts
 #include <vector>  // rows
 
@@ -212,6 +213,36 @@ TEST(MemoText, EditsReplaceTheSelectionAndRewrapOnlyWhatChanged) {
     memo.text.eraseSelection();
     EXPECT_EQ(memo.text.lineCount(), 1u);
     EXPECT_EQ(memo.text.rowCount(), 1u);
+}
+
+// An edit lays out again only the rows near it; the rows must be those of a fresh layout.
+TEST(MemoText, RowsAfterEditsAreThoseOfAFreshLayout) {
+    std::mt19937 random(20261222);
+    const std::u16string alphabet = u"ab  c\u56f3\u9762\U0001F600";
+    const auto some = [&](std::size_t most) {
+        std::u16string text;
+        for (std::size_t n = random() % (most + 1); n > 0; --n) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        return text;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int width = static_cast<int>(random() % 80);
+        Memo edited(some(300), width);
+        for (int step = 0; step < 50; ++step) {
+            const std::size_t length = edited.text.line(0).size();
+            const MemoPosition a{0, random() % (length + 1)}, b{0, random() % (length + 1)};
+            edited.text.select(a, step % 3 == 0 ? a : b);
+            if (step % 2 == 0) {
+                edited.text.insert(some(12));
+            } else {
+                edited.text.eraseBackward();
+            }
+            Memo fresh(edited.text.line(0), width);
+            ASSERT_EQ(edited.rows(), fresh.rows()) << "round " << round << " step " << step;
+            ASSERT_GE(edited.text.widestRow(), fresh.text.widestRow());
+        }
+    }
 }
 
 // A drawing name of a megabyte: rows are counted, the caret moves and edits at its end
