@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>  // the edits of a case
+#include <iterator>    // std::size
+#include <random>      // random edits
 #include <string>
 #include <vector>
 
@@ -105,6 +107,49 @@ TEST(MemoHistory, EditsThatChangeNothingAreNoSteps) {
     m.history.insert(u"");
     EXPECT_FALSE(m.history.canUndo());
     EXPECT_EQ(m.all(), u"ab");
+}
+
+}  // namespace
+
+namespace {
+
+// Random edits of every kind, fewer than the steps kept: undoing them all gives the first
+// text back, redoing them all the last.
+TEST(MemoHistory, RandomEditsUndoAndRedoExactly) {
+    const std::u16string start = u"ab\n𝄞 cd\n\nef gh";
+    const std::u16string pieces[] = {u"q", u" ", u"𝄞", u"\n", u"x\r\ny", u"語", u""};
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+        auto somewhere = [&](const Memo& m) {
+            const std::size_t line = pick(m.text.lineCount());
+            return MemoPosition{line, pick(m.text.line(line).size() + 1)};
+        };
+        Memo m(start);
+        for (int i = 0; i < 60; ++i) {
+            if (pick(3) == 0) m.text.select(somewhere(m), somewhere(m));
+            switch (pick(5)) {
+                case 0:
+                    m.history.eraseBackward();
+                    break;
+                case 1:
+                    m.history.eraseForward();
+                    break;
+                case 2:
+                    m.history.eraseSelection();
+                    break;
+                default:
+                    m.history.insert(pieces[pick(std::size(pieces))]);
+                    break;
+            }
+        }
+        const std::u16string end = m.all();
+        while (m.history.canUndo()) m.history.undo();
+        ASSERT_EQ(m.all(), start);
+        while (m.history.canRedo()) m.history.redo();
+        ASSERT_EQ(m.all(), end);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <functional>
+#include <iterator>  // std::size
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "memo_box.h"
@@ -354,6 +356,67 @@ TEST_F(MemoBoxTest, InputMethodCommitsAtTheCaret) {
     EXPECT_EQ(box->inputMethodQuery(Qt::ImSurroundingText).toString(),
               QString::fromUtf16(u"a日本b"));
     EXPECT_EQ(box->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
+// Random keys, clicks, drags, resizes and undos on awkward text (pairs, tabs, control
+// characters, blanks, long lines, empty lines): nothing breaks, every paint stays within the
+// rows in view, and undoing the steps kept and redoing them gives the same text.
+TEST_F(MemoBoxTest, RandomUseKeepsTheBoxWhole) {
+    const QString start = QString::fromUtf16(u"𝄞a\tb\x01 c　図面\n\n") + QString(3000, 'w') +
+                          QString::fromUtf16(u" 𝄞𝄞 x\r\nend");
+    setText(start, {0, 0});
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const Qt::Key keys[] = {Qt::Key_Left,      Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,
+                            Qt::Key_Home,      Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                            Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_A,
+                            Qt::Key_Z,         Qt::Key_Y,      Qt::Key_X,      Qt::Key_V};
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                               Qt::ControlModifier,
+                                               Qt::ControlModifier | Qt::ShiftModifier};
+    const QString typed[] = {"q", " ", QString::fromUtf16(u"𝄞"), QString::fromUtf16(u"語")};
+    QWidget* view = box->viewport();
+    for (int step = 0; step < 1500; ++step) {
+        switch (pick(5)) {
+            case 0:
+            case 1:
+                QTest::keyClick(box.get(), keys[pick(std::size(keys))],
+                                modifiers[pick(std::size(modifiers))]);
+                break;
+            case 2:
+                keyTaken(Qt::Key_unknown, Qt::NoModifier, typed[pick(std::size(typed))]);
+                break;
+            case 3: {
+                const QPoint from(pick(view->width() + 40) - 20, pick(view->height() + 40) - 20);
+                const QPoint to(pick(view->width() + 40) - 20, pick(view->height() + 40) - 20);
+                mouse(pick(4) == 0 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, from,
+                      Qt::LeftButton);
+                mouse(QEvent::MouseMove, to, Qt::LeftButton);
+                mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+                break;
+            }
+            default:
+                box->resize(20 + pick(300), 20 + pick(200));
+                break;
+        }
+        const MemoPosition caret = memo().caret();
+        ASSERT_LT(caret.line, memo().lineCount());
+        ASSERT_LE(caret.column, memo().line(caret.line).size());
+        if (step % 50 == 0) {
+            view->repaint();
+            const std::size_t rows = box->visibleRowCount() + 1;
+            ASSERT_LE(box->lastPaintedUnits(),
+                      2 * rows * static_cast<std::size_t>(std::max(1, memo().wrapWidth())));
+        }
+    }
+    auto press = [&](Qt::Key key, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(box.get(), key, Qt::ControlModifier);
+    };
+    press(Qt::Key_Y, 200);  // the random Ctrl+Z may have left steps to redo
+    const QString end = box->text();
+    press(Qt::Key_Z, 200);
+    press(Qt::Key_Y, 200);
+    EXPECT_EQ(box->text(), end) << "undoing and redoing every step kept gives the end again";
 }
 
 }  // namespace
