@@ -22,8 +22,9 @@
 #include <tuple>        // std::tie
 #include <utility>      // std::move
 
-#include "form_layout.h"  // the context menu's texts
-#include "memo_keys.h"    // what a key asks for
+#include "form_layout.h"          // the context menu's texts
+#include "memo_box_accessible.h"  // for screen readers
+#include "memo_keys.h"            // what a key asks for
 
 namespace {
 
@@ -53,6 +54,7 @@ int toInt(std::size_t n) {
 
 MemoBox::MemoBox(QWidget* parent)
     : QAbstractScrollArea(parent), model_([this](char32_t c) { return measure(c); }) {
+    installMemoBoxAccessibility();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,6 +94,11 @@ QString MemoBox::text() const {
 
 void MemoBox::setCaret(MemoPosition position, bool extend) {
     model_.setCaret(position, extend);
+    caretMoved();
+}
+
+void MemoBox::select(MemoPosition anchor, MemoPosition caret) {
+    model_.select(anchor, caret);
     caretMoved();
 }
 
@@ -215,6 +222,7 @@ void MemoBox::caretMoved() {
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    announceCaret(this);
 }
 
 void MemoBox::ensureCaretVisible() {
@@ -338,13 +346,12 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
     }
 }
 
-QRect MemoBox::caretRect() const {
-    const MemoPosition caret = model_.caret();
-    const std::size_t row = model_.rowOf(caret);
+QRect MemoBox::rectAt(MemoPosition position) const {
+    const std::size_t row = model_.rowOf(position);
     const long long offset =
         static_cast<long long>(row) - static_cast<long long>(firstVisibleRow());
     const long long top = kMarginTop + offset * rowHeight_;
-    const int x = kMarginLeft + model_.xOf(caret) - horizontalScrollBar()->value();
+    const int x = kMarginLeft + model_.xOf(position) - horizontalScrollBar()->value();
     return QRect(x, static_cast<int>(std::clamp<long long>(top, -rowHeight_, INT_MAX / 2)),
                  kCaretWidth, rowHeight_);
 }

@@ -38,6 +38,7 @@ public:
     // The text, its rows, caret and selection as the box shows them.
     const tovrek::MemoText& model() const { return model_; }
     void setCaret(tovrek::MemoPosition position, bool extend = false);
+    void select(tovrek::MemoPosition anchor, tovrek::MemoPosition caret);
     void selectAll();
     void copy() const;
     void cut();
@@ -49,6 +50,11 @@ public:
     int rowHeight() const { return rowHeight_; }
     // The UTF-16 units the last paint drew: what a paint costs, for tests.
     std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
+
+    // A caret's rectangle at the position, and the position nearest a point, in the
+    // viewport's coordinates.
+    QRect rectAt(tovrek::MemoPosition position) const;
+    tovrek::MemoPosition positionAtPoint(QPoint point) const;
 
     // The context menu: undo, cut, copy, paste, delete and select all, enabled as they apply.
     QMenu* createContextMenu(QWidget* parent);
@@ -90,11 +96,10 @@ private:
     void publishSelection() const;
     // Painting
     void paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip);
-    QRect caretRect() const;  // in viewport coordinates
+    QRect caretRect() const { return rectAt(model_.caret()); }
     void restartCaretBlink();
     void blinkCaret();
     // Mouse
-    tovrek::MemoPosition positionAtPoint(QPoint point) const;  // viewport coordinates
     void dragTo(QPoint point);
     void extendSelectionTo(tovrek::MemoPosition to);
     void autoScroll();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -356,6 +357,35 @@ TEST_F(MemoBoxTest, InputMethodCommitsAtTheCaret) {
     EXPECT_EQ(box->inputMethodQuery(Qt::ImSurroundingText).toString(),
               QString::fromUtf16(u"a日本b"));
     EXPECT_EQ(box->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
+TEST_F(MemoBoxTest, ScreenReadersReadTheTextCaretAndSelection) {
+    setText("ab\ncd", {1, 1});
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_TRUE(accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(0, 5), "ab\ncd");
+    EXPECT_EQ(text->text(1, 4), "b\nc");
+    EXPECT_EQ(text->cursorPosition(), 4);
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(4, QAccessible::LineBoundary, &start, &end), "cd");
+
+    text->setSelection(0, 1, 4);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{0, 1}, MemoPosition{1, 1}));
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 4));
+    text->setCursorPosition(2);
+    EXPECT_EQ(memo().caret(), (MemoPosition{0, 2}));
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    const QRect second = text->characterRect(1);
+    EXPECT_GT(second.width(), 1);
+    EXPECT_EQ(text->offsetAtPoint(second.center() - QPoint(second.width() / 4, 0)), 1);
 }
 
 // Random keys, clicks, drags, resizes and undos on awkward text (pairs, tabs, control
