@@ -33,7 +33,7 @@ cp "$program" "$folder/tovrek"
 
 # Starts the program, waits for its window, sends one key and waits for the program to end.
 run_with_key() {
-    (cd "$work/elsewhere" && timeout 30 bash -c '
+    (cd "$work/elsewhere" && timeout 45 bash -c '
         "$1" & pid=$!
         wid=
         for _ in $(seq 100); do
@@ -41,9 +41,14 @@ run_with_key() {
             sleep 0.1
         done
         [ -n "$wid" ] || { echo "no window appeared"; kill "$pid"; exit 1; }
-        sleep 0.3
-        xdotool windowfocus --sync "$wid"
-        xdotool key --window "$wid" "$2"
+        # On a busy machine a key sent before the window has taken the focus is lost:
+        # send it again until the program ends.
+        for _ in $(seq 15); do
+            sleep 0.3
+            xdotool windowfocus --sync "$wid" 2>/dev/null
+            xdotool key --window "$wid" "$2" 2>/dev/null
+            for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+        done
         wait "$pid"' _ "$folder/tovrek" "$1")
 }
 
