@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -110,14 +111,17 @@ void write(JsonWriter& w, const Json& j, RandomDocument& random) {
     w.value(j.get<std::string>());
 }
 
+// A sink that keeps all it is handed in out.
+std::function<bool(std::string_view)> into(std::string& out) {
+    return [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    };
+}
+
 std::string written(const Json& j, bool compact, RandomDocument& random) {
     std::string out;
-    JsonWriter w(
-        [&out](std::string_view piece) {
-            out += piece;
-            return true;
-        },
-        compact);
+    JsonWriter w(into(out), compact);
     write(w, j, random);
     EXPECT_TRUE(w.finish());
     return out;
@@ -164,12 +168,7 @@ TEST(JsonWriter, LargeDocumentsAndARefusingSink) {
     EXPECT_EQ(offered, 1);  // nothing more after the first refusal
 
     std::string out;
-    JsonWriter w2(
-        [&out](std::string_view piece) {
-            out += piece;
-            return true;
-        },
-        true);
+    JsonWriter w2(into(out), true);
     w2.beginArray();
     w2.value(std::numeric_limits<double>::quiet_NaN());
     w2.value(-std::numeric_limits<double>::infinity());

@@ -69,6 +69,14 @@ TJwwEntArc arc(double cx, double cy, double r, double sa, double ea, double he, 
     return a;
 }
 
+TJwwEntCircle circleAt(double cx, double cy, double r) {
+    TJwwEntCircle c;
+    c.cx = cx;
+    c.cy = cy;
+    c.cr = r;
+    return c;
+}
+
 TJwwEntText text(double x, double y, double size, std::u16string st) {
     TJwwEntText t;
     t.att.Col = 2;
@@ -337,11 +345,7 @@ TEST(PreviewScene, ConnectedSegmentsOfOnePolylineBecomeOneShape) {
 
 TEST(PreviewScene, ExtentCoversCirclesAndTextBoxes) {
     TJGdata jg;
-    TJwwEntCircle circle;
-    circle.cx = 100;
-    circle.cy = 50;
-    circle.cr = 10;
-    store<kinds::Circle>(jg, circle);
+    store<kinds::Circle>(jg, circleAt(100, 50, 10));
     TJwwEntText text;
     text.x1 = 0;
     text.y1 = 0;
@@ -628,11 +632,7 @@ double attributeOf(const std::string& svg, std::size_t element, const std::strin
 // leave out, stays its outline.
 TEST(PreviewSvg, WholeEllipsesAreCurvesThroughTheirSampledOutline) {
     TJGdata jg;
-    TJwwEntCircle circle;
-    circle.cx = 10;
-    circle.cy = 20;
-    circle.cr = 30;
-    store<kinds::Circle>(jg, circle);
+    store<kinds::Circle>(jg, circleAt(10, 20, 30));
     store<kinds::Arc>(jg, arc(-40, 5, 25, 70, 70, 0.4, 37));   // a closed, tilted ellipse
     store<kinds::Arc>(jg, arc(60, -30, -8, 10, 10, -1.5, 0));  // negative radius and flatness
     TJwwEntSldC whole;
