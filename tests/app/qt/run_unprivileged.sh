@@ -8,4 +8,17 @@ command -v setpriv >/dev/null || { echo "skipped: setpriv is not installed"; exi
 # Qt makes a runtime folder of its own for a user whose XDG_RUNTIME_DIR is not there.
 unset XDG_RUNTIME_DIR
 export HOME=/tmp
-exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; }
+cd /tmp  # the build folder may be closed to nobody
+program=$1
+shift
+if ! as_nobody test -x "$program"; then
+    # The build lies in a folder nobody may not enter (a home folder): run a copy.
+    copy=$(mktemp -d)
+    trap 'rm -rf "$copy"' EXIT
+    chmod 755 "$copy"
+    cp "$program" "$copy/"
+    program="$copy/$(basename "$program")"
+    as_nobody test -x "$program" || { echo "skipped: nobody cannot run the test"; exit 77; }
+fi
+as_nobody "$program" "$@"
