@@ -432,6 +432,31 @@ TEST(CliPreview, WritesPngAndSvgOfTheSameSize) {
               std::string::npos);
     EXPECT_EQ(std::max(be32(16), be32(20)), 600u);
 }
+
+// A shape the same as the one before it is drawn once; a picture of more than 100000
+// entities draws its strokes without antialiasing, a smaller one with.
+TEST(CliPreview, PngDrawsARepeatedShapeOnceAndAVeryLargePictureAliased) {
+    TempDir dir;
+    auto png = [&](const std::string& name, const std::string& lines) {
+        const fs::path in = dir / (name + ".txt"), out = dir / (name + ".png");
+        testutil::writeBytes(in, "\xEF\xBB\xBF" + lines);
+        const CliResult r = runCli({"preview", in.string(), "-o", out.string(), "--size", "64"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return testutil::readBytes(out);
+    };
+    auto times = [](int n, const std::string& line) {
+        std::string lines;
+        for (int i = 0; i < n; ++i) lines += line;
+        return lines;
+    };
+    const std::string sides = "0 0 10 3\r\n10 3 0 10\r\n";
+    const std::string once = png("once", "ci 5 5 4\r\n" + sides);
+    EXPECT_TRUE(png("thrice", times(3, "ci 5 5 4\r\n") + sides) == once);
+    EXPECT_FALSE(png("apart", "ci 5 5 4\r\n" + sides + "ci 5 5 4\r\n") == once);
+    // 100000 entities with the two sides, then one more.
+    EXPECT_TRUE(png("many", times(99998, "ci 5 5 4\r\n") + sides) == once);
+    EXPECT_FALSE(png("too-many", times(99999, "ci 5 5 4\r\n") + sides) == once);
+}
 #endif
 
 TEST(CliHelp, EveryCommandHasHelp) {

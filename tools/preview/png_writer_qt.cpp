@@ -10,11 +10,13 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QTransform>
-#include <cmath>    // std::cos, std::sin
-#include <cstdio>   // std::fprintf of Qt's errors
-#include <map>      // fonts by pixel size
-#include <memory>   // the application object for the drawing, the fonts
-#include <numbers>  // pi
+#include <algorithm>  // std::equal, std::min, std::max
+#include <cmath>      // std::cos, std::sin
+#include <cstdint>    // counts of entities
+#include <cstdio>     // std::fprintf of Qt's errors
+#include <map>        // fonts by pixel size
+#include <memory>     // the application object for the drawing, the fonts
+#include <numbers>    // pi
 
 #include "JwwGaibu.h"  // JwwKind
 
@@ -91,6 +93,58 @@ private:
     std::map<int, std::unique_ptr<Font>> fonts_;
 };
 
+// How strokes are drawn: antialiased, unless the picture has more entities than
+// kMostAntialiasedEntities. At that density a stroke is mostly lost among its neighbours
+// anyway, and blending every stroke's edge into a picture too large for the cache took most
+// of the drawing's time; fills and texts stay antialiased.
+constexpr std::int64_t kMostAntialiasedEntities = 100000;
+
+class Smoothing {
+public:
+    Smoothing(QPainter& painter, bool smoothStrokes) : painter_(painter), strokes_(smoothStrokes) {
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+    }
+    void forStroke() { set(strokes_); }
+    void forFill() { set(true); }
+
+private:
+    void set(bool on) {
+        if (on == current_) return;
+        painter_.setRenderHint(QPainter::Antialiasing, on);
+        current_ = on;
+    }
+    QPainter& painter_;
+    bool strokes_;
+    bool current_ = true;
+};
+
+std::int64_t entitiesDrawn(const Picture& picture) {
+    if (!picture.data) return 0;
+    const TJGdata& jg = *picture.data;
+    const std::int64_t n =
+        std::min<std::int64_t>(jg.EntN, static_cast<std::int64_t>(jg.EntNo.size()));
+    std::int64_t count = 0;
+    for (const Picture::Layer& layer : picture.layers) {
+        const std::int64_t first = std::max(0, layer.options.firstEntity);
+        const std::int64_t end = std::min<std::int64_t>(n, layer.options.endEntity);
+        if (end > first) count += end - first;
+    }
+    return count;
+}
+
+// Whether b draws exactly what a drew: a shape drawn again over itself adds nothing a
+// viewer could tell apart (only its antialiased edge would darken), so it is drawn once.
+bool sameShape(const Shape& a, const Shape& b) {
+    auto samePoints = [](const std::vector<Point>& p, const std::vector<Point>& q) {
+        return std::equal(p.begin(), p.end(), q.begin(), q.end(),
+                          [](Point u, Point w) { return u.x == w.x && u.y == w.y; });
+    };
+    return a.geometry == b.geometry && a.kind == b.kind && a.colour == b.colour &&
+           a.bold == b.bold && a.textHeight == b.textHeight && a.textLength == b.textLength &&
+           a.angleDegrees == b.angleDegrees && a.radiusX == b.radiusX && a.radiusY == b.radiusY &&
+           a.markerCode == b.markerCode && a.text == b.text && samePoints(a.points, b.points);
+}
+
 void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     const Point at = v.toPicture(s.points[0]);
     const QPointF c(at.x, at.y);
@@ -123,23 +177,29 @@ void drawPolyline(QPainter& painter, const Shape& s, const std::vector<Point>& p
     painter.drawPolyline(polygon(points, v));
 }
 
-void drawShape(QPainter& painter, TextPainter& texts, const Shape& s, const Viewport& v) {
+void drawShape(QPainter& painter, Smoothing& smoothing, TextPainter& texts, const Shape& s,
+               const Viewport& v) {
     switch (s.geometry) {
         case Geometry::Polyline:
+            smoothing.forStroke();
             drawPolyline(painter, s, s.points, v);
             break;
-        case Geometry::Ellipse:  // the picture asks for sampled ellipses; drawn the same
+        case Geometry::Ellipse:
+            smoothing.forStroke();
             drawPolyline(painter, s, ellipseOutline(s, arcToleranceFor(v)), v);
             break;
         case Geometry::Polygon:
+            smoothing.forFill();
             painter.setPen(Qt::NoPen);
             painter.setBrush(qcolour(s.colour));
             painter.drawPolygon(polygon(s.points, v), Qt::WindingFill);
             break;
         case Geometry::Text:
+            smoothing.forFill();
             texts.draw(painter, s, v);
             break;
         case Geometry::Mark:
+            smoothing.forStroke();
             drawMark(painter, s, v);
             break;
     }
@@ -209,17 +269,26 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
+        Smoothing smoothing(painter, entitiesDrawn(picture) <= kMostAntialiasedEntities);
         TextPainter texts;
+        Shape last;
+        bool drawnOne = false;
         if (picture.data) {
             for (const Picture::Layer& layer : picture.layers) {
                 SceneOptions options = layer.options;
                 options.arcTolerance = arcToleranceFor(v);
-                forEachShape(*picture.data, options,
-                             [&](const Shape& s) { drawShape(painter, texts, s, v); });
+                // Whole ellipses are sampled only when drawn, not when passed over.
+                options.wholeEllipses = true;
+                forEachShape(*picture.data, options, [&](const Shape& s) {
+                    if (drawnOne && sameShape(s, last)) return;
+                    drawShape(painter, smoothing, texts, s, v);
+                    last = s;
+                    drawnOne = true;
+                });
             }
         }
+        smoothing.forFill();
         drawMarks(painter, picture, v);
     }
     QByteArray bytes;
