@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>  // std::equal, std::min, std::max
 #include <cmath>      // std::cos, std::sin
@@ -35,9 +36,12 @@ QPolygonF polygon(const std::vector<Point>& points, const Viewport& v) {
     return poly;
 }
 
-// Texts in the host's layout: the glyphs stretched to the laid-out length. Fonts and their
-// metrics are made once per pixel size. A text too small to read is drawn as its pale box,
-// as its glyphs would be a smudge that costs the font engine more than all other shapes.
+// Texts in the host's layout: the glyphs stretched to the laid-out length. Each distinct
+// text (its characters, pixel size and colour) is laid out and drawn once, unstretched, into
+// a small image; every text is then that image placed under its own stretch and turn. Drawn
+// directly, every text would be laid out twice (measured, then drawn) and, as each stretch
+// is a transform of its own, have its glyphs rendered anew by the font engine. A text too
+// small to read is drawn as its pale box, as its glyphs would be a smudge.
 class TextPainter {
 public:
     void draw(QPainter& painter, const Shape& s, const Viewport& v) {
@@ -57,21 +61,21 @@ public:
             painter.drawPolygon(place.map(QPolygonF(QRectF(0.0, -size, length, size))));
             return;
         }
-        const QString text =
-            QString::fromUtf16(s.text.data(), static_cast<qsizetype>(s.text.size()));
-        const Font& font = fontOf(std::max(1, static_cast<int>(std::lround(size))));
-        const double advance = font.metrics.horizontalAdvance(text);
-        if (advance > 0.0 && length > 0.0) place.scale(length / advance, 1.0);
+        const TextImage& image =
+            imageOf(s.text, std::max(1, static_cast<int>(std::lround(size))), s.colour);
+        if (image.image.isNull()) return;
+        if (image.advance > 0.0 && length > 0.0) place.scale(length / image.advance, 1.0);
         painter.save();
         painter.setTransform(place, true);
-        painter.setFont(font.font);
-        painter.setPen(qcolour(s.colour));
-        painter.drawText(QPointF(0.0, 0.0), text);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(image.origin, image.image);
         painter.restore();
     }
 
 private:
     static constexpr double kLegiblePixels = 4.0;
+    // The images kept at most, in bytes; past it the cache starts afresh.
+    static constexpr qsizetype kMostImageBytes = 64 << 20;
 
     struct Font {
         QFont font;
@@ -83,6 +87,12 @@ private:
             return f;
         }
     };
+    struct TextImage {
+        QImage image;   // the text unstretched, on a transparent ground
+        QPoint origin;  // the image's corner from the start of the baseline
+        double advance = 0.0;
+    };
+    using Key = std::tuple<int, std::uint32_t, std::u16string>;
 
     const Font& fontOf(int pixels) {
         auto it = fonts_.find(pixels);
@@ -90,7 +100,43 @@ private:
         return *it->second;
     }
 
+    const TextImage& imageOf(const std::u16string& text, int pixels, Rgb colour) {
+        std::get<0>(key_) = pixels;
+        std::get<1>(key_) = static_cast<std::uint32_t>(colour.r << 16 | colour.g << 8 | colour.b);
+        std::get<2>(key_) = text;
+        auto it = images_.find(key_);
+        if (it != images_.end()) return it->second;
+        const Font& font = fontOf(pixels);
+        const QString q = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        TextImage made;
+        QTextLayout layout(q, font.font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        made.advance = line.isValid() ? line.naturalTextWidth() : 0.0;
+        const int ascent = static_cast<int>(std::ceil(font.metrics.ascent())) + 2;
+        const int descent = static_cast<int>(std::ceil(font.metrics.descent())) + 2;
+        const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
+        made.origin = QPoint(-ascent, -ascent);
+        if (line.isValid() && width > 0 && width <= 1 << 14) {
+            made.image = QImage(width, ascent + descent, QImage::Format_ARGB32_Premultiplied);
+            made.image.fill(Qt::transparent);
+            QPainter p(&made.image);
+            p.setPen(qcolour(colour));
+            layout.draw(&p, QPointF(ascent, ascent - line.ascent()));
+        }
+        bytes_ += made.image.sizeInBytes();
+        if (bytes_ > kMostImageBytes) {
+            images_.clear();
+            bytes_ = made.image.sizeInBytes();
+        }
+        return images_.emplace(key_, std::move(made)).first->second;
+    }
+
     std::map<int, std::unique_ptr<Font>> fonts_;
+    std::map<Key, TextImage> images_;
+    Key key_;  // reused, so that a text found costs no allocation
+    qsizetype bytes_ = 0;
 };
 
 // How strokes are drawn: antialiased, unless the picture has more entities than
