@@ -11,9 +11,10 @@
 #include <climits>    // INT_MAX
 #include <utility>    // std::move
 
-#include "clipboard.h"    // putTextOnClipboard, textFromClipboard
-#include "form_layout.h"  // the context menu's texts
-#include "wide_text.h"    // toWide, fromWide
+#include "clipboard.h"       // putTextOnClipboard, textFromClipboard
+#include "form_layout.h"     // the context menu's texts
+#include "scroll_request.h"  // scrollRequestPosition
+#include "wide_text.h"       // toWide, fromWide
 
 namespace tovrek::win32 {
 
@@ -332,36 +333,9 @@ void MemoBox::onScroll(int bar, int request) {
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
     if (!GetScrollInfo(hwnd_, bar, &info)) return;
-    long long pos = info.nPos;
-    const long long page = std::max(1, static_cast<int>(info.nPage));
-    const long long line = bar == SB_VERT ? 1 : lineHeight_;
-    switch (request) {
-        case SB_LINEUP:
-            pos -= line;
-            break;
-        case SB_LINEDOWN:
-            pos += line;
-            break;
-        case SB_PAGEUP:
-            pos -= page;
-            break;
-        case SB_PAGEDOWN:
-            pos += page;
-            break;
-        case SB_TOP:
-            pos = info.nMin;
-            break;
-        case SB_BOTTOM:
-            pos = info.nMax;
-            break;
-        case SB_THUMBTRACK:  // live while the scroll box is dragged
-        case SB_THUMBPOSITION:
-            pos = info.nTrackPos;
-            break;
-        default:
-            return;
-    }
-    pos = std::max(0LL, pos);
+    const auto requested = scrollRequestPosition(info, request, bar == SB_VERT ? 1 : lineHeight_);
+    if (!requested) return;
+    const long long pos = std::max(0LL, *requested);
     if (bar == SB_VERT) {
         scrollTo(static_cast<std::size_t>(pos), xOffset_);
     } else {

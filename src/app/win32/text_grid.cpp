@@ -10,6 +10,7 @@
 
 #include "cell_range_text.h"   // cellRangeText
 #include "clipboard.h"         // putTextOnClipboard
+#include "scroll_request.h"    // scrollRequestPosition
 #include "wide_text.h"         // toWide
 #include "window_procedure.h"  // windowProcedure
 
@@ -251,34 +252,9 @@ void TextGrid::onScroll(int bar, int request) {
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
     GetScrollInfo(hwnd_, bar, &info);
-    int pos = info.nPos;
-    const int page = std::max(1, static_cast<int>(info.nPage));
-    switch (request) {
-        case SB_LINEUP:
-            pos -= 1;
-            break;
-        case SB_LINEDOWN:
-            pos += 1;
-            break;
-        case SB_PAGEUP:
-            pos -= page;
-            break;
-        case SB_PAGEDOWN:
-            pos += page;
-            break;
-        case SB_TOP:
-            pos = info.nMin;
-            break;
-        case SB_BOTTOM:
-            pos = info.nMax;
-            break;
-        case SB_THUMBTRACK:  // live while the scroll box is dragged
-        case SB_THUMBPOSITION:
-            pos = info.nTrackPos;
-            break;
-        default:
-            return;
-    }
+    const auto requested = scrollRequestPosition(info, request, 1);
+    if (!requested) return;
+    const int pos = static_cast<int>(*requested);
     if (bar == SB_VERT) {
         scrollTo(leftCol_, fixedRows_ + pos);
     } else {
