@@ -169,10 +169,10 @@ void MemoText::layLine(std::size_t index) {
 // put in) stays. Rows are laid out from a row's start knowing nothing before it, so once a
 // new row starts where an old one did (shifted by the edit), the old rows after it hold as
 // they were: typing costs a few rows, not the line.
-void MemoText::relayEditedLine(std::size_t index, LineEdit edit) {
+void MemoText::relayEditedLine(std::size_t index, std::size_t from, std::size_t oldTo,
+                               std::size_t newTo) {
     Line& line = layout_[index];
-    edit.oldStarts = std::move(line.rowStarts);
-    edit.oldWidest = line.widestRow;
+    LineEdit edit{from, oldTo, newTo, std::move(line.rowStarts), line.widestRow};
     const std::size_t guard = edit.from > 0 ? edit.from - 1 : 0;
     const auto before = static_cast<std::size_t>(
         std::lower_bound(edit.oldStarts.begin(), edit.oldStarts.end(), guard) -
@@ -277,17 +277,21 @@ std::size_t MemoText::rowOf(MemoPosition position) const {
     return firstRow_[position.line] + static_cast<std::size_t>(after - starts.begin());
 }
 
+int MemoText::widthBetween(std::size_t line, std::size_t from, std::size_t to) const {
+    const std::u16string& text = lines_[line];
+    int width = 0;
+    for (std::size_t column = from; column < to;) {
+        std::size_t units = 1;
+        width += advanceAt(text, column, units);
+        column += units;
+    }
+    return width;
+}
+
 int MemoText::xOf(MemoPosition position) const {
     position = clamp(position);
     const MemoRow r = row(rowOf(position));
-    const std::u16string& text = lines_[r.line];
-    int x = 0;
-    for (std::size_t column = r.begin; column < position.column;) {
-        std::size_t units = 1;
-        x += advanceAt(text, column, units);
-        column += units;
-    }
-    return x;
+    return widthBetween(r.line, r.begin, position.column);
 }
 
 MemoPosition MemoText::positionAt(std::size_t rowIndex, int x) const {
@@ -308,14 +312,7 @@ MemoPosition MemoText::positionAt(std::size_t rowIndex, int x) const {
 
 int MemoText::rowWidth(std::size_t rowIndex) const {
     const MemoRow r = row(rowIndex);
-    const std::u16string& text = lines_[r.line];
-    int width = 0;
-    for (std::size_t column = r.begin; column < r.end;) {
-        std::size_t units = 1;
-        width += advanceAt(text, column, units);
-        column += units;
-    }
-    return width;
+    return widthBetween(r.line, r.begin, r.end);
 }
 
 void MemoText::rowAdvances(std::size_t rowIndex, std::vector<int>& advances) const {
@@ -502,12 +499,16 @@ void MemoText::replace(MemoPosition from, MemoPosition to, std::u16string_view t
     if (from.line == to.line && parts.size() == 1 && wrapWidth_ != kNoWrap) {
         // Within one wrapped line: only the rows near the edit are laid out again.
         lines_[from.line].replace(from.column, to.column - from.column, parts.front());
-        relayEditedLine(from.line, LineEdit{from.column, to.column, caretColumn, {}, 0});
-        updateRowIndex(from.line);
-        caret_ = anchor_ = clamp({caretLine, caretColumn});
-        goalX_ = -1;
-        return;
+        relayEditedLine(from.line, from.column, to.column, caretColumn);
+    } else {
+        replaceLines(from, to, std::move(parts));
     }
+    updateRowIndex(from.line);
+    caret_ = anchor_ = clamp({caretLine, caretColumn});
+    goalX_ = -1;
+}
+
+void MemoText::replaceLines(MemoPosition from, MemoPosition to, std::vector<std::u16string> parts) {
     parts.front().insert(0, lines_[from.line], 0, from.column);
     parts.back().append(lines_[to.line], to.column);
 
@@ -529,9 +530,6 @@ void MemoText::replace(MemoPosition from, MemoPosition to, std::u16string_view t
         layout_.erase(layout_.begin() + first + kept, layout_.begin() + first + removed);
     }
     for (std::ptrdiff_t i = 0; i < added; ++i) layLine(static_cast<std::size_t>(first + i));
-    updateRowIndex(from.line);
-    caret_ = anchor_ = clamp({caretLine, caretColumn});
-    goalX_ = -1;
 }
 
 void MemoText::insert(std::u16string_view text) {

@@ -149,12 +149,15 @@ private:
         int oldWidest;
     };
     void layLine(std::size_t index);
-    void relayEditedLine(std::size_t index, LineEdit edit);
+    void relayEditedLine(std::size_t index, std::size_t from, std::size_t oldTo, std::size_t newTo);
     void layRows(std::size_t index, std::size_t begin, const LineEdit* edit);
     void layAll();
     void updateRowIndex(std::size_t fromLine);
     MemoPosition clamp(MemoPosition position) const;
     void replace(MemoPosition from, MemoPosition to, std::u16string_view text);
+    // Puts the parts in place of the lines from.line to to.line (the edge pieces kept).
+    void replaceLines(MemoPosition from, MemoPosition to, std::vector<std::u16string> parts);
+    int widthBetween(std::size_t line, std::size_t from, std::size_t to) const;
 
     Measure measure_;
     mutable std::vector<int> bmpAdvances_;  // -1: not measured yet

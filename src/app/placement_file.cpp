@@ -44,10 +44,10 @@ std::optional<PlacementItems> readPlacementFile(std::u16string_view path) {
 
 bool writePlacementFile(std::u16string_view path, const Placement& placement) {
     bool written = false;
-    std::u16string target(path);  // the file written: the link's target when path is a link
+    std::u16string target;  // the file written: the link's target when path is a link
     {
         jwwgaibu::platform::TextFileWriter writer(path, /*utf8WithBom=*/true);
-        if (!writer.file().target().empty()) target = writer.file().target();
+        target = writer.file().target();
         for (int value : {placement.left, placement.top, placement.width, placement.height,
                           placement.memoHeight}) {
             writer.writeLine(IntToText(value));

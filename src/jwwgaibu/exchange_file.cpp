@@ -115,7 +115,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
     std::u16string target = fn;  // the file written: the link's target when fn is a link
     try {
         jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
-        if (!writer.file().target().empty()) target = writer.file().target();
+        target = writer.file().target();
         nameRefused = writer.file().nameRefused();
         notAFile = writer.file().notAFile();
         // The count is a public field: never walk past the entries that exist.

@@ -322,7 +322,7 @@ bool ReplacingFile::isTemporaryNameOf(std::u16string_view name, std::u16string_v
            name.size() + 1 >= target.size();
 }
 
-ReplacingFile::ReplacingFile(std::u16string_view path) {
+ReplacingFile::ReplacingFile(std::u16string_view path) : target_(path) {
     // A name that cannot be a file would put the temporary somewhere unexpected.
     if (path.empty() || endsWithSeparator(path) || path.find(u'\0') != std::u16string_view::npos) {
         nameRefused_ = true;

@@ -77,8 +77,8 @@ public:
     bool commit();   // sync, close and rename; true when the target now holds the file
     void abandon();  // removes the temporary file; the target stays as it was (unless in place)
 
-    // The file written: the target with its links followed (empty for a name that cannot be
-    // a file).
+    // The file written: the target with its links followed (the name as given when it cannot
+    // be a file).
     const std::u16string& target() const { return target_; }
     bool inPlace() const { return inPlace_; }          // written without a temporary file
     bool nameRefused() const { return nameRefused_; }  // the name cannot be a file
