@@ -37,9 +37,12 @@ if(NOT TEST wine_prefix)
 endif()
 
 # Registers a Windows test program built in this project as one test run under Wine (one
-# run for the whole program: every start of Wine costs about a second).
+# run for the whole program: every start of Wine costs about a second). The run goes
+# through run_under_wine.sh, which starts the program again when Wine fails to start it.
 function(tovrek_add_wine_test target)
-  add_test(NAME ${target} COMMAND ${TOVREK_WINE} $<TARGET_FILE:${target}> ${ARGN})
+  add_test(NAME ${target}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/run_under_wine.sh ${TOVREK_WINE}
+            $<TARGET_FILE:${target}> ${ARGN})
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${TOVREK_WINE_ENVIRONMENT}"
     ENVIRONMENT_MODIFICATION "LC_ALL=unset:"
