@@ -11,7 +11,6 @@
 #include <vector>     // column names
 
 #include "bindings.h"
-#include "record_fields.h"
 #include "record_ref.h"
 
 namespace tovrek::python {

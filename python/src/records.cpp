@@ -7,19 +7,25 @@
 #include <string>  // repr texts
 
 #include "bindings.h"
-#include "record_fields.h"
+#include "record_members.h"
 #include "record_ref.h"
 
 namespace tovrek::python {
 
 namespace {
 
+using jwwgaibu::forEachMember;
+using jwwgaibu::kIsRecord;
+using jwwgaibu::RecordMember;
+using jwwgaibu::RecordMembers;
+using jwwgaibu::sameRecord;
+
 template <class T>
 std::string reprOf(const T& r) {
-    std::string s = RecordFields<T>::name;
+    std::string s = RecordMembers<T>::name;
     s += '(';
     bool first = true;
-    forEachField<T>([&](auto field) {
+    forEachMember<T>([&](auto field) {
         using M = std::remove_cvref_t<decltype(r.*field.member)>;
         if (!first) s += ", ";
         first = false;
@@ -40,7 +46,7 @@ void assignKeywords(T& r, const py::kwargs& keywords) {
     for (const auto& [key, value] : keywords) {
         const auto name = py::str(key).template cast<std::string>();
         bool found = false;
-        forEachField<T>([&](auto field) {
+        forEachMember<T>([&](auto field) {
             using M = std::remove_cvref_t<decltype(r.*field.member)>;
             if (found || name != field.name) return;
             found = true;
@@ -51,13 +57,13 @@ void assignKeywords(T& r, const py::kwargs& keywords) {
             }
         });
         if (!found)
-            throw py::type_error(std::string(RecordFields<T>::name) + " has no field '" + name +
+            throw py::type_error(std::string(RecordMembers<T>::name) + " has no field '" + name +
                                  "'");
     }
 }
 
 template <class T, class M>
-void bindField(py::class_<RecordRef<T>>& cls, Field<T, M> field) {
+void bindField(py::class_<RecordRef<T>>& cls, RecordMember<T, M> field) {
     auto member = field.member;
     if constexpr (kIsRecord<M>) {
         // A nested record: a reference into this one, which it keeps alive.
@@ -84,17 +90,17 @@ void bindField(py::class_<RecordRef<T>>& cls, Field<T, M> field) {
 template <class T>
 void bindRecord(py::module_& m, const char* doc) {
     using Ref = RecordRef<T>;
-    py::class_<Ref> cls(m, RecordFields<T>::name, doc);
+    py::class_<Ref> cls(m, RecordMembers<T>::name, doc);
     cls.def(py::init([](const py::kwargs& keywords) {
                 Ref r = Ref::own();
                 assignKeywords(r.get(), keywords);
                 return r;
             }),
             "A record of its own; keywords set fields by name.");
-    forEachField<T>([&](auto field) { bindField(cls, field); });
+    forEachMember<T>([&](auto field) { bindField(cls, field); });
 
     py::list names;
-    forEachField<T>([&](auto field) { names.append(field.name); });
+    forEachMember<T>([&](auto field) { names.append(field.name); });
     cls.attr("_fields") = py::tuple(names);
 
     cls.def("__repr__", [](const Ref& r) { return reprOf(r.get()); });

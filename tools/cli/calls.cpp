@@ -14,8 +14,8 @@
 
 #include "JwwGaibu.h"
 #include "edit_distance.h"  // did-you-mean for operation names
-#include "entity_fields.h"
 #include "entity_kinds.h"
+#include "record_members.h"
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {
@@ -23,6 +23,8 @@ namespace tovrek::cli {
 namespace {
 
 using Json = nlohmann::json;
+using jwwgaibu::FieldRole;
+using jwwgaibu::visitMembers;
 
 // An invalid call; caught in runCalls, which adds the call's index.
 struct CallError {
@@ -302,7 +304,7 @@ void setFields(Record& record, const Json& fields, const std::string& where) {
     if (!fields.is_object()) throw CallError{where + " must be an object, got " + shown(fields)};
     for (const auto& [key, value] : fields.items()) {
         bool found = false;
-        visitFields(record, [&](std::string_view name, auto& member, FieldRole) {
+        visitMembers(record, [&](std::string_view name, auto& member, FieldRole) {
             if (found || name != key) return;
             found = true;
             using T = std::decay_t<decltype(member)>;
@@ -354,7 +356,7 @@ void runSet(TJGdata& jg, const Json& call) {
 
 template <class Record>
 void moveRecord(Record& record, double dx, double dy) {
-    visitFields(record, [&](std::string_view, auto& member, FieldRole role) {
+    visitMembers(record, [&](std::string_view, auto& member, FieldRole role) {
         using T = std::decay_t<decltype(member)>;
         if constexpr (std::is_same_v<T, double>) {
             if (role == FieldRole::PositionX) member += dx;
@@ -429,7 +431,7 @@ Json operationSchema(std::string_view name) {
 template <class Record>
 Json fieldsSchema(Record& record) {
     Json properties = Json::object();
-    visitFields(record, [&](std::string_view name, auto& member, FieldRole) {
+    visitMembers(record, [&](std::string_view name, auto& member, FieldRole) {
         using T = std::decay_t<decltype(member)>;
         if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int> ||
                       std::is_same_v<T, std::u16string>)

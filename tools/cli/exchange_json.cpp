@@ -13,16 +13,18 @@
 #include <nlohmann/json.hpp>  // ordered_json
 
 #include "JwwGaibu.h"
-#include "entity_fields.h"  // the fields of every record, by name
-#include "entity_kinds.h"   // names and tables of the kinds
+#include "entity_kinds.h"  // names and tables of the kinds
 #include "json_writer.h"
 #include "platform/unicode.h"
+#include "record_members.h"  // the fields of every record, by name
 
 namespace tovrek::cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using jwwgaibu::FieldRole;
+using jwwgaibu::visitMembers;
 
 std::string utf8(std::u16string_view s) {
     return jwwgaibu::platform::utf16ToUtf8(s);
@@ -125,20 +127,18 @@ void writeField(JsonWriter& w, const Record& nested) {
 // skip names a field written elsewhere.
 template <class Record>
 void writeMembers(JsonWriter& w, const Record& record, std::string_view skip) {
-    // visitFields offers the fields for reading and changing alike; nothing is changed here.
-    visitFields(
-        const_cast<Record&>(record), [&](std::string_view name, const auto& member, FieldRole) {
-            if (name != skip) {
-                w.key(name);
-                writeField(w, member);
+    visitMembers(record, [&](std::string_view name, const auto& member, FieldRole) {
+        if (name != skip) {
+            w.key(name);
+            writeField(w, member);
+        }
+        if constexpr (std::is_same_v<Record, TJwwEntText>) {
+            if (name == "no") {
+                w.key("keyword");
+                w.value(utf8(jwwgaibu::textKeyword(record.no)));  // empty for no text kind
             }
-            if constexpr (std::is_same_v<Record, TJwwEntText>) {
-                if (name == "no") {
-                    w.key("keyword");
-                    w.value(utf8(jwwgaibu::textKeyword(record.no)));  // empty for no text kind
-                }
-            }
-        });
+        }
+    });
 }
 
 // The entry of the order index and the fields of its record in one object.
