@@ -10,6 +10,21 @@ namespace {
 
 constexpr std::u16string_view kLineEnd = u"\n";
 
+// The text with CR LF and lone CR as "\n", as the text keeps it.
+std::u16string withNewlines(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r') {
+            out += text[i];
+            continue;
+        }
+        out += u'\n';
+        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    }
+    return out;
+}
+
 bool isOneTypedCharacter(std::u16string_view text) {
     const bool pair = text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00;
     return (text.size() == 1 || pair) && text != kLineEnd && text != u"\r";
@@ -44,10 +59,10 @@ void MemoHistory::replaceSelection(std::u16string_view text) {
     step.from = start;
     step.removedEnd = end;
     step.removed = text_.selectedText(kLineEnd);
-    step.inserted = std::u16string(text);
-    replace(start, end, text);
+    step.inserted = withNewlines(text);
+    replace(start, end, step.removed, step.inserted);
     step.insertedEnd = text_.caret();
-    step.typed = step.removed.empty() && isOneTypedCharacter(text);
+    step.typed = step.removed.empty() && isOneTypedCharacter(step.inserted);
     record(std::move(step));
 }
 
@@ -69,22 +84,24 @@ void MemoHistory::record(Step step) {
 void MemoHistory::undo() {
     if (!canUndo()) return;
     const Step& step = steps_[--done_];
-    replace(step.from, step.insertedEnd, step.removed);
+    replace(step.from, step.insertedEnd, step.inserted, step.removed);
 }
 
 void MemoHistory::redo() {
     if (!canRedo()) return;
     const Step& step = steps_[done_++];
-    replace(step.from, step.removedEnd, step.inserted);
+    replace(step.from, step.removedEnd, step.removed, step.inserted);
 }
 
-void MemoHistory::replace(MemoPosition from, MemoPosition to, std::u16string_view text) {
+void MemoHistory::replace(MemoPosition from, MemoPosition to, std::u16string_view removed,
+                          std::u16string_view inserted) {
     text_.select(from, to);
-    if (text.empty()) {
+    if (inserted.empty()) {
         text_.eraseSelection();
     } else {
-        text_.insert(text);
+        text_.insert(inserted);
     }
+    if (listener_) listener_(MemoChange{from, removed, inserted});
 }
 
 void MemoHistory::clear() {

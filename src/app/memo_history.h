@@ -7,13 +7,23 @@
 #pragma once
 
 #include <cstddef>      // std::size_t
+#include <functional>   // the change listener
 #include <string>       // the texts of an edit
 #include <string_view>  // text passed in
+#include <utility>      // std::move
 #include <vector>       // the steps
 
 #include "memo_text.h"  // MemoText, MemoPosition
 
 namespace tovrek {
+
+// One change of the text: at `from`, `removed` gave way to `inserted` (both with "\n"
+// between lines; either may be empty). The views last for the listener's call only.
+struct MemoChange {
+    MemoPosition from;
+    std::u16string_view removed;
+    std::u16string_view inserted;
+};
 
 class MemoHistory {
 public:
@@ -35,6 +45,10 @@ public:
     // Forgets every step (the text was replaced as a whole).
     void clear();
 
+    // Called after every change an edit, undo or redo makes (for screen readers).
+    using ChangeListener = std::function<void(const MemoChange&)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
     static constexpr std::size_t kMostSteps = 100;
 
 private:
@@ -47,13 +61,15 @@ private:
         bool typed = false;        // a character typed: the next one may join it
     };
     void replaceSelection(std::u16string_view text);
-    // Puts text in place of [from, to); the caret ends after it.
-    void replace(MemoPosition from, MemoPosition to, std::u16string_view text);
+    // Puts inserted in place of [from, to), which holds removed; the caret ends after it.
+    void replace(MemoPosition from, MemoPosition to, std::u16string_view removed,
+                 std::u16string_view inserted);
     void record(Step step);
 
     MemoText& text_;
     std::vector<Step> steps_;
     std::size_t done_ = 0;  // steps_[0, done_) are done, the rest undone
+    ChangeListener listener_;
 };
 
 }  // namespace tovrek

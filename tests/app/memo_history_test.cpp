@@ -98,6 +98,34 @@ TEST(MemoHistory, ANewEditForgetsWhatWasUndoneAndTheOldestStepsGo) {
     EXPECT_EQ(m.text.lineCount(), 6u);
 }
 
+TEST(MemoHistory, TheListenerHearsWhatEachChangeRemovedAndInserted) {
+    struct Heard {
+        MemoPosition from;
+        std::u16string removed, inserted;
+        bool operator==(const Heard&) const = default;
+    };
+    Memo m(u"ab\ncd");
+    std::vector<Heard> heard;
+    m.history.setChangeListener([&](const tovrek::MemoChange& c) {
+        heard.push_back({c.from, std::u16string(c.removed), std::u16string(c.inserted)});
+    });
+    m.text.setCaret({1, 0}, false);
+    m.history.eraseBackward();
+    m.text.select({0, 1}, {0, 3});
+    m.history.insert(u"X\r\nY");
+    m.history.undo();
+    m.history.redo();
+    m.history.eraseSelection();  // nothing selected: no change
+    const std::vector<Heard> expected = {
+        {{0, 2}, u"\n", u""},
+        {{0, 1}, u"bc", u"X\nY"},  // line ends as the text keeps them
+        {{0, 1}, u"X\nY", u"bc"},
+        {{0, 1}, u"bc", u"X\nY"},
+    };
+    EXPECT_TRUE(heard == expected);
+    EXPECT_EQ(m.all(), u"aX\nYd");
+}
+
 TEST(MemoHistory, EditsThatChangeNothingAreNoSteps) {
     Memo m(u"ab");
     m.history.eraseBackward();  // at the start
@@ -127,6 +155,13 @@ TEST(MemoHistory, RandomEditsUndoAndRedoExactly) {
             return MemoPosition{line, pick(m.text.line(line).size() + 1)};
         };
         Memo m(start);
+        // Every change heard, applied to a copy, keeps the copy equal to the text.
+        std::u16string heard = start;
+        m.history.setChangeListener([&](const tovrek::MemoChange& c) {
+            const std::size_t at = m.text.offsetOf(c.from, 1);
+            ASSERT_EQ(heard.substr(at, c.removed.size()), c.removed);
+            heard.replace(at, c.removed.size(), c.inserted);
+        });
         for (int i = 0; i < 60; ++i) {
             if (pick(3) == 0) m.text.select(somewhere(m), somewhere(m));
             switch (pick(5)) {
@@ -145,10 +180,13 @@ TEST(MemoHistory, RandomEditsUndoAndRedoExactly) {
             }
         }
         const std::u16string end = m.all();
+        ASSERT_EQ(heard, end);
         while (m.history.canUndo()) m.history.undo();
         ASSERT_EQ(m.all(), start);
+        ASSERT_EQ(heard, start);
         while (m.history.canRedo()) m.history.redo();
         ASSERT_EQ(m.all(), end);
+        ASSERT_EQ(heard, end);
     }
 }
 

@@ -3,11 +3,13 @@
 
 #include "memo_box.h"
 
+#include <QAccessible>  // whether a screen reader listens
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -41,6 +43,7 @@ constexpr int kMarginRight = 2;
 constexpr int kCaretWidth = 1;
 constexpr int kTabStopSpaces = 8;
 constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
 std::u16string_view u16view(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
@@ -63,6 +66,8 @@ MemoBox::MemoBox(QWidget* parent)
     updateFontMetrics();
     model_.setWrapWidth(wrapWidthForViewport());
 
+    history_.setChangeListener(
+        [this](const tovrek::MemoChange& change) { announceTextChange(this, change); });
     connect(&caretTimer_, &QTimer::timeout, this, &MemoBox::blinkCaret);
     autoScrollTimer_.setInterval(kAutoScrollInterval);
     connect(&autoScrollTimer_, &QTimer::timeout, this, &MemoBox::autoScroll);
@@ -74,16 +79,23 @@ MemoBox::~MemoBox() = default;
 // ---- Text -------------------------------------------------------------------------------
 
 void MemoBox::setText(const QString& text) {
+    const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
     model_.setText(u16view(text));
-    history_.clear();
-    verticalScrollBar()->setValue(0);
-    textChanged();
+    textReplaced(before);
 }
 
 void MemoBox::setLines(std::vector<std::u16string> lines) {
+    const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
     model_.setLines(std::move(lines));
+    textReplaced(before);
+}
+
+// After the text was replaced as a whole: nothing to undo, nothing composed, the top in view.
+void MemoBox::textReplaced(const std::u16string& before) {
     history_.clear();
+    dropPreedit();
     verticalScrollBar()->setValue(0);
+    if (QAccessible::isActive()) announceTextChange(this, {{}, before, model_.text(u"\n")});
     textChanged();
 }
 
@@ -222,6 +234,7 @@ void MemoBox::caretMoved() {
     ensureCaretVisible();
     restartCaretBlink();
     viewport()->update();
+    updateMicroFocus();
     announceCaret(this);
 }
 
@@ -263,32 +276,26 @@ void MemoBox::paintEvent(QPaintEvent* event) {
     const std::size_t first = firstVisibleRow();
     const std::size_t rows = model_.rowCount();
     const int skipped = std::max(0, clip.top() - kMarginTop) / rowHeight_;
+    const bool composing = !preedit_.text.isEmpty();
+    const std::size_t caretRow = composing ? model_.rowOf(model_.caret()) : rows;
     for (std::size_t r = first + static_cast<std::size_t>(skipped); r < rows; ++r) {
         const long long top = kMarginTop + static_cast<long long>(r - first) * rowHeight_;
         if (top > clip.bottom()) break;
-        paintRow(painter, r, static_cast<int>(top), clip);
+        paintRow(painter, r, static_cast<int>(top), clip,
+                 r == caretRow ? model_.caret().column : kNoColumn);
     }
-    const QRect caret = caretRect();
-    if (!preedit_.isEmpty()) {
-        // The composition covers what follows the caret until the input method commits it.
-        QRect composing(caret.topLeft(),
-                        QSize(QFontMetrics(drawFont_).horizontalAdvance(preedit_), rowHeight_));
-        painter.fillRect(composing, palette().color(QPalette::Base));
-        QFont underlined = drawFont_;
-        underlined.setUnderline(true);
-        painter.setFont(underlined);
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(QPoint(caret.left(), caret.top() + ascent_), preedit_);
-        lastPaintedUnits_ += static_cast<std::size_t>(preedit_.size());
-    } else if (caretOn_ && hasFocus()) {
-        painter.fillRect(caret, palette().color(QPalette::Text));
+    if (composing) paintPreedit(painter, clip);
+    if (caretOn_ && hasFocus() && (!composing || preedit_.caretShown)) {
+        painter.fillRect(caretRect(), palette().color(QPalette::Text));
     }
 }
 
 // One row: the selection's background, then each character at the place the model gives it
 // (so that the caret, the mouse and the drawing agree to the pixel). Only the characters
-// inside the clip are drawn.
-void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip) {
+// inside the clip are drawn. From preeditColumn on (when it is in the row) the characters
+// stand right of the composition.
+void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip,
+                       std::size_t preeditColumn) {
     const tovrek::MemoRow row = model_.row(rowIndex);
     const std::u16string& line = model_.line(row.line);
     model_.rowAdvances(rowIndex, advances_);
@@ -308,12 +315,15 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
     const int left = kMarginLeft - horizontalScrollBar()->value();
     const int baseline = top + ascent_;
 
+    auto room = [&](std::size_t c) { return c == preeditColumn ? preedit_.width : 0; };
     int x = left;
     for (std::size_t c = row.begin; c < row.end; ++c) {
+        x += room(c);
         const int advance = advances_[c - row.begin];
         if (c >= selFrom && c < selTo) painter.fillRect(x, top, advance, rowHeight_, highlight);
         x += advance;
     }
+    x += room(row.end);
     if (selTo > line.size() && row.end == line.size() && x <= clip.right()) {
         painter.fillRect(x, top, spaceAdvance_, rowHeight_, highlight);  // the line end
     }
@@ -322,6 +332,7 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
     bool selectedPen = false;
     painter.setPen(text);
     for (std::size_t c = row.begin; c < row.end;) {
+        x += room(c);
         if (x > clip.right()) break;
         std::size_t units = 1;
         char32_t code = line[c];
@@ -344,6 +355,68 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
         x += advance;
         c += units;
     }
+}
+
+// The composition at the caret, each character as the input method's formats show it; where
+// they say nothing, underlined.
+void MemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
+    const QRect at = rectAt(model_.caret());
+    const QFontMetrics metrics(drawFont_);
+    const int baseline = at.top() + ascent_;
+    const int underline =
+        std::min(baseline + std::max(1, metrics.underlinePos()), at.top() + rowHeight_ - 1);
+    const int lineWidth = std::max(1, metrics.lineWidth());
+    const QColor text = palette().color(QPalette::Text);
+    const QString& preedit = preedit_.text;
+    int x = at.left();
+    for (qsizetype i = 0; i < preedit.size();) {
+        if (x > clip.right()) break;
+        qsizetype units = 1;
+        char32_t code = preedit[i].unicode();
+        if (preedit[i].isHighSurrogate() && i + 1 < preedit.size() &&
+            preedit[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(preedit[i], preedit[i + 1]);
+            units = 2;
+        }
+        const int advance = preedit_.advances[static_cast<std::size_t>(i)];
+        if (x + advance >= clip.left()) {
+            QTextCharFormat format;
+            bool formatted = false;
+            for (const Preedit::Format& f : preedit_.formats) {
+                if (i >= f.start && i < f.start + f.length) {
+                    format.merge(f.format);
+                    formatted = true;
+                }
+            }
+            if (format.background().style() != Qt::NoBrush) {
+                painter.fillRect(x, at.top(), advance, rowHeight_, format.background());
+            }
+            const QColor pen =
+                format.foreground().style() != Qt::NoBrush ? format.foreground().color() : text;
+            if (!isControlCharacter(code)) {
+                painter.setPen(pen);
+                painter.drawText(QPoint(x, baseline), preedit.mid(i, units));
+                lastPaintedUnits_ += static_cast<std::size_t>(units);
+            }
+            if (!formatted || format.underlineStyle() != QTextCharFormat::NoUnderline) {
+                painter.fillRect(x, underline, advance, lineWidth, pen);
+            }
+        }
+        x += advance;
+        i += units;
+    }
+}
+
+// The caret, inside the composition while there is one.
+QRect MemoBox::caretRect() const {
+    QRect caret = rectAt(model_.caret());
+    if (!preedit_.text.isEmpty()) {
+        int x = 0;
+        for (int i = 0; i < preedit_.cursor; ++i)
+            x += preedit_.advances[static_cast<std::size_t>(i)];
+        caret.translate(x, 0);
+    }
+    return caret;
 }
 
 QRect MemoBox::rectAt(MemoPosition position) const {
@@ -399,12 +472,14 @@ void MemoBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         updateFontMetrics();
         model_.remeasure();
+        measurePreedit();
         rewrap();
     }
 }
 
 void MemoBox::scrollContentsBy(int, int) {
     viewport()->update();
+    updateMicroFocus(Qt::ImCursorRectangle);
 }
 
 void MemoBox::focusInEvent(QFocusEvent* event) {
@@ -509,9 +584,67 @@ void MemoBox::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         insertTyped(event->commitString());
     }
-    preedit_ = event->preeditString();
+    setPreedit(*event);
     viewport()->update();
+    updateMicroFocus();
     event->accept();
+}
+
+// The composition, where the input method puts the caret in it (at its end unless it says),
+// and the formats of its clauses.
+void MemoBox::setPreedit(const QInputMethodEvent& event) {
+    preedit_ = Preedit{};
+    preedit_.text = event.preeditString();
+    const int length = static_cast<int>(preedit_.text.size());
+    preedit_.cursor = length;
+    for (const QInputMethodEvent::Attribute& a : event.attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preedit_.cursor = std::clamp(a.start, 0, length);
+            preedit_.caretShown = a.length != 0;
+        } else if (a.type == QInputMethodEvent::TextFormat && a.length > 0) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(a.value).toCharFormat();
+            if (format.isValid()) preedit_.formats.push_back({a.start, a.length, format});
+        }
+    }
+    measurePreedit();
+    restartCaretBlink();
+}
+
+// The composition's characters are measured as the model measures the text's, so that the
+// caret in it and the characters it pushes right stand where they are drawn.
+void MemoBox::measurePreedit() {
+    const QString& text = preedit_.text;
+    preedit_.advances.assign(static_cast<std::size_t>(text.size()), 0);
+    preedit_.width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) continue;
+        char32_t code = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        }
+        const int advance = measure(code);
+        preedit_.advances[static_cast<std::size_t>(i)] = advance;
+        preedit_.width += advance;
+    }
+}
+
+// A click ends the composition: the input method commits what it composed (or, without
+// one that answers, the box takes it as typed).
+void MemoBox::commitPreedit() {
+    if (preedit_.text.isEmpty()) return;
+    QGuiApplication::inputMethod()->commit();
+    if (preedit_.text.isEmpty()) return;
+    const QString text = preedit_.text;
+    preedit_ = Preedit{};
+    QGuiApplication::inputMethod()->reset();
+    insertTyped(text);
+}
+
+// The text was replaced: what was being composed belongs to no place in it any more.
+void MemoBox::dropPreedit() {
+    if (preedit_.text.isEmpty()) return;
+    preedit_ = Preedit{};
+    if (hasFocus()) QGuiApplication::inputMethod()->reset();
 }
 
 QVariant MemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -566,9 +699,20 @@ MemoPosition MemoBox::positionAtPoint(QPoint point) const {
 void MemoBox::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
-        setCaret(positionAtPoint(point), event->modifiers() & Qt::ShiftModifier);
+        commitPreedit();
+        const bool extend = event->modifiers() & Qt::ShiftModifier;
+        if (!extend && isThirdClick(point)) {
+            // A third click selects the whole line with its line end; dragging on, lines.
+            sinceDoubleClick_.invalidate();
+            dragBy_ = DragBy::Lines;
+            std::tie(unitStart_, unitEnd_) = unitAt(positionAtPoint(point));
+            select(unitStart_, unitEnd_);
+            publishSelection();
+        } else {
+            setCaret(positionAtPoint(point), extend);
+            dragBy_ = DragBy::Characters;
+        }
         dragging_ = true;
-        byWords_ = false;
         dragPoint_ = point;
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
@@ -594,27 +738,51 @@ void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    model_.selectWordAt(positionAtPoint(event->position().toPoint()));
-    std::tie(wordStart_, wordEnd_) = model_.selection();
-    dragging_ = true;  // dragging on selects whole words
-    byWords_ = true;
-    caretMoved();
+    const QPoint point = event->position().toPoint();
+    sinceDoubleClick_.start();
+    doubleClickPoint_ = point;
+    dragBy_ = DragBy::Words;  // dragging on selects whole words
+    std::tie(unitStart_, unitEnd_) = unitAt(positionAtPoint(point));
+    dragging_ = true;
+    select(unitStart_, unitEnd_);
     publishSelection();
 }
 
-// The selection from the point the drag began (a character, or the word double-clicked) to
-// the position, which a drag by words moves to the word's far end.
+// A press soon after a double click, near where it was, as the platform times double
+// clicks.
+bool MemoBox::isThirdClick(QPoint point) const {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    return sinceDoubleClick_.isValid() &&
+           sinceDoubleClick_.elapsed() < hints->mouseDoubleClickInterval() &&
+           (point - doubleClickPoint_).manhattanLength() < hints->startDragDistance();
+}
+
+// The word, or the line with its line end, at the position: what a drag by words or lines
+// takes whole.
+std::pair<MemoPosition, MemoPosition> MemoBox::unitAt(MemoPosition position) {
+    if (dragBy_ == DragBy::Lines) {
+        const std::size_t line = position.line;
+        const MemoPosition end = line + 1 < model_.lineCount()
+                                     ? MemoPosition{line + 1, 0}
+                                     : MemoPosition{line, model_.line(line).size()};
+        return {{line, 0}, end};
+    }
+    model_.selectWordAt(position);
+    return model_.selection();
+}
+
+// The selection from the point the drag began (a character, or the word or line clicked) to
+// the position, which a drag by words or lines moves to the far end of its word or line.
 void MemoBox::extendSelectionTo(MemoPosition to) {
-    if (!byWords_) {
+    if (dragBy_ == DragBy::Characters) {
         if (to != model_.caret()) setCaret(to, true);
         return;
     }
-    model_.selectWordAt(to);
-    const auto [start, end] = model_.selection();
-    if (to < wordStart_) {
-        model_.select(wordEnd_, start);
+    const auto [start, end] = unitAt(to);
+    if (to < unitStart_) {
+        model_.select(unitEnd_, start);
     } else {
-        model_.select(wordStart_, std::max(end, wordEnd_));
+        model_.select(unitStart_, std::max(end, unitEnd_));
     }
     caretMoved();
 }

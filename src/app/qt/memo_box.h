@@ -9,13 +9,16 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <cstddef>  // UTF-16 unit counts
 #include <string>   // lines
+#include <utility>  // std::pair
 #include <vector>   // lines
 
 #include "memo_history.h"  // undo and redo
@@ -83,6 +86,7 @@ private:
     bool editByKey(QKeyEvent* event);
     bool takesShortcut(QKeyEvent* event) const;
     void insertTyped(const QString& text);
+    void textReplaced(const std::u16string& before);
     // Text and layout
     void updateFontMetrics();
     int measure(char32_t c) const;
@@ -95,11 +99,21 @@ private:
     void setFirstVisibleRow(std::size_t row);
     void publishSelection() const;
     // Painting
-    void paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip);
-    QRect caretRect() const { return rectAt(model_.caret()); }
+    void paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip,
+                  std::size_t preeditColumn);
+    void paintPreedit(QPainter& painter, const QRect& clip);
+    QRect caretRect() const;
     void restartCaretBlink();
     void blinkCaret();
+    // Input methods
+    void setPreedit(const QInputMethodEvent& event);
+    void measurePreedit();
+    void commitPreedit();
+    void dropPreedit();
     // Mouse
+    enum class DragBy { Characters, Words, Lines };
+    bool isThirdClick(QPoint point) const;
+    std::pair<tovrek::MemoPosition, tovrek::MemoPosition> unitAt(tovrek::MemoPosition position);
     void dragTo(QPoint point);
     void extendSelectionTo(tovrek::MemoPosition to);
     void autoScroll();
@@ -119,7 +133,24 @@ private:
     QTimer autoScrollTimer_;
     QPoint dragPoint_;
     bool dragging_ = false;
-    bool byWords_ = false;  // the drag began with a double click
-    tovrek::MemoPosition wordStart_, wordEnd_;
-    QString preedit_;  // what an input method is composing, shown at the caret
+    DragBy dragBy_ = DragBy::Characters;        // a double click drags by words, a triple by lines
+    tovrek::MemoPosition unitStart_, unitEnd_;  // the word or line the drag began on
+    QElapsedTimer sinceDoubleClick_;            // a click soon after is the third
+    QPoint doubleClickPoint_;
+
+    // What an input method is composing: shown at the caret, pushing the rest of the
+    // caret's row right, until the input method commits it.
+    struct Preedit {
+        struct Format {
+            int start, length;
+            QTextCharFormat format;
+        };
+        QString text;
+        std::vector<int> advances;  // of each UTF-16 unit, as the model measures them
+        int width = 0;
+        int cursor = 0;  // the caret's place in the text
+        bool caretShown = true;
+        std::vector<Format> formats;  // the input method's look of its clauses
+    };
+    Preedit preedit_;
 };

@@ -8,15 +8,22 @@
 #include <QString>
 #include <algorithm>  // std::clamp, std::min
 #include <climits>    // INT_MAX
+#include <memory>     // the event made
 #include <string>
+#include <string_view>
 
 #include "memo_box.h"
+#include "memo_history.h"  // tovrek::MemoChange
 
 namespace {
 
 using tovrek::MemoPosition;
 
 constexpr std::size_t kLineEnd = 1;  // "\n" between lines
+
+QString toQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class MemoBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -137,4 +144,23 @@ void announceCaret(MemoBox* box) {
         box, static_cast<int>(std::min<std::size_t>(
                  box->model().offsetOf(box->model().caret(), kLineEnd), INT_MAX)));
     QAccessible::updateAccessibility(&event);
+}
+
+std::unique_ptr<QAccessibleTextCursorEvent> textChangeEvent(MemoBox* box,
+                                                            const tovrek::MemoChange& change) {
+    const int at = static_cast<int>(
+        std::min<std::size_t>(box->model().offsetOf(change.from, kLineEnd), INT_MAX));
+    if (change.removed.empty()) {
+        return std::make_unique<QAccessibleTextInsertEvent>(box, at, toQString(change.inserted));
+    }
+    if (change.inserted.empty()) {
+        return std::make_unique<QAccessibleTextRemoveEvent>(box, at, toQString(change.removed));
+    }
+    return std::make_unique<QAccessibleTextUpdateEvent>(box, at, toQString(change.removed),
+                                                        toQString(change.inserted));
+}
+
+void announceTextChange(MemoBox* box, const tovrek::MemoChange& change) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::updateAccessibility(textChangeEvent(box, change).get());
 }

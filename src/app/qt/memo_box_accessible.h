@@ -3,7 +3,13 @@
 // own text box.
 #pragma once
 
+#include <memory>  // the event made
+
 class MemoBox;
+class QAccessibleTextCursorEvent;
+namespace tovrek {
+struct MemoChange;
+}
 
 // Makes the accessibility of every MemoBox ours (once; later calls do nothing).
 void installMemoBoxAccessibility();
@@ -11,3 +17,12 @@ void installMemoBoxAccessibility();
 // Tells a screen reader that the caret moved (nothing when none listens); it reads the text
 // around the caret through the box's text interface.
 void announceCaret(MemoBox* box);
+
+// Tells a screen reader what an edit removed and inserted (nothing when none listens). It
+// costs the edit's texts and the lines before it, never the text as a whole.
+void announceTextChange(MemoBox* box, const tovrek::MemoChange& change);
+
+// The event that tells it, in the offsets of the box's text interface: an insertion, a
+// removal, or both at once.
+std::unique_ptr<QAccessibleTextCursorEvent> textChangeEvent(MemoBox* box,
+                                                            const tovrek::MemoChange& change);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 #include <functional>
 #include <iterator>  // std::size
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "memo_box.h"
+#include "memo_box_accessible.h"
+#include "memo_history.h"
 
 using tovrek::MemoPosition;
 
@@ -243,6 +246,33 @@ TEST_F(MemoBoxTest, MouseClickDragShiftClickAndDoubleClick) {
     mouse(QEvent::MouseButtonRelease, pointOf({0, 1}), Qt::NoButton);
 }
 
+TEST_F(MemoBoxTest, TripleClickSelectsTheLineAndDragsByLines) {
+    setText("alpha beta\nsecond line\nthird", {0, 0});
+    const QPoint at = pointOf({1, 3});
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{1, 0}, MemoPosition{1, 6}));
+
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{1, 0}, MemoPosition{2, 0}))
+        << "the whole line with its line end";
+    mouse(QEvent::MouseMove, pointOf({0, 2}), Qt::LeftButton);
+    EXPECT_EQ(memo().anchor(), (MemoPosition{2, 0}));
+    EXPECT_EQ(memo().caret(), (MemoPosition{0, 0}));
+    mouse(QEvent::MouseMove, pointOf({2, 1}), Qt::LeftButton);
+    EXPECT_EQ(memo().selection(), std::make_pair(MemoPosition{1, 0}, MemoPosition{2, 5}))
+        << "the last line has no line end";
+    mouse(QEvent::MouseButtonRelease, pointOf({2, 1}), Qt::NoButton);
+
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    EXPECT_EQ(memo().caret(), (MemoPosition{1, 3})) << "a fourth click is a click";
+    EXPECT_FALSE(memo().hasSelection());
+}
+
 TEST_F(MemoBoxTest, DraggingBelowTheBoxScrollsAndSelects) {
     QStringList lines;
     for (int i = 0; i < 60; ++i) lines.append(QString("line %1").arg(i));
@@ -359,6 +389,62 @@ TEST_F(MemoBoxTest, InputMethodCommitsAtTheCaret) {
     EXPECT_EQ(box->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 }
 
+// What is composed stands at the caret, underlined, and the rest of the row moves right by
+// its width; the caret (and so the candidate window) follows the input method's cursor.
+TEST_F(MemoBoxTest, PreeditStandsInlineAndPushesTheRowRight) {
+    setText("abcdef\nnext", {0, 2});
+    auto caretAt = [&] { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect(); };
+    auto compose = [&](const QString& text, QList<QInputMethodEvent::Attribute> attributes) {
+        QInputMethodEvent e(text, attributes);
+        QApplication::sendEvent(box.get(), &e);
+    };
+    const QRect caret = caretAt();
+    const QImage before = box->viewport()->grab().toImage();
+
+    compose(QString::fromUtf16(u"に"), {});
+    const int first = caretAt().left() - caret.left();
+    EXPECT_GT(first, 0);
+    QTextCharFormat converted;
+    converted.setBackground(Qt::red);
+    compose(QString::fromUtf16(u"にほん"), {{QInputMethodEvent::TextFormat, 0, 1, converted}});
+    const int width = caretAt().left() - caret.left();
+    EXPECT_GT(width, first) << "the caret at the composition's end";
+    EXPECT_EQ(caretAt().top(), caret.top());
+    compose(QString::fromUtf16(u"にほん"), {{QInputMethodEvent::Cursor, 1, 1, {}},
+                                            {QInputMethodEvent::TextFormat, 0, 1, converted}});
+    EXPECT_EQ(caretAt().left(), caret.left() + first) << "the caret where the input method says";
+    EXPECT_EQ(box->text(), "abcdef\nnext");
+
+    const QImage after = box->viewport()->grab().toImage();
+    EXPECT_EQ(box->lastPaintedUnits(), 13u) << "the rows and the composition, once";
+    const QRect view = box->viewport()->rect();
+    const QPoint row = caret.topLeft() - box->viewport()->pos();
+    const int from = row.x() + 1;  // past the caret
+    const QRect pushed(from + width, row.y(), view.width() - from - width, caret.height());
+    EXPECT_EQ(after.copy(pushed), before.copy(pushed.translated(-width, 0)))
+        << "what follows the caret moved right by the composition's width";
+    EXPECT_EQ(after.copy(pushed.translated(0, caret.height())),
+              before.copy(pushed.translated(0, caret.height())))
+        << "the next row stays";
+    bool red = false;
+    for (int x = row.x(); x < row.x() + first; ++x)
+        red |= after.pixelColor(x, row.y() + 1) == Qt::red;
+    EXPECT_TRUE(red) << "the converted clause shows the input method's format";
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(box.get(), &commit);
+    EXPECT_EQ(box->text(), QString::fromUtf16(u"ab日本cdef\nnext"));
+    EXPECT_EQ(caretAt(), box->rectAt(memo().caret()).translated(box->viewport()->pos()));
+
+    compose("x", {});
+    mouse(QEvent::MouseButtonPress, pointOf({1, 1}), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, pointOf({1, 1}), Qt::NoButton);
+    EXPECT_EQ(box->text(), QString::fromUtf16(u"ab日本xcdef\nnext"))
+        << "a click elsewhere commits what was composed";
+    EXPECT_EQ(memo().caret(), (MemoPosition{1, 1}));
+}
+
 TEST_F(MemoBoxTest, ScreenReadersReadTheTextCaretAndSelection) {
     setText("ab\ncd", {1, 1});
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.get());
@@ -386,6 +472,39 @@ TEST_F(MemoBoxTest, ScreenReadersReadTheTextCaretAndSelection) {
     const QRect second = text->characterRect(1);
     EXPECT_GT(second.width(), 1);
     EXPECT_EQ(text->offsetAtPoint(second.center() - QPoint(second.width() / 4, 0)), 1);
+}
+
+// The offscreen platform has no screen reader (QAccessible::isActive() stays false there),
+// so the events are checked as made: kind, flat offset and texts.
+TEST_F(MemoBoxTest, ScreenReadersAreToldWhatAnEditChanged) {
+    setText("ab\ncd", {0, 0});
+    const struct {
+        tovrek::MemoChange change;
+        QAccessible::Event kind;
+        int at;
+        QString removed, inserted;
+    } cases[] = {
+        {{{1, 1}, u"", u"x"}, QAccessible::TextInserted, 4, "", "x"},
+        {{{0, 2}, u"\n", u""}, QAccessible::TextRemoved, 2, "\n", ""},
+        {{{1, 0}, u"cd", u"X\nY"}, QAccessible::TextUpdated, 3, "cd", "X\nY"},
+    };
+    for (const auto& c : cases) {
+        const auto event = textChangeEvent(box.get(), c.change);
+        ASSERT_EQ(event->type(), c.kind);
+        if (c.kind == QAccessible::TextInserted) {
+            const auto* e = static_cast<QAccessibleTextInsertEvent*>(event.get());
+            EXPECT_EQ(std::make_pair(e->changePosition(), e->textInserted()),
+                      std::make_pair(c.at, c.inserted));
+        } else if (c.kind == QAccessible::TextRemoved) {
+            const auto* e = static_cast<QAccessibleTextRemoveEvent*>(event.get());
+            EXPECT_EQ(std::make_pair(e->changePosition(), e->textRemoved()),
+                      std::make_pair(c.at, c.removed));
+        } else {
+            const auto* e = static_cast<QAccessibleTextUpdateEvent*>(event.get());
+            EXPECT_EQ(std::make_tuple(e->changePosition(), e->textRemoved(), e->textInserted()),
+                      std::make_tuple(c.at, c.removed, c.inserted));
+        }
+    }
 }
 
 // Random keys, clicks, drags, resizes and undos on awkward text (pairs, tabs, control
