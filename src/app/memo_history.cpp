@@ -15,12 +15,12 @@ std::u16string withNewlines(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') {
+        if (const std::size_t end = lineEndAt(text, i); end > 0) {
+            i += end - 1;
+            out += u'\n';
+        } else {
             out += text[i];
-            continue;
         }
-        out += u'\n';
-        if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
     }
     return out;
 }

@@ -67,12 +67,11 @@ CharClass classAt(const std::u16string& text, std::size_t column) {
 std::vector<std::u16string> splitLines(std::u16string_view text) {
     std::vector<std::u16string> lines(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        if (const std::size_t end = lineEndAt(text, i); end > 0) {
+            i += end - 1;
             lines.emplace_back();
         } else {
-            lines.back() += c;
+            lines.back() += text[i];
         }
     }
     return lines;

@@ -29,6 +29,14 @@ struct MemoPosition {
     friend auto operator<=>(const MemoPosition&, const MemoPosition&) = default;
 };
 
+// The length of the line end that starts at text[i]: 2 for CR LF, 1 for LF or a lone CR, 0
+// where none does. The text breaks into lines at these, wherever it comes from.
+inline std::size_t lineEndAt(std::u16string_view text, std::size_t i) {
+    if (text[i] == u'\n') return 1;
+    if (text[i] != u'\r') return 0;
+    return i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+}
+
 // One row the box shows: the columns [begin, end) of one line. An empty line has one empty
 // row.
 struct MemoRow {
