@@ -54,4 +54,11 @@ install(FILES ${TOVREK_DOCUMENTS} DESTINATION . COMPONENT archive_documentation 
 install(FILES ${TOVREK_EXAMPLE_SOURCES}
   DESTINATION examples COMPONENT archive_documentation EXCLUDE_FROM_ALL)
 
+# Transitional until examples/ installs by folder: the ready transformation folders.
+install(DIRECTORY examples/windows DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  COMPONENT documentation)
+install(DIRECTORY examples/windows DESTINATION examples
+  COMPONENT archive_documentation EXCLUDE_FROM_ALL)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_transformation_folders.cmake)
+
 include(${CMAKE_CURRENT_LIST_DIR}/release_archive.cmake)
