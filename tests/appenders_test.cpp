@@ -9,6 +9,7 @@
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "non_finite_arguments.h"
 #include "test_access.h"
 #include "test_util.h"
 
@@ -584,4 +585,82 @@ TEST(AppenderSolid4, FoldsApartFromTheReader) {
         ASSERT_EQ(read.EntN, 1);
         EXPECT_EQ(read.EntNo[0].yn, c.readerKind);
     }
+}
+
+// ---- Numbers that are not finite ------------------------------------------------------------
+
+// No appender stores a NaN or an infinity: an entity with one is refused like a degenerate
+// one (nothing stored, no index entry), and A_Mjs keeps the working text size.
+TEST(AppenderRefuse, EveryArgumentThatIsNotFinite) {
+    using V = std::vector<double>;
+    const testutil::RealCall calls[] = {
+        {"A_Line", {0, 0, 1, 1}, [](TJGdata& d, const V& a) { d.A_Line(a[0], a[1], a[2], a[3]); }},
+        {"A_Ten", {1, 2}, [](TJGdata& d, const V& a) { d.A_Ten(a[0], a[1]); }},
+        {"A_Mark",
+         {1, 2, 1, 0},
+         [](TJGdata& d, const V& a) { d.A_Mark(a[0], a[1], a[2], a[3], 3); }},
+        {"A_Circle", {0, 0, 1}, [](TJGdata& d, const V& a) { d.A_Circle(a[0], a[1], a[2]); }},
+        {"A_Arc",
+         {0, 0, 1, 0, 90, 1, 0},
+         [](TJGdata& d, const V& a) { d.A_Arc(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); }},
+        {"A_Text",
+         {0, 0, 1, 0},
+         [](TJGdata& d, const V& a) { d.A_Text(0, a[0], a[1], a[2], a[3], u"t"); }},
+        {"A_Dim",
+         {0, 0, 1, 0, 0, 0, 1, 0},
+         [](TJGdata& d, const V& a) {
+             d.A_Dim(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], u"");
+         }},
+        {"A_Solid2",
+         {0, 0, 1, 0},
+         [](TJGdata& d, const V& a) { d.A_Solid2(a[0], a[1], a[2], a[3]); }},
+        {"A_Solid3",
+         {0, 0, 1, 0, 1, 1},
+         [](TJGdata& d, const V& a) { d.A_Solid3(a[0], a[1], a[2], a[3], a[4], a[5]); }},
+        {"A_Solid4",
+         {0, 0, 1, 0, 1, 1, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.A_Solid4(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"A_Solid4 handing a triangle over",
+         {0, 0, 0, 0, 1, 1, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.A_Solid4(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"A_SolidC",
+         {0, 0, 1, 1, 0, 0, 0},
+         [](TJGdata& d, const V& a) { d.A_SolidC(a[0], a[1], a[2], a[3], a[4], a[5], a[6], 0); }},
+        {"A_SolidD",
+         {0, 0, 1, 1, 0, 0, 0},
+         [](TJGdata& d, const V& a) { d.A_SolidD(a[0], a[1], a[2], a[3], a[4], a[5], a[6], 0); }},
+        {"A_SolidO",
+         {0, 0, 2, 1, 0, 0, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.A_SolidO(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"A_SolidG",
+         {0, 0, 2, 1, 0, 0, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.A_SolidG(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+    };
+    for (const testutil::RealCall& c : calls) {
+        testutil::withEachNonFiniteArgument(c, [&](const TJGdata& d, const std::string& what) {
+            if (what.empty()) {
+                EXPECT_EQ(d.EntN, 1) << c.name << " stores its entity";
+            } else {
+                EXPECT_EQ(d.EntN, 0) << what;
+                EXPECT_EQ(entityCounts(d), std::vector<int>(15, 0)) << what;
+                EXPECT_EQ(d.EntNo.size(), 0u) << what;
+            }
+        });
+    }
+    const testutil::RealCall textSize = {
+        "A_Mjs", {2, 3, 0}, [](TJGdata& d, const V& a) { d.A_Mjs(0, a[0], a[1], a[2], 5, 0); }};
+    testutil::withEachNonFiniteArgument(textSize, [](const TJGdata& d, const std::string& what) {
+        const TJGdata fresh;
+        EXPECT_EQ(d.w_MjsW, what.empty() ? 2.0 : fresh.w_MjsW) << what;
+        EXPECT_EQ(d.w_MjsH, what.empty() ? 3.0 : fresh.w_MjsH) << what;
+        EXPECT_EQ(d.w_MjsC, what.empty() ? 5 : fresh.w_MjsC) << what;
+    });
 }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>   // std::clamp
+#include <climits>     // INT_MAX, INT_MIN
+#include <cstddef>     // std::size_t
+#include <functional>  // the operations of the count table
+#include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"
 #include "test_access.h"
 
 using A = TJGdataTestAccess;
@@ -161,4 +167,140 @@ TEST(DataModel, ColToRgbTable) {
                  {-1, 0},
                  {0, 0}};
     for (const auto& c : cases) EXPECT_EQ(A::ColToRGB(d, c.col), c.rgb) << c.col;
+}
+
+// ---- Counts set from outside --------------------------------------------------------------
+// Every count is a public field. Whatever a caller left in it, the next operation that adds
+// to its table first takes it as 0 <= count <= length, so nothing is written outside a table
+// and every index entry names a record that is there (the sanitizer build sees any overrun).
+
+namespace {
+
+// A table, the operation that adds one element to it, and whether the element added last is
+// the one that operation stored.
+struct CountedTable {
+    std::string name;
+    std::function<int&(TJGdata&)> count;
+    std::function<std::size_t(const TJGdata&)> length;
+    std::function<void(TJGdata&)> add;
+    std::function<bool(const TJGdata&)> addedLast;
+};
+
+// The index entry added last names the last record of the kind.
+template <class Kind>
+bool indexNamesLast(const TJGdata& d) {
+    if (d.EntN < 1 || static_cast<std::size_t>(d.EntN) > d.EntNo.size()) return false;
+    const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(d.EntN) - 1];
+    return e.yn == Kind::code && e.no == Kind::count(d) - 1 && Kind::recordAt(d, e.no);
+}
+
+template <class Kind>
+CountedTable kindTable(std::string how, std::function<void(TJGdata&)> add) {
+    return {std::string(Kind::tableName) + " by " + how,
+            [](TJGdata& d) -> int& { return Kind::count(d); },
+            [](const TJGdata& d) { return Kind::table(d).size(); }, std::move(add),
+            indexNamesLast<Kind>};
+}
+
+std::function<void(TJGdata&)> reading(std::u16string line) {
+    return [line](TJGdata& d) { A::ReadTempLine(d, line); };
+}
+
+std::vector<CountedTable> countedTables() {
+    namespace k = jwwgaibu::kinds;
+    return {
+        kindTable<k::Line>("A_Line", [](TJGdata& d) { d.A_Line(0, 0, 1, 1); }),
+        kindTable<k::Circle>("A_Circle", [](TJGdata& d) { d.A_Circle(0, 0, 1); }),
+        kindTable<k::Arc>("A_Arc", [](TJGdata& d) { d.A_Arc(0, 0, 1, 0, 90, 1, 0); }),
+        kindTable<k::Text>("A_Text", [](TJGdata& d) { d.A_Text(0, 0, 0, 1, 0, u"t"); }),
+        kindTable<k::Point>("A_Ten", [](TJGdata& d) { d.A_Ten(1, 2); }),
+        kindTable<k::Marker>("A_Mark", [](TJGdata& d) { d.A_Mark(1, 2, 1, 0, 3); }),
+        kindTable<k::Dimension>("A_Dim", [](TJGdata& d) { d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"d"); }),
+        kindTable<k::LinearSolid>("A_Solid2", [](TJGdata& d) { d.A_Solid2(0, 0, 1, 0); }),
+        kindTable<k::TriangleSolid>("A_Solid3", [](TJGdata& d) { d.A_Solid3(0, 0, 1, 0, 1, 1); }),
+        kindTable<k::QuadrangleSolid>("A_Solid4",
+                                      [](TJGdata& d) { d.A_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }),
+        kindTable<k::CircleSolid>("A_SolidC",
+                                  [](TJGdata& d) { d.A_SolidC(0, 0, 1, 1, 0, 0, 0, 0); }),
+        kindTable<k::CircumferenceSolid>("A_SolidD",
+                                         [](TJGdata& d) { d.A_SolidD(0, 0, 1, 1, 0, 0, 0, 0); }),
+        kindTable<k::RingSolid1>("A_SolidO",
+                                 [](TJGdata& d) { d.A_SolidO(0, 0, 2, 1, 0, 0, 0, 1); }),
+        kindTable<k::RingSolid2>("A_SolidG",
+                                 [](TJGdata& d) { d.A_SolidG(0, 0, 2, 1, 0, 0, 0, 1); }),
+        kindTable<k::Line>("the reader", reading(u"0 0 1 1")),
+        kindTable<k::Circle>("the reader", reading(u"ci 0 0 5")),
+        kindTable<k::Block>("the reader", reading(u"BL 1 2 name")),
+        kindTable<k::QuadrangleSolid>("the reader", reading(u"sl 0 0 1 0 1 1 0 1")),
+        kindTable<k::RingSolid2>("the reader", reading(u"sg 0 0 2 1 0 0 360 1")),
+        {"EntNo by A_Line", [](TJGdata& d) -> int& { return d.EntN; },
+         [](const TJGdata& d) { return d.EntNo.size(); }, [](TJGdata& d) { d.A_Line(0, 0, 1, 1); },
+         indexNamesLast<jwwgaibu::kinds::Line>},
+        {"EntNo by AddEntNo", [](TJGdata& d) -> int& { return d.EntN; },
+         [](const TJGdata& d) { return d.EntNo.size(); }, [](TJGdata& d) { A::AddEntNo(d, 5, 77); },
+         [](const TJGdata& d) {
+             return d.EntN >= 1 && d.EntNo[static_cast<std::size_t>(d.EntN) - 1].no == 77;
+         }},
+        {"t_Mem by SendMem", [](TJGdata& d) -> int& { return d.t_MemN; },
+         [](const TJGdata& d) { return d.t_Mem.size(); }, [](TJGdata& d) { d.SendMem(u"new"); },
+         [](const TJGdata& d) {
+             return d.t_MemN >= 1 && d.t_Mem[static_cast<std::size_t>(d.t_MemN) - 1] == u"new";
+         }},
+        {"t_Mem by S_Line", [](TJGdata& d) -> int& { return d.t_MemN; },
+         [](const TJGdata& d) { return d.t_Mem.size(); }, [](TJGdata& d) { d.S_Line(0, 0, 7, 7); },
+         [](const TJGdata& d) {
+             return d.t_MemN >= 1 && d.t_Mem[static_cast<std::size_t>(d.t_MemN) - 1] == u"0 0 7 7";
+         }},
+        {"t_PLine by S_PLineSet", [](TJGdata& d) -> int& { return d.t_PLineN; },
+         [](const TJGdata& d) { return d.t_PLine.size(); },
+         [](TJGdata& d) { d.S_PLineSet(0, 0, 7, 7); },
+         [](const TJGdata& d) {
+             return d.t_PLineN >= 1 && d.t_PLine[static_cast<std::size_t>(d.t_PLineN) - 1].x2 == 7;
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(DataModel, CountsOutsideTheirTablesAreTakenWithinThemBeforeGrowth) {
+    const int badCounts[] = {-1, -1000, INT_MIN, 1, 999, 1000, 1001, 5000, INT_MAX - 1, INT_MAX};
+    for (const CountedTable& table : countedTables()) {
+        for (const int filled : {0, 3}) {  // an empty table, and one that holds three
+            for (const int bad : badCounts) {
+                SCOPED_TRACE(table.name + ", " + std::to_string(filled) + " stored, count " +
+                             std::to_string(bad));
+                TJGdata d;
+                for (int i = 0; i < filled; ++i) table.add(d);
+                const auto before = static_cast<long long>(table.length(d));
+                table.count(d) = bad;
+                table.add(d);
+                table.add(d);  // and once more from the count the first one left
+                const int count = table.count(d);
+                EXPECT_EQ(count, std::clamp<long long>(bad, 0, before) + 2);
+                EXPECT_LE(static_cast<std::size_t>(count), table.length(d));
+                EXPECT_TRUE(table.addedLast(d));
+                EXPECT_LE(static_cast<std::size_t>(d.EntN), d.EntNo.size());
+            }
+        }
+    }
+}
+
+TEST(DataModel, ReemissionAndSavingReadNoPositionBeyondACount) {
+    // Counts set far beyond or below the tables after storing: re-emission and the save walk
+    // only the positions that exist.
+    for (const int bad : {-1, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(bad);
+        TJGdata d;
+        d.A_Line(0, 0, 1, 1);
+        d.A_Text(0, 0, 0, 1, 0, u"t");
+        d.EntN = bad;
+        d.EntLineN = bad;
+        d.EntTextN = bad;
+        d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        d.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
+        d.t_MemN = bad;
+        d.SendMem(u"last");
+        EXPECT_GE(d.t_MemN, 1);
+        EXPECT_LE(static_cast<std::size_t>(d.t_MemN), d.t_Mem.size());
+    }
 }

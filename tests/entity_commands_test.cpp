@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>  // std::find, std::count
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "non_finite_arguments.h"
 #include "test_access.h"
+#include "test_util.h"
 
 namespace {
 
@@ -365,3 +368,108 @@ TEST(EntityState, EntityCommandsLeaveAttributesAlone) {
 }
 
 }  // namespace
+
+// A NaN or an infinity would be written as a number the host reads as 0 (a NaN radius passes
+// every "too small" test), so an entity with one is refused like a degenerate one. Each row's
+// valid arguments queue its entity; each variant with one of them not finite queues nothing.
+TEST(EntityCommandsRefuse, EveryArgumentThatIsNotFinite) {
+    using V = std::vector<double>;
+    const testutil::RealCall calls[] = {
+        {"S_Line", {0, 0, 1, 1}, [](TJGdata& d, const V& a) { d.S_Line(a[0], a[1], a[2], a[3]); }},
+        {"S_PLineSet and S_PLine",
+         {0, 0, 1, 1},
+         [](TJGdata& d, const V& a) {
+             d.S_PLineSet(a[0], a[1], a[2], a[3]);
+             d.S_PLine();
+         }},
+        {"S_Ten", {1, 2}, [](TJGdata& d, const V& a) { d.S_Ten(a[0], a[1]); }},
+        {"S_Mark",
+         {1, 2, 1, 0},
+         [](TJGdata& d, const V& a) { d.S_Mark(a[0], a[1], a[2], a[3], 3); }},
+        {"S_Circle", {0, 0, 1}, [](TJGdata& d, const V& a) { d.S_Circle(a[0], a[1], a[2]); }},
+        {"S_Arc",
+         {0, 0, 1, 0, 90, 1, 0},
+         [](TJGdata& d, const V& a) { d.S_Arc(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); }},
+        {"S_Text",
+         {0, 0, 1, 0},
+         [](TJGdata& d, const V& a) { d.S_Text(0, a[0], a[1], a[2], a[3], u"t"); }},
+        {"S_Dim",
+         {0, 0, 1, 0, 0, 0, 1, 0},
+         [](TJGdata& d, const V& a) {
+             d.S_Dim(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], u"");
+         }},
+        {"S_Solid2",
+         {0, 0, 1, 0},
+         [](TJGdata& d, const V& a) { d.S_Solid2(a[0], a[1], a[2], a[3]); }},
+        {"S_Solid3",
+         {0, 0, 1, 0, 1, 1},
+         [](TJGdata& d, const V& a) { d.S_Solid3(a[0], a[1], a[2], a[3], a[4], a[5]); }},
+        {"S_Solid4",
+         {0, 0, 1, 0, 1, 1, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.S_Solid4(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"S_Solid4 handing a triangle over",
+         {0, 0, 0, 0, 1, 1, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.S_Solid4(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"S_SolidC",
+         {0, 0, 1, 1, 0, 0, 0},
+         [](TJGdata& d, const V& a) { d.S_SolidC(a[0], a[1], a[2], a[3], a[4], a[5], a[6], 0); }},
+        {"S_SolidD",
+         {0, 0, 1, 1, 0, 0, 0},
+         [](TJGdata& d, const V& a) { d.S_SolidD(a[0], a[1], a[2], a[3], a[4], a[5], a[6], 0); }},
+        {"S_SolidO",
+         {0, 0, 2, 1, 0, 0, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.S_SolidO(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"S_SolidG",
+         {0, 0, 2, 1, 0, 0, 0, 1},
+         [](TJGdata& d, const V& a) {
+             d.S_SolidG(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+         }},
+        {"S_Mjs of a free size",
+         {2, 3, 0},
+         [](TJGdata& d, const V& a) { d.S_Mjs(0, a[0], a[1], a[2], 1, 0); }},
+        {"S_Area",
+         {0, 0, 10, 10},
+         [](TJGdata& d, const V& a) {
+             d.AreaX1 = a[0];
+             d.AreaY1 = a[1];
+             d.AreaX2 = a[2];
+             d.AreaY2 = a[3];
+             d.S_Area();
+         }},
+    };
+    for (const testutil::RealCall& c : calls) {
+        testutil::withEachNonFiniteArgument(c, [&](const TJGdata& d, const std::string& what) {
+            if (what.empty()) {
+                EXPECT_GT(d.t_MemN, 0) << c.name << " queues its entity";
+            } else {
+                EXPECT_EQ(queued(d), Entries{}) << what;
+                EXPECT_EQ(d.t_PLineN, 0) << what;
+            }
+        });
+    }
+}
+
+// Stored records a caller filled with a NaN or an infinity are re-emitted as nothing, the
+// way their commands refuse them; the finite records around them still go out.
+TEST(EntityCommandsRefuse, StoredRecordsThatAreNotFiniteAreNotReemitted) {
+    TJGdata d;
+    d.A_Line(0, 0, 1, 1);
+    d.A_Circle(0, 0, 1);
+    d.A_Line(0, 0, 2, 2);
+    d.EntLine[0].x2 = std::numeric_limits<double>::quiet_NaN();
+    d.EntCirc[0].cr = std::numeric_limits<double>::infinity();
+    d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+    for (const std::u16string& entry : queued(d)) {
+        EXPECT_EQ(entry.find(u"nan"), std::u16string::npos) << testutil::toUtf8(entry);
+        EXPECT_FALSE(entry.starts_with(u"ci")) << testutil::toUtf8(entry);
+    }
+    const Entries entries = queued(d);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), u"0 0 2 2"), entries.end());
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), u"0 0 1 1"), 0);
+}

@@ -1,31 +1,24 @@
 // Working-attribute setters and entity appenders: the A_ operations that change the working
 // attributes and add entities straight to the in-memory tables, without the exchange file.
-// Every appender tests its geometry first, so a rejected entity changes nothing at all.
+// Every appender tests its geometry first, so a rejected entity (degenerate, or with a value
+// that is no finite number) changes nothing at all.
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"    // the table of each kind
 #include "geometry_tests.h"  // coincide, radiusTooSmall ...
-#include "table_growth.h"
-#include "text_style.h"    // applyWorkingTextStyle
-#include "value_limits.h"  // the accepted ranges
+#include "text_style.h"      // applyWorkingTextStyle
+#include "value_limits.h"    // the accepted ranges
 
 // ---- Shared steps of every append ---------------------------------------------------------
-// Each append runs AddEntNo(code, count) first, so the index entry names the new record's
-// position, then takes a fresh zero-filled record from freshRecord and fills its att with
-// GetWorkAttr before its own fields.
+// Each append takes a fresh zero-filled record from its kind's append (which adds the index
+// entry naming the record's position first) and fills its att with GetWorkAttr before its
+// own fields.
 
 namespace {
 
 using namespace jwwgaibu;  // kinds, value limits
 using Geometry = AppenderGeometry;
-
-template <class Kind>
-typename Kind::Record& freshRecord(TJGdata& d) {
-    typename Kind::Record& rec = growTable(Kind::table(d), Kind::count(d));
-    rec = typename Kind::Record{};  // zero-filled even if the slot held something before
-    return rec;
-}
 
 }  // namespace
 
@@ -66,6 +59,7 @@ void TJGdata::A_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
             col = CurMjsC;
         }
     }
+    if (!allFinite(mw, mh, md)) return;  // no size that is not a number is stored
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -111,9 +105,9 @@ void TJGdata::A_Attr(int att) {
 // ---- Appenders ----------------------------------------------------------------------------
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+    if (!allFinite(ax1, ay1, ax2, ay2)) return;
     if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
-    AddEntNo(kinds::Line::code, kinds::Line::count(*this));
-    TJwwEntLine& rec = freshRecord<kinds::Line>(*this);
+    TJwwEntLine& rec = kinds::Line::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.x1 = ax1;
     rec.y1 = ay1;
@@ -122,8 +116,8 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Ten(double ax, double ay) {
-    AddEntNo(kinds::Point::code, kinds::Point::count(*this));
-    TJwwEntPnt& rec = freshRecord<kinds::Point>(*this);
+    if (!allFinite(ax, ay)) return;
+    TJwwEntPnt& rec = kinds::Point::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -131,8 +125,8 @@ void TJGdata::A_Ten(double ax, double ay) {
 }
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
-    AddEntNo(kinds::Marker::code, kinds::Marker::count(*this));
-    TJwwEntMark& rec = freshRecord<kinds::Marker>(*this);
+    if (!allFinite(ax, ay, abai, aang)) return;
+    TJwwEntMark& rec = kinds::Marker::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -143,9 +137,9 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
 }
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
+    if (!allFinite(ax, ay, ar)) return;
     if (Geometry::radiusTooSmall(ar)) return;
-    AddEntNo(kinds::Circle::code, kinds::Circle::count(*this));
-    TJwwEntCircle& rec = freshRecord<kinds::Circle>(*this);
+    TJwwEntCircle& rec = kinds::Circle::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -154,9 +148,9 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
+    if (!allFinite(ax, ay, ar, asa, aea, ah, aka)) return;
     if (Geometry::radiusTooSmall(ar)) return;
-    AddEntNo(kinds::Arc::code, kinds::Arc::count(*this));
-    TJwwEntArc& rec = freshRecord<kinds::Arc>(*this);
+    TJwwEntArc& rec = kinds::Arc::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -169,11 +163,11 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
                      const std::u16string& am) {
+    if (!allFinite(ax1, ay1, ax2, ay2)) return;
     if (textKeyword(ano).empty()) ano = 0;  // a number no text kind has
     if (Geometry::nullVector(ax2, ay2)) return;
     if (StripSpaces(am).empty()) return;
-    AddEntNo(kinds::Text::code, kinds::Text::count(*this));
-    TJwwEntText& rec = freshRecord<kinds::Text>(*this);
+    TJwwEntText& rec = kinds::Text::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.no = ano;
     applyWorkingTextStyle(*this, rec);
@@ -186,14 +180,14 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
 
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
+    if (!allFinite(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2)) return;
     if (Geometry::coincide(lx1, ly1, lx2, ly2)) return;
     if (Geometry::nullVector(tx2, ty2)) return;
     std::u16string text = m;
     if (StripSpaces(m).empty()) {
         text = DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2));
     }
-    AddEntNo(kinds::Dimension::code, kinds::Dimension::count(*this));
-    TJwwEntDim& rec = freshRecord<kinds::Dimension>(*this);
+    TJwwEntDim& rec = kinds::Dimension::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     GetWorkAttr(rec.lin.att);
     rec.lin.CrvNo = 0;
@@ -212,9 +206,9 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+    if (!allFinite(ax1, ay1, ax2, ay2)) return;
     if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
-    AddEntNo(kinds::LinearSolid::code, kinds::LinearSolid::count(*this));
-    TJwwEntSld2& rec = freshRecord<kinds::LinearSolid>(*this);
+    TJwwEntSld2& rec = kinds::LinearSolid::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -224,11 +218,11 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+    if (!allFinite(ax1, ay1, ax2, ay2, ax3, ay3)) return;
     if (Geometry::coincide(ax1, ay1, ax2, ay2) || Geometry::coincide(ax2, ay2, ax3, ay3) ||
         Geometry::coincide(ax3, ay3, ax1, ay1))
         return;
-    AddEntNo(kinds::TriangleSolid::code, kinds::TriangleSolid::count(*this));
-    TJwwEntSld3& rec = freshRecord<kinds::TriangleSolid>(*this);
+    TJwwEntSld3& rec = kinds::TriangleSolid::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -243,14 +237,14 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 // hand-overs are the appenders' own; the reader folds solids by other rules.
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
+    if (!allFinite(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4)) return;
     if (Geometry::coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
     if (Geometry::coincide(ax3, ay3, ax1, ay1)) return;
     if (Geometry::coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
     if (Geometry::coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
     if (Geometry::coincide(ax4, ay4, ax2, ay2)) return;
     if (Geometry::coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    AddEntNo(kinds::QuadrangleSolid::code, kinds::QuadrangleSolid::count(*this));
-    TJwwEntSld4& rec = freshRecord<kinds::QuadrangleSolid>(*this);
+    TJwwEntSld4& rec = kinds::QuadrangleSolid::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -295,38 +289,38 @@ void fillRingSolid(TJwwEntSldD& rec, int color, double ax, double ay, double ar,
 
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
+    if (!allFinite(ax, ay, ar, ah, aka, asa, ada)) return;
     if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-    AddEntNo(kinds::CircleSolid::code, kinds::CircleSolid::count(*this));
-    TJwwEntSldC& rec = freshRecord<kinds::CircleSolid>(*this);
+    TJwwEntSldC& rec = kinds::CircleSolid::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int acod) {
+    if (!allFinite(ax, ay, ar, ah, aka, asa, ada)) return;
     if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 100) return;
-    AddEntNo(kinds::CircumferenceSolid::code, kinds::CircumferenceSolid::count(*this));
-    TJwwEntSldC& rec = freshRecord<kinds::CircumferenceSolid>(*this);
+    TJwwEntSldC& rec = kinds::CircumferenceSolid::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
 
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
+    if (!allFinite(ax, ay, ar, ah, aka, asa, ada, ari)) return;
     if (Geometry::ringRejected(ar, ari, ah)) return;
-    AddEntNo(kinds::RingSolid1::code, kinds::RingSolid1::count(*this));
-    TJwwEntSldD& rec = freshRecord<kinds::RingSolid1>(*this);
+    TJwwEntSldD& rec = kinds::RingSolid1::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
 
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
+    if (!allFinite(ax, ay, ar, ah, aka, asa, ada, ari)) return;
     if (Geometry::ringRejected(ar, ari, ah)) return;
-    AddEntNo(kinds::RingSolid2::code, kinds::RingSolid2::count(*this));
-    TJwwEntSldD& rec = freshRecord<kinds::RingSolid2>(*this);
+    TJwwEntSldD& rec = kinds::RingSolid2::append(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }

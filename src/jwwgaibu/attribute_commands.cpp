@@ -7,8 +7,9 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "command_text.h"  // commandLine, hexText
-#include "value_limits.h"  // the accepted ranges
+#include "command_text.h"    // commandLine, hexText
+#include "geometry_tests.h"  // allFinite
+#include "value_limits.h"    // the accepted ranges
 
 namespace {
 
@@ -45,6 +46,7 @@ void TJGdata::S_Comment(const std::u16string& s) {
 }
 
 void TJGdata::S_Area() {
+    if (!jwwgaibu::allFinite(AreaX1, AreaY1, AreaX2, AreaY2)) return;  // the host would read 0
     SendMem(jwwgaibu::commandLine(u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2}));
 }
 
@@ -133,6 +135,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
         }
     }
     const bool freeSize = mjs == 0;
+    if (freeSize && !allFinite(mw, mh, md)) return;  // a size the host would read as 0
     const bool due = w_FlgMjs || mjs != w_Mjs ||
                      (freeSize && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
     if (!due) return;

@@ -1,7 +1,8 @@
 // Entity commands: the S_ commands that queue one entity each for the host to draw (lines,
 // polylines, points, markers, circles, arcs, texts, dimensions, solids), and the polyline
 // buffer t_PLine. Each command tests its geometry first and queues nothing at all for a
-// degenerate entity. They neither read nor change any attribute state.
+// degenerate entity or one with a value that is no finite number (NaN, an infinity). They neither
+// read nor change any attribute state.
 
 #include <algorithm>  // std::min
 #include <cstddef>    // std::size_t
@@ -36,6 +37,7 @@ std::u16string textCommand(std::u16string_view keyword, double x1, double y1, do
 // ---- Lines and polylines ------------------------------------------------------------------
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+    if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::coincide(x1, y1, x2, y2)) return;
     SendMem(jwwgaibu::commandLine(u"", {x1, y1, x2, y2}));
 }
@@ -49,6 +51,7 @@ void TJGdata::S_PLineEnd() {
 }
 
 void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+    if (!allFinite(px1, py1, px2, py2)) return;
     // Trust the count only as far as the buffer reaches: both fields are public.
     const std::size_t kept =
         t_PLineN > 0 ? std::min(static_cast<std::size_t>(t_PLineN), t_PLine.size()) : 0;
@@ -81,22 +84,26 @@ void TJGdata::S_PLineReset() {
 // ---- Points, markers, circles, arcs -------------------------------------------------------
 
 void TJGdata::S_Ten(double x, double y) {
+    if (!allFinite(x, y)) return;
     SendMem(jwwgaibu::commandLine(u"pt ", {x, y}));
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
+    if (!allFinite(x, y, bai, ang)) return;
     if (!inRange(cod, kMinMarkerCode, kMaxMarkerCode)) cod = kFallbackMarkerCode;
     if (Geometry::nearZero(bai)) bai = 1.0;
     SendMem(jwwgaibu::commandLine(u"pt ", {x, y, bai, ang}) + u' ' + IntToText(cod));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
+    if (!allFinite(x, y, r)) return;
     if (Geometry::radiusTooSmall(r)) return;
     SendMem(jwwgaibu::commandLine(u"ci ", {x, y, r}));
 }
 
 // All seven fields always, a full circle included: the host tells arcs from circles by count.
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+    if (!allFinite(x, y, r, sa, ea, h, ka)) return;
     if (Geometry::circleRejected(r, h)) return;
     SendMem(jwwgaibu::commandLine(u"ci ", {x, y, r, sa, ea, h, ka}));
 }
@@ -104,6 +111,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 // ---- Texts and dimensions -----------------------------------------------------------------
 
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
+    if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::nullVector(x2, y2)) return;
     if (StripSpaces(m).empty()) return;
     SendMem(textCommand(std::u16string(textCommandKeyword(no)) + u' ', x1, y1, x2, y2));
@@ -112,6 +120,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const s
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, const std::u16string& m) {
+    if (!allFinite(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2)) return;
     if (Geometry::coincide(lx1, ly1, lx2, ly2)) return;
     if (Geometry::nullVector(tx2, ty2)) return;
     const std::u16string text =
@@ -127,11 +136,13 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 // No solid line carries a colour: it comes from the colour lines queued before it.
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+    if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::coincide(x1, y1, x2, y2)) return;
     SendMem(jwwgaibu::commandLine(u"sl ", {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (!allFinite(x1, y1, x2, y2, x3, y3)) return;
     if (Geometry::coincide(x1, y1, x2, y2) || Geometry::coincide(x2, y2, x3, y3) ||
         Geometry::coincide(x3, y3, x1, y1))
         return;
@@ -142,6 +153,7 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
 // diagonal corners meet is no area at all.
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
+    if (!allFinite(x1, y1, x2, y2, x3, y3, x4, y4)) return;
     if (Geometry::coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
     if (Geometry::coincide(x3, y3, x1, y1)) return;
     if (Geometry::coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
@@ -153,6 +165,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
+    if (!allFinite(x, y, r, h, ka, sa, da)) return;
     if (Geometry::circleRejected(r, h)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
     SendMem(jwwgaibu::commandLine(u"sc ", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
@@ -160,6 +173,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int cod) {
+    if (!allFinite(x, y, r, h, ka, sa, da)) return;
     if (Geometry::circleRejected(r, h)) return;
     if (cod != 0 && cod != 100) return;
     SendMem(jwwgaibu::commandLine(u"se ", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
@@ -167,12 +181,14 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
+    if (!allFinite(x, y, r, h, ka, sa, da, ri)) return;
     if (Geometry::ringRejected(r, ri, h)) return;
     SendMem(jwwgaibu::commandLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
+    if (!allFinite(x, y, r, h, ka, sa, da, ri)) return;
     if (Geometry::ringRejected(r, ri, h)) return;
     SendMem(jwwgaibu::commandLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
 }

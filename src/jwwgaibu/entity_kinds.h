@@ -13,6 +13,7 @@
 #include <vector>       // the tables
 
 #include "JwwGaibu.h"
+#include "table_growth.h"  // countWithinTable, growTable
 
 namespace jwwgaibu {
 
@@ -44,6 +45,19 @@ struct EntityKind {
         const std::vector<Record>& t = table(d);
         if (no < 0 || no >= count(d) || static_cast<std::size_t>(no) >= t.size()) return nullptr;
         return &t[static_cast<std::size_t>(no)];
+    }
+
+    // Stores a new zero-filled record at the end of the table and returns it, after adding
+    // its entry to the order index through addEntNo (TJGdata::AddEntNo, private to the
+    // callers), naming the position the record takes. The kind's count is brought within its
+    // table first, as growTable brings every count: a count set to anything from outside
+    // never makes an entry name a record that is not there, nor a write outside a table.
+    using AddIndexEntry = void (TJGdata::*)(int kind, int index);
+    static Record& append(TJGdata& d, AddIndexEntry addEntNo) {
+        (d.*addEntNo)(code, countWithinTable(table(d), count(d)));
+        Record& rec = growTable(table(d), count(d));
+        rec = Record{};  // zero-filled even if the slot held something before
+        return rec;
     }
 };
 

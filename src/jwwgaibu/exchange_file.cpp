@@ -156,7 +156,6 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
 }
 
 void TJGdata::SendMem(const std::u16string& s) {
-    if (t_MemN < 0) t_MemN = 0;  // a count set from outside: start afresh rather than overrun
     jwwgaibu::growTable(t_Mem, t_MemN) = s;
 }
 

@@ -6,11 +6,19 @@
 // tighter tolerance, kFoldTolerance.
 #pragma once
 
-#include <cmath>  // std::fabs, std::trunc
+#include <cmath>  // std::fabs, std::trunc, std::isfinite
 
 #include "MyFunc.h"  // PointDistance
 
 namespace jwwgaibu {
+
+// Whether every argument is a finite number. Every entity command and appender refuses an
+// entity with a NaN or infinite value, as it refuses a degenerate one: the comparisons of the
+// tests below are all false for NaN, and the host would read such a number as 0.
+template <class... Values>
+bool allFinite(Values... values) {
+    return (std::isfinite(values) && ...);
+}
 
 // Two corners of a solid record that the reader takes as one point (at most this far apart).
 inline constexpr double kFoldTolerance = 1e-12;

@@ -9,8 +9,7 @@
 #include "entity_kinds.h"    // the table of each kind
 #include "geometry_tests.h"  // kFoldTolerance
 #include "reader_rules.h"
-#include "table_growth.h"  // jwwgaibu::growTable
-#include "text_style.h"    // applyWorkingTextStyle
+#include "text_style.h"  // applyWorkingTextStyle
 
 namespace {
 
@@ -50,9 +49,7 @@ void setCircular(Solid& s, const Fields& f) {
 // attributes, its own fields, then the one-shot values are used up.
 template <class Kind, class Fill>
 void TJGdataReader::storeEntity(TJGdata& d, OneShot used, Fill fill) {
-    int& count = Kind::count(d);
-    d.AddEntNo(Kind::code, count);
-    typename Kind::Record& record = jwwgaibu::growTable(Kind::table(d), count);
+    typename Kind::Record& record = Kind::append(d, &TJGdata::AddEntNo);
     d.GetWorkAttr(record.att);
     fill(record);
     d.w_Attr = 0;

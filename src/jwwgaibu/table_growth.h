@@ -3,14 +3,31 @@
 #pragma once
 
 #include <algorithm>  // std::max
+#include <climits>    // INT_MAX
 #include <cstddef>    // std::size_t
+#include <stdexcept>  // std::length_error for a count that cannot grow
 #include <vector>     // the tables
 
 namespace jwwgaibu {
 
-// Increments count and returns the new last element, growing the table when needed.
+// The counts are public fields a caller may set to anything: a count below 0 is taken as 0,
+// one beyond the table's length as that length, so that only positions that exist are ever
+// taken for data. Returns the count, now 0 <= count <= table.size().
+template <class T>
+int& countWithinTable(const std::vector<T>& table, int& count) {
+    if (count < 0) {
+        count = 0;
+    } else if (static_cast<std::size_t>(count) > table.size()) {
+        count = static_cast<int>(table.size());  // smaller than count, so it fits an int
+    }
+    return count;
+}
+
+// Increments count and returns the new last element, growing the table when needed. The
+// count is first brought within the table; a table of INT_MAX elements cannot grow further.
 template <class T>
 T& growTable(std::vector<T>& table, int& count) {
+    if (countWithinTable(table, count) == INT_MAX) throw std::length_error("table is full");
     ++count;
     const auto needed = static_cast<std::size_t>(count);
     if (count % 1000 == 1 || table.size() < needed) {

@@ -414,7 +414,7 @@ public:
     // one-shot values (w_IPNo, w_Attr, w_CrvNo, w_CrvFl, w_DimFl) stay.
     void S_Init();
     void S_Comment(const std::u16string& s);  // always queues "h#" + s
-    void S_Area();  // always queues "hn" and AreaX1, AreaY1, AreaX2, AreaY2
+    void S_Area();  // "hn" and AreaX1, AreaY1, AreaX2, AreaY2, unless one is not finite
     // "lg" + the group in upper-case hexadecimal of its 32 bits (10 "lgA", -1 "lgFFFFFFFF"),
     // no range check. Writing it sets the layer's force flag: the host takes a layer
     // relative to the group just set, so the next S_Lay writes its line.
@@ -432,7 +432,7 @@ public:
     // CurMjs, and when that is 0 the sizes and colour become CurMjsW, CurMjsH, CurMjsD,
     // CurMjsC. Due also when mjs is 0 and any size or the colour differs (exactly); for a
     // text type 1..10 the sizes and the colour play no part and are not stored. `mode` 1
-    // maps col.
+    // maps col. A free size that is not finite queues and changes nothing.
     void S_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
     void S_Mbs(int mbs);  // "cc" + the text base code; outside 0..8 becomes 0
     // "cn\"$" + the font; an empty font or "<>" means CurFont (possibly empty). Compared
@@ -453,7 +453,8 @@ public:
     // ---- Entity commands (entity_commands.cpp) --------------------------------------------
     // Each queues the lines of one entity, drawn by the host under the attribute lines
     // queued before it; numbers are written with DblToText and IntToText. Each tests its
-    // geometry first and silently queues nothing at all for a degenerate entity. The
+    // geometry first and silently queues nothing at all for a degenerate entity, nor for one
+    // with any coordinate or other real argument that is NaN or infinite. The
     // tolerance is 1e-10: two points coincide when both differences are below it, a radius
     // is too small at or below it (so every negative radius), a value or a direction vector
     // is nothing when its magnitude (each component) is at most it. They read and change no
@@ -467,8 +468,8 @@ public:
     // more are "pl", the lines, "#". The buffer stays (call again for the same polyline).
     void S_PLine();
     void S_PLineReset();             // empties the segment buffer
-    void S_Ten(double x, double y);  // "pt x y": a point, never rejected
-    // "pt x y bai ang cod": a point marker, never rejected. A code outside -7..11 is
+    void S_Ten(double x, double y);  // "pt x y": a point, rejected only when not finite
+    // "pt x y bai ang cod": a point marker, rejected only when not finite. A code outside -7..11 is
     // written as -3, a scale factor bai near zero as 1.
     void S_Mark(double x, double y, double bai, double ang, int cod);
     void S_Circle(double x, double y, double r);  // "ci x y r"; not for a too small radius
@@ -516,10 +517,10 @@ public:
     // host until the entities are re-emitted (S_EntAll, S_EntAllp). A `mode` of 1 maps a
     // colour or line-type number as for the S_ commands. An appender rejects degenerate
     // geometry by the tests of the matching S_ command (compared in double precision, so a
-    // radius of exactly 1e-10 is too small here) unless noted, and then changes nothing at
-    // all. A stored record's att comes from the working attributes (w_IPNo and w_Attr as
-    // they stand), fields it does not set are 0, and an appended line never belongs to a
-    // polyline.
+    // radius of exactly 1e-10 is too small here) unless noted, and a real argument that is
+    // NaN or infinite as that command does; it then changes nothing at all. A stored record's att
+    // comes from the working attributes (w_IPNo and w_Attr as they stand), fields it does not set
+    // are 0, and an appended line never belongs to a polyline.
 
     void A_LGrp(int lgrp);          // w_LGrp, unchecked
     void A_Lay(int lay);            // w_Lay, unchecked
@@ -528,7 +529,7 @@ public:
     void A_Wid(int wid);            // w_Wid; -1 means CurWid, then outside 0..30000 is 0
     // The working text type and free size, all five stored whatever mjs is; a mjs outside
     // 0..10 becomes CurMjs (and when that is 0, the sizes and colour become the Cur ones).
-    // aCol := the RGB value of col.
+    // aCol := the RGB value of col. Sizes that are not all finite change nothing.
     void A_Mjs(int mjs, double mw, double mh, double md, int col, int mode);
     void A_Mbs(int mbs);                     // w_Mbs; outside 0..8 becomes 0
     void A_Font(const std::u16string& fnt);  // w_Font; empty or "<>" means CurFont
