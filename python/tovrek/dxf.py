@@ -15,14 +15,22 @@ description, such as "1/100").
 
 import collections
 import dataclasses
+import functools
 import itertools
 import math
 import re
 
 import ezdxf
 from ezdxf import colors as _colors
+from ezdxf import path as _path
+from ezdxf import recover
+from ezdxf.math import ConstructionEllipse, Vec3
+from ezdxf.math.triangulation import mapbox_earcut_2d
 
 from . import HOST_COLOURS, Kind
+from .dxf_fonts import font_file, split_vertical
+from .dxf_geometry import (CHORD_TOLERANCE, FULL_TURN_TOLERANCE, curve_of, host_ellipse,
+                           param_span, polylines, text_placement)
 
 APPID = "TOVREK"
 
@@ -50,12 +58,16 @@ def rgb_of_value(value):
     return (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
 
 
+_ACI_RGB = [(i, _colors.int2rgb(_colors.DXF_DEFAULT_COLORS[i])) for i in range(1, 256)
+            if i != 7]
+
+
+@functools.lru_cache(maxsize=4096)
 def nearest_aci(rgb):
-    """The DXF colour number (1..255, not 7) nearest to an RGB colour."""
-    def distance(index):
-        r, g, b = _colors.int2rgb(_colors.DXF_DEFAULT_COLORS[index])
-        return (r - rgb[0]) ** 2 + (g - rgb[1]) ** 2 + (b - rgb[2]) ** 2
-    return min((i for i in range(1, 256) if i != 7), key=distance)
+    """The DXF colour number (1..255, not 7) nearest to an RGB colour (r, g, b)."""
+    rgb = tuple(rgb)
+    return min(_ACI_RGB, key=lambda entry: (entry[1][0] - rgb[0]) ** 2
+               + (entry[1][1] - rgb[1]) ** 2 + (entry[1][2] - rgb[2]) ** 2)[0]
 
 
 def dxf_colour(col, solid_rgb=None):
@@ -68,6 +80,16 @@ def dxf_colour(col, solid_rgb=None):
         return 7, None
     rgb = HOST_COLOURS[col]
     return nearest_aci(rgb), rgb
+
+
+def colour_from_dxf(aci, rgb, solid_rgb=None):
+    """The host colour number an import takes for a DXF colour and true colour (the first
+    host colour of that RGB; black for colour 7); a solid's true colour is colour 10."""
+    if solid_rgb is not None:
+        return SOLID_RGB_COLOUR
+    if rgb is not None:
+        return _HOST_COLOUR_OF_RGB.get(tuple(rgb))
+    return 2 if aci == 7 else None
 
 
 def line_weight(wid):
@@ -139,6 +161,7 @@ class Result:
     of a type it does not take)."""
     written: collections.Counter = dataclasses.field(default_factory=collections.Counter)
     skipped: collections.Counter = dataclasses.field(default_factory=collections.Counter)
+    repairs: list = dataclasses.field(default_factory=list)  # what recover mode mended
 
 
 # ---- Export ------------------------------------------------------------------------------
@@ -153,6 +176,7 @@ class _Exporter:
         self.msp = self.doc.modelspace()
         self.layers = {}
         self.styles = {}
+        self.looks = {}  # DXF attributes by the host's, made once
         self.result = Result()
         self._record_scales()
 
@@ -190,25 +214,39 @@ class _Exporter:
         return name
 
     def style(self, font):
-        font = font.strip("<>")
-        name = _clean_name(font, "Standard")
-        if name not in self.styles:
+        """The text style of a host font: a font file Windows has, the host's font as the
+        family; vertical for a font whose name begins with "@"."""
+        if font not in self.styles:
+            name = _clean_name(font.strip("<>"), "Standard")
             if name not in self.doc.styles:
-                style = self.doc.styles.add(name, font=f"{font}.ttf")
-                style.set_extended_font_data(family=font)
-            self.styles[name] = name
-        return name
+                family, vertical = split_vertical(font)
+                style = self.doc.styles.add(name, font=font_file(family))
+                style.set_extended_font_data(family=family or "MS Gothic")
+                style.is_vertical_stacked = vertical
+            self.styles[font] = name
+        return self.styles[font]
 
     def attribs(self, att, colour_rgb=None, linetype=True, weight=True):
-        aci, rgb = dxf_colour(att.Col, colour_rgb)
-        attribs = {"layer": self.layer(att.LGrp, att.Lay), "color": aci}
-        if rgb is not None:
-            attribs["true_color"] = ezdxf.rgb2int(rgb)
-        if linetype:
-            attribs["linetype"] = self.linetype(att.Ltp)
-        if weight:
-            attribs["lineweight"] = line_weight(att.Wid)
-        return attribs
+        looks = (att.LGrp, att.Lay, att.Col, colour_rgb, att.Ltp if linetype else None,
+                 att.Wid if weight else None)
+        attribs = self.looks.get(looks)
+        if attribs is None:
+            aci, rgb = dxf_colour(att.Col, colour_rgb)
+            attribs = {"layer": self.layer(att.LGrp, att.Lay), "color": aci}
+            if rgb is not None:
+                attribs["true_color"] = ezdxf.rgb2int(rgb)
+            if linetype:
+                attribs["linetype"] = self.linetype(att.Ltp)
+            if weight:
+                attribs["lineweight"] = line_weight(att.Wid)
+            self.looks[looks] = attribs
+        return dict(attribs)
+
+    def keep_colour(self, entity, col):
+        """Extended data with the host colour where its DXF colour does not tell it."""
+        if entity is not None and colour_from_dxf(*dxf_colour(col)) != col:
+            entity.set_xdata(APPID, [(1000, "colour"), (1071, col)])
+        return entity
 
     def add(self, dxftype, entity_maker, *numbers):
         if not _finite(*numbers):
@@ -223,18 +261,20 @@ class _Exporter:
 
     # One method per kind, in kind-code order.
     def line(self, r):
-        self.add("LINE", lambda: self.msp.add_line((r.x1, r.y1), (r.x2, r.y2),
-                                                   self.attribs(r.att)), r.x1, r.y1, r.x2, r.y2)
+        self.add("LINE", lambda: self.keep_colour(self.msp.add_line(
+            (r.x1, r.y1), (r.x2, r.y2), self.attribs(r.att)), r.att.Col),
+            r.x1, r.y1, r.x2, r.y2)
 
     def polyline(self, records):
         points = [(records[0].x1, records[0].y1)] + [(r.x2, r.y2) for r in records]
-        self.add("LWPOLYLINE", lambda: self.msp.add_lwpolyline(
-            points, format="xy", dxfattribs=self.attribs(records[0].att)),
+        self.add("LWPOLYLINE", lambda: self.keep_colour(self.msp.add_lwpolyline(
+            points, format="xy", dxfattribs=self.attribs(records[0].att)), records[0].att.Col),
             *(c for p in points for c in p))
 
     def circle(self, r):
-        self.add("CIRCLE", lambda: self.msp.add_circle((r.cx, r.cy), r.cr, self.attribs(r.att))
-                 if r.cr > 0 else None, r.cx, r.cy, r.cr)
+        self.add("CIRCLE", lambda: self.keep_colour(self.msp.add_circle(
+            (r.cx, r.cy), r.cr, self.attribs(r.att)), r.att.Col) if r.cr > 0 else None,
+            r.cx, r.cy, r.cr)
 
     def curve(self, cx, cy, cr, he, ka, start, sweep, attribs):
         if he == 1.0:
@@ -247,8 +287,9 @@ class _Exporter:
         return self.msp.add_ellipse(centre, major, ratio, t0, t1, dxfattribs=attribs)
 
     def arc(self, r):
-        self.add("ARC", lambda: self.curve(r.cx, r.cy, r.cr, r.he, r.ka, r.sa,
-                                           _sweep(r.sa, r.ea), self.attribs(r.att)),
+        self.add("ARC", lambda: self.keep_colour(self.curve(
+            r.cx, r.cy, r.cr, r.he, r.ka, r.sa, _sweep(r.sa, r.ea), self.attribs(r.att)),
+            r.att.Col),
                  r.cx, r.cy, r.cr, r.sa, r.ea, r.he, r.ka)
 
     def text(self, r):
@@ -262,12 +303,17 @@ class _Exporter:
                            style=self.style(r.fo))
             if r.mh > 0 and r.mw > 0:
                 attribs["width"] = r.mw / r.mh
-            return self.msp.add_text(r.st, dxfattribs=attribs)
+            text = self.msp.add_text(r.st, dxfattribs=attribs)
+            text.set_xdata(APPID, [(1000, "text"), (1071, r.att.Col), (1071, r.no),
+                                   (1071, r.cc), (1071, r.cn), (1040, r.mw), (1040, r.mh),
+                                   (1040, r.md), (1000, r.fo), (1040, r.x2), (1040, r.y2)])
+            return text
         self.add("TEXT", make, r.x1, r.y1, r.x2, r.y2, r.mw, r.mh)
 
     def point(self, r):
-        self.add("POINT", lambda: self.msp.add_point(
-            (r.px, r.py), self.attribs(r.att, linetype=False, weight=False)), r.px, r.py)
+        self.add("POINT", lambda: self.keep_colour(self.msp.add_point(
+            (r.px, r.py), self.attribs(r.att, linetype=False, weight=False)), r.att.Col),
+            r.px, r.py)
 
     def marker(self, r):
         def make():
@@ -279,7 +325,12 @@ class _Exporter:
         self.add("POINT", make, r.px, r.py, r.bai, r.ang)
 
     def dimension(self, r):
-        self.line(r.lin)
+        # Its line and its text; the line's extended data pairs them again on the way back.
+        line = self.add("LINE", lambda: self.msp.add_line(
+            (r.lin.x1, r.lin.y1), (r.lin.x2, r.lin.y2), self.attribs(r.lin.att)),
+            r.lin.x1, r.lin.y1, r.lin.x2, r.lin.y2)
+        if line is not None:
+            line.set_xdata(APPID, [(1000, "dimension"), (1071, r.lin.att.Col)])
         self.text(r.txt)
 
     def block(self, r):
@@ -292,15 +343,24 @@ class _Exporter:
         self.add("INSERT", make, r.px, r.py)
 
     def linear_solid(self, r):
-        self.add("LINE", lambda: self.msp.add_line(
-            (r.x1, r.y1), (r.x2, r.y2), self.attribs(r.att, r.Color, linetype=False)),
+        self.add("LINE", lambda: self.keep_solid(r, Kind.linearSolid, self.msp.add_line(
+            (r.x1, r.y1), (r.x2, r.y2), self.attribs(r.att, r.Color, linetype=False))),
             r.x1, r.y1, r.x2, r.y2)
+
+    @staticmethod
+    def keep_solid(r, kind, entity, values=(0.0,) * 8):
+        """Extended data with what the host's solid is: kind, colour number, RGB colour
+        and, for the round ones, their eight values."""
+        if entity is not None:
+            entity.set_xdata(APPID, [(1000, "solid"), (1071, kind), (1071, r.att.Col),
+                                     (1071, r.Color)] + [(1040, float(v)) for v in values])
+        return entity
 
     def solid(self, r, points):
         # DXF's corner order runs across the quadrangle: first, second, fourth, third.
         corners = points if len(points) == 3 else [points[0], points[1], points[3], points[2]]
-        self.add("SOLID", lambda: self.msp.add_solid(
-            corners, self.attribs(r.att, r.Color, linetype=False, weight=False)),
+        self.add("SOLID", lambda: self.keep_solid(r, r.kind, self.msp.add_solid(
+            corners, self.attribs(r.att, r.Color, linetype=False, weight=False))),
             *(c for p in points for c in p))
 
     def hatch(self, r, inner_radius=None):
@@ -319,14 +379,18 @@ class _Exporter:
             aci, rgb = dxf_colour(r.att.Col, r.Color)
             hatch.set_solid_fill(color=aci, rgb=rgb)
             _hatch_boundary(hatch, outer, inner, (r.cx, r.cy), sweep == 360.0)
-            return hatch
+            kind = r.kind
+            last = r.fl if inner_radius is None else inner_radius
+            return self.keep_solid(r, kind, hatch, (r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da,
+                                                    last))
         self.add("HATCH", make, r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da,
                  r.cr if inner_radius is None else inner_radius)
 
     def circumference_solid(self, r):
-        self.add("ARC", lambda: self.curve(
+        self.add("ARC", lambda: self.keep_solid(r, Kind.circumferenceSolid, self.curve(
             r.cx, r.cy, r.cr, r.he, r.ka, r.sa, _solid_sweep(r.da),
             self.attribs(r.att, r.Color, linetype=False)),
+            (r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl)),
             r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da)
 
     def run(self):
@@ -418,23 +482,35 @@ def export(data, path):
 
 _MAX_BLOCK_DEPTH = 16
 _MAX_EXPLODED = 1_000_000  # entities taken out of blocks, all together: no block bomb hangs
+_MAX_CURVE_POINTS = 100_000  # points of one curve made a polyline
+LAYER_COUNT = 16  # layer groups 0 to F, and layers 0 to F in each
 
 
-def read_dxf(path):
+def read_dxf(path, repairs=None):
     """The ezdxf document of a DXF file; FileNotFoundError, or ValueError for a file that
-    is not a DXF drawing."""
+    is not a DXF drawing. A drawing the strict reader refuses is read in ezdxf's recover
+    mode; what its auditor fixed is appended to the list repairs, as messages."""
+    if not _exists(path):
+        raise FileNotFoundError(2, "No such DXF file", str(path))
     try:
         return ezdxf.readfile(path)
-    except FileNotFoundError:
-        raise
     except IOError as error:
         if not _exists(path):
             raise FileNotFoundError(2, "No such DXF file", str(path)) from error
-        raise ValueError(f"not a DXF drawing: {path}") from error
-    except ezdxf.DXFError as error:
-        raise ValueError(f"not a DXF drawing: {path} ({error})") from error
-    except (UnicodeError, ValueError, IndexError, KeyError) as error:
-        raise ValueError(f"not a DXF drawing: {path} ({error})") from error
+        strict = error
+    except (ezdxf.DXFError, UnicodeError, ValueError, IndexError, KeyError) as error:
+        strict = error
+    try:
+        doc, auditor = recover.readfile(path)
+    except Exception as error:  # recover mode refused it too: say why the strict reader did
+        raise ValueError(f"not a DXF drawing: {path} ({strict or error})") from error
+    if not len(doc.modelspace()):  # nothing came through the repairs: no answer from it
+        raise ValueError(f"not a DXF drawing: {path} ({strict})")
+    if repairs is not None:
+        repairs.append(f"read in recover mode: {strict}")
+        repairs.extend(f"{fix.message}" for fix in auditor.fixes)
+        repairs.extend(f"left as found: {error.message}" for error in auditor.errors)
+    return doc
 
 
 def _exists(path):
@@ -442,20 +518,59 @@ def _exists(path):
     return os.path.isfile(path)
 
 
+def _xdata(e):
+    """The TOVREK extended data of an entity as a list of values, [] without any."""
+    try:
+        return [v for _, v in e.get_xdata(APPID)] if e.has_xdata(APPID) else []
+    except Exception:  # damaged extended data reads as none
+        return []
+
+
+_HOST_RECORD_LENGTHS = {"text": 11, "solid": 12, "colour": 2, "dimension": 2}
+_HOST_RECORD_COLOUR = {"text": 0, "colour": 0, "dimension": 0}
+
+
+def host_record(e):
+    """What an entity Tovrek exported carries back that DXF cannot hold: (tag, values) from
+    its extended data, or None."""
+    values = _xdata(e)
+    if not values or values[0] not in _HOST_RECORD_LENGTHS:
+        return None
+    if len(values) != _HOST_RECORD_LENGTHS[values[0]]:
+        return None
+    return values[0], values[1:]
+
+
 class _Answerer:
-    def __init__(self, data, scale, offset, layers):
+    def __init__(self, data, doc, scale, offset, layers):
         if not (isinstance(scale, (int, float)) and math.isfinite(scale) and scale != 0):
             raise ValueError("the scale must be a finite number other than 0")
         dx, dy = offset
         if not (math.isfinite(dx) and math.isfinite(dy)):
             raise ValueError("the offset must be finite")
         self.data = data
+        self.doc = doc
         self.scale, self.dx, self.dy = float(scale), float(dx), float(dy)
         self.layers = layers
         self.result = Result()
         self.exploded = 0
         self.layer = (data.CurLGrp, data.CurLay)
-        self.attributes_sent = False
+        self.dimension_line = None  # (x1, y1, x2, y2, colour) waiting for its text
+        # A drawing Tovrek exported names each layer's group and layer, and its colours
+        # are the host's.
+        self.own = "TovrekZusun" in dict(doc.header.custom_vars)
+        self.own_layers = self._own_layers() if self.own else {}
+        self.chord = CHORD_TOLERANCE / abs(self.scale)
+
+    def _own_layers(self):
+        result = {}
+        for entry in self.doc.layers:
+            values = _xdata(entry)
+            if (len(values) >= 4 and values[0] == "LGrp" and values[2] == "Lay"
+                    and all(isinstance(v, int) and 0 <= v < LAYER_COUNT
+                            for v in (values[1], values[3]))):
+                result[entry.dxf.name.lower()] = (values[1], values[3])
+        return result
 
     def xy(self, point):
         return point[0] * self.scale + self.dx, point[1] * self.scale + self.dy
@@ -468,16 +583,41 @@ class _Answerer:
         elif self.layers is not None:
             target = self.layers.get(dxf_layer)
         if target is None:
-            target = (self.data.CurLGrp, self.data.CurLay)
-        return int(target[0]), int(target[1])
+            target = self.own_layers.get(dxf_layer.lower())
+        if target is None:
+            return self.data.CurLGrp, self.data.CurLay
+        group, layer = int(target[0]), int(target[1])
+        if not (0 <= group < LAYER_COUNT and 0 <= layer < LAYER_COUNT):
+            raise ValueError(f"layer {target!r} for DXF layer {dxf_layer!r} is not one of "
+                             f"the host's (group and layer 0 to F)")
+        return group, layer
 
-    def apply_attributes(self):
-        """The attribute lines the next entity needs, queued only once an entity is."""
+    def host_colour(self, e, solid=False):
+        """The host colour number of an entity of a drawing Tovrek exported, from its DXF
+        colour (a solid's true colour is its RGB colour, colour 10); None elsewhere."""
+        if not self.own:
+            return None
+        record = host_record(e)
+        if record is not None:
+            if record[0] == "solid":
+                return self._solid_colour(record)
+            return record[1][_HOST_RECORD_COLOUR[record[0]]]
+        rgb = e.rgb
+        if rgb is not None and solid:
+            rgb = tuple(rgb)
+            return (SOLID_RGB_COLOUR, rgb[0] + 256 * rgb[1] + 65536 * rgb[2])
+        return colour_from_dxf(e.dxf.get("color", 7), rgb)
+
+    def apply_attributes(self, colour=None, point=False):
+        """The attribute lines the next entity needs (each only when it changes)."""
         d = self.data
-        if not self.attributes_sent:
-            d.S_Col(d.CurCol, 0)
-            d.S_Ltp(d.CurLtp, 0)
-            self.attributes_sent = True
+        if isinstance(colour, tuple):  # an RGB solid colour
+            d.S_SCol(colour[1])
+        elif point:
+            d.S_PCol(d.CurCol if colour is None else colour, 0)
+        else:
+            d.S_Col(d.CurCol if colour is None else colour, 0)
+        d.S_Ltp(d.CurLtp, 0)
         d.S_LGrp(self.layer[0])
         d.S_Lay(self.layer[1])
 
@@ -487,26 +627,49 @@ class _Answerer:
         scale = d.LGrpScale[group] if 0 <= group < 16 and not d.Zusun else 1.0
         return size / scale if math.isfinite(scale) and scale > 0 else size
 
-    def queue(self, dxftype, numbers, send):
+    def queue(self, dxftype, numbers, send, colour=None, point=False):
         if not _finite(*numbers):
             self.result.skipped[dxftype] += 1
             return
-        self.apply_attributes()
+        self.apply_attributes(colour, point)
         send()
         self.result.written[dxftype] += 1
 
     def entity(self, e, depth=0):
+        if self.dimension_line is not None and not (depth == 0 and e.dxftype() == "TEXT"):
+            self.flush_dimension_line()
         kind = e.dxftype()
         handler = getattr(self, "_" + kind.lower(), None)
         if handler is None:
-            self.result.skipped[kind] += 1
-            return
+            if kind in _PATH_KINDS:
+                handler = self._curve_as_polylines
+            elif hasattr(e, "virtual_entities"):
+                handler = self._insert
+            else:
+                self.result.skipped[kind] += 1
+                return
         self.layer = self.target_layer(e.dxf.get("layer", "0"))
         handler(e, depth)
 
+    def flush_dimension_line(self):
+        """A dimension's line whose text did not follow, as a line."""
+        x1, y1, x2, y2, colour = self.dimension_line
+        self.dimension_line = None
+        self.queue("LINE", (x1, y1, x2, y2), lambda: self.data.S_Line(x1, y1, x2, y2),
+                   colour)
+
     def _line(self, e, depth):
         (x1, y1), (x2, y2) = self.xy(e.dxf.start), self.xy(e.dxf.end)
-        self.queue("LINE", (x1, y1, x2, y2), lambda: self.data.S_Line(x1, y1, x2, y2))
+        record = host_record(e) if depth == 0 else None
+        if record is not None and record[0] == "dimension":
+            self.dimension_line = (x1, y1, x2, y2, record[1][0])
+            return
+        if record is not None and record[0] == "solid" and record[1][0] == Kind.linearSolid:
+            self.queue("LINE", (x1, y1, x2, y2),
+                       lambda: self.data.S_Solid2(x1, y1, x2, y2), self._solid_colour(record))
+            return
+        self.queue("LINE", (x1, y1, x2, y2), lambda: self.data.S_Line(x1, y1, x2, y2),
+                   self.host_colour(e))
 
     def _polyline_points(self, points, closed):
         d = self.data
@@ -523,72 +686,136 @@ class _Answerer:
             d.S_PLineReset()
         return flat, send
 
+    def _explode(self, e, depth):
+        """Lines and arcs of a polyline with bulges (arcs in the polyline's own plane)."""
+        for part in e.virtual_entities():
+            self.entity(part, depth + 1)
+
     def _lwpolyline(self, e, depth):
         if any(b != 0 for (b,) in e.get_points("b")):
-            for part in e.virtual_entities():  # arcs among the segments
-                self.entity(part, depth + 1)
+            self._explode(e, depth)
             return
-        flat, send = self._polyline_points(list(e.vertices()), e.closed)
-        self.queue(e.dxftype(), flat, send)
+        flat, send = self._polyline_points(list(e.vertices_in_wcs()), e.closed)
+        self.queue(e.dxftype(), flat, send, self.host_colour(e))
 
     def _polyline(self, e, depth):
         if not (e.is_2d_polyline or e.is_3d_polyline):
             self.result.skipped["POLYLINE"] += 1  # meshes and polyface meshes
             return
         if any(v.dxf.get("bulge", 0) for v in e.vertices):
-            for part in e.virtual_entities():
-                self.entity(part, depth + 1)
+            self._explode(e, depth)
             return
-        points = [(p[0], p[1]) for p in e.points()]
+        points = list(e.points_in_wcs()) if e.is_2d_polyline else list(e.points())
         flat, send = self._polyline_points(points, e.is_closed)
-        self.queue("POLYLINE", flat, send)
+        self.queue("POLYLINE", flat, send, self.host_colour(e))
 
-    def _circle(self, e, depth):
-        (x, y), r = self.xy(e.dxf.center), e.dxf.radius * abs(self.scale)
-        self.queue("CIRCLE", (x, y, r), lambda: self.data.S_Circle(x, y, r))
+    def _curve_as_polylines(self, e, depth, dxftype=None):
+        """A curve the host has no kind for (or one tilted out of the drawing's plane) as
+        polylines within the chord tolerance."""
+        dxftype = dxftype or e.dxftype()
+        try:
+            parts = polylines(e, self.chord)
+        except Exception:  # a curve ezdxf cannot construct (no control points, ...)
+            self.result.skipped[dxftype] += 1
+            return
+        if not parts or sum(map(len, parts)) > _MAX_CURVE_POINTS:
+            self.result.skipped[dxftype] += 1
+            return
+        colour = self.host_colour(e)
+        for points in parts:
+            flat, send = self._polyline_points(points, False)
+            self.queue(dxftype, flat, send, colour)
 
-    def _arc(self, e, depth):
-        (x, y), r = self.xy(e.dxf.center), e.dxf.radius * abs(self.scale)
-        sa, ea = self._angles(e.dxf.start_angle, e.dxf.end_angle)
-        self.queue("ARC", (x, y, r, sa, ea),
-                   lambda: self.data.S_Arc(x, y, r, sa, ea, 1.0, 0.0))
+    def _host_curve(self, c):
+        """A HostEllipse in the host's coordinates: scaled, moved, a negative scale turning
+        it half round."""
+        x, y = self.xy((c.cx, c.cy))
+        ka = c.ka + (180.0 if self.scale < 0 else 0.0)
+        return x, y, c.r * abs(self.scale), ka
 
-    def _angles(self, start, end):
-        """Start and end in degrees with end beyond start; a negative scale mirrors them."""
-        if self.scale < 0:
-            start, end = start + 180.0, end + 180.0
-        return start, start + _sweep(start, end)
+    def _round_curve(self, e, depth):
+        record = host_record(e) if depth == 0 else None
+        if record is not None and record[0] == "solid":
+            self._restore_solid(e, record)
+            return
+        kind = e.dxftype()
+        try:
+            c = curve_of(e)
+        except Exception:
+            self.result.skipped[kind] += 1
+            return
+        if c is None:  # tilted out of the plane: its outline as seen from above
+            self._curve_as_polylines(e, depth, kind)
+            return
+        x, y, r, ka = self._host_curve(c)
+        colour = self.host_colour(e)
+        d = self.data
+        if c.circular and c.whole:
+            self.queue(kind, (x, y, r), lambda: d.S_Circle(x, y, r), colour)
+        elif c.circular:
+            sa = c.sa + ka
+            self.queue(kind, (x, y, r, sa, c.sweep),
+                       lambda: d.S_Arc(x, y, r, sa, sa + c.sweep, 1.0, 0.0), colour)
+        else:
+            self.queue(kind, (x, y, r, c.sa, c.sweep, c.he, ka),
+                       lambda: d.S_Arc(x, y, r, c.sa, c.sa + c.sweep, c.he, ka), colour)
 
-    def _ellipse(self, e, depth):
-        (x, y) = self.xy(e.dxf.center)
-        mx, my = e.dxf.major_axis[0], e.dxf.major_axis[1]
-        r = math.hypot(mx, my) * abs(self.scale)
-        ka = math.degrees(math.atan2(my, mx)) + (180.0 if self.scale < 0 else 0.0)
-        sa = math.degrees(e.dxf.start_param)
-        ea = sa + _sweep(sa, math.degrees(e.dxf.end_param))
-        he = e.dxf.ratio
-        self.queue("ELLIPSE", (x, y, r, sa, ea, he, ka),
-                   lambda: self.data.S_Arc(x, y, r, sa, ea, he, ka))
+    _circle = _arc = _ellipse = _round_curve
 
-    def _text_lines(self, dxftype, lines, insert, height, width_factor, rotation):
+    def _text_lines(self, dxftype, lines, insert, direction, height, width_factor,
+                    colour=None, record=None):
         d = self.data
         size = self.paper_size(height * abs(self.scale), self.layer[0])
-        colour = d.Mojisyu[d.CurMjs].MjsC if 1 <= d.CurMjs <= 10 else d.CurMjsC
-        direction = _direction(rotation + (180.0 if self.scale < 0 else 0.0))
+        if self.scale < 0:
+            direction = (-direction[0], -direction[1])
         x, y = self.xy(insert)
         step = height * abs(self.scale) * 5.0 / 3.0  # DXF's line spacing
         numbers = (x, y, size, width_factor, step, *direction)
+        if colour is None:
+            colour = d.Mojisyu[d.CurMjs].MjsC if 1 <= d.CurMjs <= 10 else d.CurMjsC
+        kind, sizes = 0, (0, size * width_factor, size, 0.0)
+        line, line_colour = None, None
+        if record is not None and self.dimension_line is not None:
+            *line, line_colour = self.dimension_line
+            self.dimension_line = None
+            dxftype = "DIMENSION"
+        if record is not None:  # a text Tovrek exported: its kind, text type and font
+            kind, base, text_type, mw, mh, md, font, x2, y2 = record
+            sizes = (text_type, mw, mh, md)
+            if self.scale == 1.0:  # its own direction vector, not only the unit one
+                direction = (x2, y2)
+            numbers += (mw, mh, md, x2, y2)
 
         def send():
-            d.S_Mjs(0, size * width_factor, size, 0.0, colour, 0)
+            d.S_Mjs(*sizes, colour, 0)
+            if record is not None:
+                d.S_Mbs(base)
+                d.S_Font(font)
+            if line is not None:
+                d.S_Dim(*line, x, y, direction[0], direction[1], lines[0])
+                return
             for k, text in enumerate(lines):
                 lx, ly = x + direction[1] * step * k, y - direction[0] * step * k
-                d.S_Text(0, lx, ly, direction[0], direction[1], text)
-        self.queue(dxftype, numbers, send)
+                d.S_Text(kind, lx, ly, direction[0], direction[1], text)
+        if line is not None:
+            numbers += tuple(line)
+        self.queue(dxftype, numbers, send, line_colour, False)
 
     def _text(self, e, depth):
-        self._text_lines("TEXT", [e.plain_text()], e.dxf.insert, e.dxf.height,
-                         e.dxf.get("width", 1.0), e.dxf.get("rotation", 0.0))
+        placement = text_placement(e)
+        if placement is None:
+            self.result.skipped[e.dxftype()] += 1
+            return
+        insert, direction = placement
+        record = host_record(e)
+        values = None
+        if record is not None and record[0] == "text" and _text_record_fits(record[1]):
+            values = record[1][1:]
+        colour = self.host_colour(e)
+        self._text_lines(e.dxftype(), [e.plain_text()], insert, direction, e.dxf.height,
+                         e.dxf.get("width", 1.0), colour, values)
+
+    _attrib = _text
 
     def _mtext(self, e, depth):
         lines = e.plain_text(split=True)
@@ -597,23 +824,128 @@ class _Answerer:
         a = math.radians(e.get_rotation())
         ix, iy = e.dxf.insert[0], e.dxf.insert[1]
         insert = (ix + math.sin(a) * height, iy - math.cos(a) * height)
-        self._text_lines("MTEXT", lines, insert, height, 1.0, e.get_rotation())
+        direction = _direction(e.get_rotation())
+        self._text_lines("MTEXT", lines, insert, direction, height, 1.0, self.host_colour(e))
 
     def _point(self, e, depth):
         x, y = self.xy(e.dxf.location)
-        self.queue("POINT", (x, y), lambda: self.data.S_Ten(x, y))
+        values = _xdata(e)
+        d = self.data
+        colour = self.host_colour(e)
+        if len(values) == 4 and values[0] == "marker":  # a marker Tovrek exported
+            _, cod, bai, ang = values
+            self.queue("POINT", (x, y, bai, ang), lambda: d.S_Mark(x, y, bai, ang, cod),
+                       colour, point=True)
+            return
+        self.queue("POINT", (x, y), lambda: d.S_Ten(x, y), colour, point=True)
+
+    def _solid_colour(self, record):
+        values = record[1]
+        return (SOLID_RGB_COLOUR, values[2]) if values[1] == SOLID_RGB_COLOUR else values[1]
 
     def _solid(self, e, depth):
-        p = [self.xy(e.dxf.get(f"vtx{i}", (0, 0))) for i in range(4)]
+        p = [self.xy(v) for v in e.wcs_vertices()]
         flat = [c for q in p for c in q]
         d = self.data
-        if p[2] == p[3]:
+        if len(p) < 3:
+            self.result.skipped[e.dxftype()] += 1
+            return
+        if len(p) == 3 or p[2] == p[3]:
             send = lambda: d.S_Solid3(*p[0], *p[1], *p[2])  # noqa: E731
-        else:  # DXF's order across the quadrangle back to the order round it
-            send = lambda: d.S_Solid4(*p[0], *p[1], *p[3], *p[2])  # noqa: E731
-        self.queue(e.dxftype(), flat, send)
+        else:  # ezdxf gives the corners in the order round the quadrangle
+            send = lambda: d.S_Solid4(*p[0], *p[1], *p[2], *p[3])  # noqa: E731
+        self.queue(e.dxftype(), flat, send, self.host_colour(e, solid=True))
 
     _trace = _solid
+
+    def _3dface(self, e, depth):
+        p = [self.xy(v) for v in e.wcs_vertices()]
+        if len(p) == 4 and p[2] == p[3]:
+            p = p[:3]
+        self._polygon_solids("3DFACE", [p], self.host_colour(e, solid=True))
+
+    def _restore_solid(self, e, record):
+        """A circle, circumference or ring solid Tovrek exported, from its host values."""
+        kind, _, _, cx, cy, cr, he, ka, sa, da, last = record[1]
+        x, y = self.xy((cx, cy))
+        r = cr * abs(self.scale)
+        ka = ka + (180.0 if self.scale < 0 else 0.0)
+        d = self.data
+        senders = {Kind.circleSolid: lambda: d.S_SolidC(x, y, r, he, ka, sa, da, int(last)),
+                   Kind.circumferenceSolid: lambda: d.S_SolidD(x, y, r, he, ka, sa, da,
+                                                               int(last)),
+                   Kind.ringSolid1: lambda: d.S_SolidO(x, y, r, he, ka, sa, da,
+                                                       last * abs(self.scale)),
+                   Kind.ringSolid2: lambda: d.S_SolidG(x, y, r, he, ka, sa, da,
+                                                       last * abs(self.scale))}
+        if kind not in senders:
+            self.result.skipped[e.dxftype()] += 1
+            return
+        self.queue(e.dxftype(), (x, y, r, he, ka, sa, da, last), senders[kind],
+                   self._solid_colour(record))
+
+    def _hatch(self, e, depth):
+        record = host_record(e) if depth == 0 else None
+        if record is not None and record[0] == "solid":
+            self._restore_solid(e, record)
+            return
+        if not e.dxf.get("solid_fill", 0):
+            self.result.skipped["HATCH"] += 1  # pattern fills: the host has no kind for them
+            return
+        colour = self.host_colour(e, solid=True)
+        try:
+            rings = _hatch_ellipses(e)
+            if rings is not None:
+                self._ellipse_solid(rings, colour)
+                return
+            paths = list(_path.from_hatch(e))
+            polygons = [[self.xy(p) for p in points]
+                        for path in paths for points in polylines(path, self.chord)]
+        except Exception:  # a boundary ezdxf cannot construct
+            self.result.skipped["HATCH"] += 1
+            return
+        self._polygon_solids("HATCH", polygons, colour)
+
+    def _ellipse_solid(self, rings, colour):
+        """A filled whole ellipse (one) or the band between two (outer, inner)."""
+        d = self.data
+        outer = rings[0]
+        x, y, r, ka = self._host_curve(outer)
+        if len(rings) == 1:
+            self.queue("HATCH", (x, y, r, outer.he, ka),
+                       lambda: d.S_SolidC(x, y, r, outer.he, ka, 0.0, 360.0, 0), colour)
+            return
+        ri = rings[1].r * abs(self.scale)
+        self.queue("HATCH", (x, y, r, outer.he, ka, ri),
+                   lambda: d.S_SolidO(x, y, r, outer.he, ka, 0.0, 360.0, ri), colour)
+
+    def _polygon_solids(self, dxftype, polygons, colour):
+        """Filled polygons (the first the outline, any others holes in it, as the even-odd
+        rule of a hatch fills them) as triangle and quadrangle solids."""
+        polygons = [_open(p) for p in polygons]
+        polygons = [p for p in polygons if len(p) >= 3]
+        if not polygons:
+            self.result.skipped[dxftype] += 1
+            return
+        flat = [c for p in polygons for q in p for c in q]
+        if not _finite(*flat):
+            self.result.skipped[dxftype] += 1
+            return
+        d = self.data
+        if len(polygons) == 1 and len(polygons[0]) in (3, 4) and _convex(polygons[0]):
+            p = polygons[0]
+            send = (lambda: d.S_Solid3(*p[0], *p[1], *p[2])) if len(p) == 3 else (
+                lambda: d.S_Solid4(*p[0], *p[1], *p[2], *p[3]))
+            self.queue(dxftype, flat, send, colour)
+            return
+        triangles = []
+        for exterior, holes in _nest(polygons):
+            triangles += mapbox_earcut_2d(exterior, holes)
+
+        def send():
+            for t in triangles:
+                d.S_Solid3(t[0].x, t[0].y, t[1].x, t[1].y, t[2].x, t[2].y)
+        self.queue(dxftype, flat, send, colour)
 
     def _insert(self, e, depth):
         if depth >= _MAX_BLOCK_DEPTH:
@@ -621,8 +953,13 @@ class _Answerer:
             return
         room = _MAX_EXPLODED - self.exploded
         try:
-            parts = list(itertools.islice(e.virtual_entities(), room + 1))
-        except Exception:  # a block that cannot be exploded (missing, non-uniform scaling)
+            if e.dxftype() == "INSERT" and e.mcount > 1:
+                parts = itertools.chain.from_iterable(
+                    i.virtual_entities() for i in e.multi_insert())
+            else:
+                parts = e.virtual_entities()
+            parts = list(itertools.islice(parts, room + 1))
+        except Exception:  # a block that cannot be exploded (missing, recursive)
             self.result.skipped[e.dxftype()] += 1
             return
         if len(parts) > room:
@@ -631,23 +968,145 @@ class _Answerer:
         self.exploded += len(parts)
         for part in parts:
             self.entity(part, depth + 1)
+        if e.dxftype() == "INSERT":  # the block's attributes, already where they stand
+            for attrib in e.attribs:
+                if not attrib.is_invisible:
+                    self.entity(attrib, depth + 1)
 
-    _dimension = _insert
+
+_PATH_KINDS = {"SPLINE", "HELIX"}
+_HOST_COLOUR_OF_RGB = {}
+for _number, _rgb in sorted(HOST_COLOURS.items()):
+    _HOST_COLOUR_OF_RGB.setdefault(tuple(_rgb), _number)
+
+
+def _text_record_fits(values):
+    kind, base, text_type = values[1:4]
+    return (all(isinstance(v, int) for v in (kind, base, text_type))
+            and all(isinstance(v, float) and math.isfinite(v) for v in values[4:7] + values[8:])
+            and isinstance(values[7], str))
+
+
+def _open(points):
+    """A polygon without its closing point, and without repeated points."""
+    result = []
+    for p in points:
+        if not result or math.dist(p, result[-1]) > 1e-12:
+            result.append(p)
+    if len(result) > 1 and math.dist(result[0], result[-1]) <= 1e-12:
+        result.pop()
+    return result
+
+
+def _signed_area(points):
+    return sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:] + points[:1])) / 2
+
+
+def _convex(points):
+    """Whether a polygon of 3 or 4 corners is convex and not flat."""
+    n = len(points)
+    crosses = []
+    for i in range(n):
+        a, b, c = points[i], points[(i + 1) % n], points[(i + 2) % n]
+        crosses.append((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]))
+    return all(z > 0 for z in crosses) or all(z < 0 for z in crosses)
+
+
+def _inside(point, polygon):
+    x, y = point
+    inside = False
+    for (x1, y1), (x2, y2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+
+
+def _nest(polygons):
+    """Outlines with the holes inside them: a polygon inside an odd number of others is a
+    hole of the smallest one around it (the even-odd rule of a solid hatch)."""
+    order = sorted(range(len(polygons)), key=lambda i: -abs(_signed_area(polygons[i])))
+    parents = {}
+    for rank, i in enumerate(order):
+        around = [j for j in order[:rank] if _inside(polygons[i][0], polygons[j])]
+        parents[i] = around[-1] if around else None
+    depth = {}
+    for i in order:
+        depth[i] = 0 if parents[i] is None else depth[parents[i]] + 1
+    result = []
+    for i in order:
+        if depth[i] % 2 == 0:
+            holes = [polygons[j] for j in order if parents[j] == i]
+            result.append((polygons[i], holes))
+    return result
+
+
+def _hatch_ellipses(hatch):
+    """The host ellipses of a hatch whose boundary is one whole ellipse or two whole ones
+    about the same centre with the same tilt and flatness (a ring); None otherwise."""
+    from ezdxf.entities.boundary_paths import EdgeType
+    ocs = hatch.ocs()
+    elevation = hatch.dxf.elevation.z
+    rings = []
+    for path in hatch.paths:
+        edges = getattr(path, "edges", None)
+        if not edges or len(edges) != 1:
+            return None
+        edge = edges[0]
+        if edge.type == EdgeType.ARC:
+            centre = Vec3(edge.center.x, edge.center.y, elevation)
+            ellipse = ConstructionEllipse.from_arc(centre, edge.radius, ocs.uz, 0, 360)
+        elif edge.type == EdgeType.ELLIPSE:
+            ellipse = ConstructionEllipse(
+                center=ocs.to_wcs(Vec3(edge.center.x, edge.center.y, elevation)),
+                major_axis=ocs.to_wcs(Vec3(edge.major_axis.x, edge.major_axis.y, 0)),
+                extrusion=ocs.uz, ratio=edge.ratio)
+        else:
+            return None
+        if param_span(math.radians(edge.start_angle),
+                      math.radians(edge.end_angle)) != math.tau:
+            return None
+        ring = host_ellipse(ellipse, whole=True)
+        if ring is None:
+            return None
+        rings.append(ring)
+    if len(rings) == 1:
+        return rings
+    if len(rings) != 2:
+        return None
+    outer, inner = sorted(rings, key=lambda c: -c.r)
+    same = (math.isclose(outer.cx, inner.cx, abs_tol=1e-9) and
+            math.isclose(outer.cy, inner.cy, abs_tol=1e-9) and
+            math.isclose(outer.he, inner.he, rel_tol=1e-9) and
+            (outer.circular or math.isclose(math.fmod(outer.ka - inner.ka, 180.0), 0.0,
+                                            abs_tol=1e-9)))
+    return [outer, inner] if same and inner.r < outer.r else None
 
 
 def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=True):
-    """Queues the entities of the DXF file's model space as commands in data: LINE,
-    LWPOLYLINE and POLYLINE (as polylines; arcs among the segments as arcs), CIRCLE, ARC,
-    ELLIPSE, TEXT and MTEXT (plain text, one text per line), POINT, SOLID and TRACE, and
-    the contents of INSERT and DIMENSION (exploded). Every point becomes
-    point * scale + offset. The entities go onto the host's current layer group and layer,
-    or where layers puts them: a mapping or a function from the DXF layer name to (group,
-    layer), None for the current one. Colours and line types are the host's current ones.
-    init calls S_Init first. Returns a Result; save with data.SaveTempFile."""
-    doc = read_dxf(dxf_path)
-    answerer = _Answerer(data, scale, offset, layers)
+    """Queues the entities of the DXF file's model space as commands in data, in world
+    coordinates (every curve through its object coordinate system, blocks through their
+    whole transform): LINE; LWPOLYLINE and POLYLINE as polylines (arcs among the segments
+    as arcs); CIRCLE, ARC and ELLIPSE (whole when their span is a full turn within
+    FULL_TURN_TOLERANCE); SPLINE, HELIX and curves tilted out of the plane as polylines
+    within CHORD_TOLERANCE; TEXT, ATTRIB and MTEXT (plain text, one text per line);
+    POINT; SOLID, TRACE, 3DFACE and solid-filled HATCH as solids (a whole ellipse or ring
+    as a circle or ring solid, other outlines in triangles); the contents of INSERT
+    (MINSERT, attributes), DIMENSION, LEADER and others made of simpler entities.
+    Every point becomes point * scale + offset. The entities go onto the host's current
+    layer group and layer, or where layers puts them: a mapping or a function from the
+    DXF layer name to (group, layer), None for the default; in a drawing Tovrek
+    exported, the default is the layer's own and entities keep their colours and kinds.
+    Colours and line types are otherwise the host's current ones. init calls S_Init
+    first. A drawing the strict reader refuses is read in recover mode; Result.repairs
+    says what was mended. Returns a Result; save with data.SaveTempFile."""
+    repairs = []
+    doc = read_dxf(dxf_path, repairs)
+    answerer = _Answerer(data, doc, scale, offset, layers)
+    answerer.result.repairs = repairs
     if init:
         data.S_Init()
     for e in doc.modelspace():
         answerer.entity(e)
+    if answerer.dimension_line is not None:
+        answerer.flush_dimension_line()
     return answerer.result

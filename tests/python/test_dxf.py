@@ -195,7 +195,7 @@ def make_drawing(path):
     block = doc.blocks.new("B")
     block.add_line((0, 0), (1, 0))
     msp.add_blockref("B", (100, 100), dxfattribs={"rotation": 90, "xscale": 2, "yscale": 2})
-    msp.add_spline([(0, 0), (1, 1), (2, 0), (3, 1)])  # not taken
+    msp.add_spline([(0, 0), (1, 1), (2, 0), (3, 1)])  # a polyline within the tolerance
     doc.saveas(path)
 
 
@@ -205,7 +205,7 @@ def test_a_drawing_answered_reads_back_as_the_same_geometry(tmp_path):
     data.CurLGrp, data.CurLay = 1, 2
     result = tovrek.dxf.answer(data, tmp_path / "in.dxf", scale=2.0, offset=(10, -5),
                                layers={"A": (3, 10)})
-    assert result.skipped == {"SPLINE": 1}
+    assert not result.skipped and result.written["SPLINE"] == 1
     data.SaveTempFile(tmp_path / "JWC_TEMP.TXT")
     back = tovrek.ExchangeData.read(tmp_path / "JWC_TEMP.TXT")
 
@@ -219,7 +219,7 @@ def test_a_drawing_answered_reads_back_as_the_same_geometry(tmp_path):
     assert closed == [(*xy(0, 0), *xy(5, 0)), (*xy(5, 0), *xy(5, 5)), (*xy(5, 5), *xy(0, 0))]
     assert all(line[5:] == (1, 2) for line in lines[1:])
     assert (*xy(200, 0), *xy(200, 0)) not in lines  # the bulge became an arc, not a line
-    assert lines[-1][:4] == (*xy(100, 100), *xy(100, 102))  # the block's line, exploded
+    assert (*xy(100, 100), *xy(100, 102)) in [line[:4] for line in lines]  # the block's
 
     circle = back.EntCirc[0]
     assert (circle.cx, circle.cy, circle.cr) == (*xy(1, 2), 6)
