@@ -4,7 +4,8 @@
     python -m tovrek dump IN               everything read, as JSON
     python -m tovrek export-dxf IN OUT     the selection as a DXF drawing
     python -m tovrek import-dxf IN DXF     answer IN with the entities of DXF (IN is rewritten,
-                                           as a transformation rewrites JWC_TEMP.TXT)
+                                           as a transformation rewrites JWC_TEMP.TXT; with
+                                           -o OUT the answer goes to OUT and IN stays)
 
 Exit status: 0 on success, 1 for a file that is missing or cannot be read or written, 2 for
 bad arguments.
@@ -12,11 +13,13 @@ bad arguments.
 
 import argparse
 import json
+import math
 import os
+import re
 import sys
 
 from . import (KIND_NAMES, KIND_TABLES, TEXT_KEYWORDS, ExchangeData, OpenTempFileReporting,
-               ReadEncoding, TJwwEntText, dxf)
+               ReadEncoding, SaveResult, TJwwEntText, dxf)
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
 
@@ -115,6 +118,46 @@ def _counts(counter):
     return ", ".join(f"{kind} {n}" for kind, n in sorted(counter.items())) or "none"
 
 
+# The host's layer groups and layers are numbered 0 to F.
+LAYER_COUNT = 16
+_HEX_DIGITS = re.compile(r"[0-9A-Fa-f]+")
+
+
+def layer_number(text):
+    """A layer group or layer number as the host shows it, one hexadecimal digit 0 to F
+    (leading zeros allowed); anything else is a usage error."""
+    if not _HEX_DIGITS.fullmatch(text) or int(text, 16) >= LAYER_COUNT:
+        raise argparse.ArgumentTypeError(f"not a layer number 0 to F: {text!r}")
+    return int(text, 16)
+
+
+def finite_number(text):
+    try:
+        value = float(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a number: {text!r}") from None
+    if not math.isfinite(value):
+        raise argparse.ArgumentTypeError(f"not a finite number: {text!r}")
+    return value
+
+
+def scale_factor(text):
+    value = finite_number(text)
+    if value == 0:
+        raise argparse.ArgumentTypeError("the scale must not be 0")
+    return value
+
+
+def _save(data, path):
+    """Saves the answer; an exit status and a message when it could not be written."""
+    data.SaveTempFile(path)
+    status = data.LastSaveStatus()
+    if status.result == SaveResult.Failed:
+        reason = os.strerror(status.systemError) if status.systemError else status.failure.name
+        return _fail(f"cannot write the answer to {path}: {reason}")
+    return EXIT_OK
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="python -m tovrek",
                                      description="Exchange files (JWC_TEMP.TXT) and DXF.")
@@ -127,14 +170,18 @@ def main(argv=None):
     export.add_argument("OUT", help="DXF file to write")
     imp = commands.add_parser("import-dxf",
                               help="answer IN with the entities of a DXF drawing (IN is "
-                                   "rewritten)")
+                                   "rewritten unless -o names another file)")
     imp.add_argument("IN", help="exchange file, read and then written with the answer")
     imp.add_argument("DXF", help="DXF drawing to paste")
-    imp.add_argument("--scale", type=float, default=1.0, help="factor for every coordinate")
-    imp.add_argument("--offset", type=float, nargs=2, default=(0.0, 0.0),
+    imp.add_argument("-o", "--output", metavar="OUT",
+                     help="write the answer to OUT and leave IN as it is")
+    imp.add_argument("--scale", type=scale_factor, default=1.0,
+                     help="factor for every coordinate")
+    imp.add_argument("--offset", type=finite_number, nargs=2, default=(0.0, 0.0),
                      metavar=("DX", "DY"), help="added after scaling")
-    imp.add_argument("--layer", type=lambda t: int(t, 16), nargs=2, metavar=("GROUP", "LAYER"),
-                     help="hexadecimal layer group and layer (default: the host's current)")
+    imp.add_argument("--layer", type=layer_number, nargs=2, metavar=("GROUP", "LAYER"),
+                     help="layer group and layer, 0 to F (default: the DXF layer's own for "
+                          "a drawing Tovrek exported, else the host's current)")
     args = parser.parse_args(argv)
 
     data, encoding = _read(args.IN)
@@ -161,8 +208,12 @@ def main(argv=None):
             return _fail(f"no such DXF file: {args.DXF}")
         except ValueError as error:
             return _fail(str(error))
-        data.SaveTempFile(args.IN)
+        status = _save(data, args.output or args.IN)
+        if status != EXIT_OK:
+            return status
         print(f"queued: {_counts(result.written)}; left out: {_counts(result.skipped)}")
+        for repair in result.repairs:
+            print(f"repaired: {repair}")
     return EXIT_OK
 
 
