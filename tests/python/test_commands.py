@@ -43,18 +43,47 @@ def test_export_then_import_answers_the_drawing(exchange_file, tmp_path):
     assert answer != before and b"lg3\r\nlyA\r\n" in answer
 
 
+def test_import_with_an_output_file_leaves_the_input_alone(exchange_file, tmp_path):
+    source = exchange_file(EXAMPLES / "selection.txt")
+    run = run_python("-m", "tovrek", "export-dxf", source, tmp_path / "out.dxf")
+    assert run.returncode == 0, run.stderr
+    before = source.read_bytes()
+    run = run_python("-m", "tovrek", "import-dxf", source, tmp_path / "out.dxf",
+                     "-o", tmp_path / "answer.TXT", "--layer", "0F", "a")
+    assert run.returncode == 0, run.stderr
+    assert source.read_bytes() == before
+    assert b"lgF\r\nlyA\r\n" in (tmp_path / "answer.TXT").read_bytes()
+
+
 @pytest.mark.parametrize("args, status, message", [
     (["summary", "{tmp}/missing.TXT"], 1, "no such exchange file"),
     (["import-dxf", "{selection}", "{tmp}/missing.dxf"], 1, "no such DXF file"),
     (["import-dxf", "{selection}", "{selection}"], 1, "not a DXF drawing"),
     (["export-dxf", "{selection}", "{tmp}/no/such/folder/out.dxf"], 1, "cannot write"),
     (["import-dxf", "{selection}"], 2, "required"),
+    (["import-dxf", "{selection}", "{dxf}", "--layer", "-1", "-1"], 2, "not a layer number"),
+    (["import-dxf", "{selection}", "{dxf}", "--layer", "10", "0"], 2, "not a layer number"),
+    (["import-dxf", "{selection}", "{dxf}", "--layer", "0", "1FFFFFFFFF"], 2,
+     "not a layer number"),
+    (["import-dxf", "{selection}", "{dxf}", "--layer", "0x1", "0"], 2, "not a layer number"),
+    (["import-dxf", "{selection}", "{dxf}", "--scale", "0"], 2, "must not be 0"),
+    (["import-dxf", "{selection}", "{dxf}", "--scale", "nan"], 2, "not a finite number"),
+    (["import-dxf", "{selection}", "{dxf}", "--offset", "1e400", "0"], 2,
+     "not a finite number"),
+    (["import-dxf", "{selection}", "{dxf}", "-o", "{tmp}/no/such/folder/answer.TXT"], 1,
+     "cannot write the answer"),
     (["frobnicate"], 2, "invalid choice"),
-], ids=["missing input", "missing DXF", "not DXF", "unwritable", "too few", "unknown"])
+], ids=["missing input", "missing DXF", "not DXF", "unwritable", "too few", "layer -1",
+        "layer 16", "layer beyond 32 bits", "layer 0x1", "scale 0", "scale nan",
+        "offset beyond a double", "answer unwritable", "unknown"])
 def test_failures_have_a_message_and_a_status(exchange_file, tmp_path, args, status, message):
     selection = exchange_file(EXAMPLES / "selection.txt")
     before = selection.read_bytes()
-    args = [a.format(tmp=tmp_path, selection=selection) for a in args]
+    doc = ezdxf.new("R2010")
+    doc.modelspace().add_line((0, 0), (1, 1))
+    doc.saveas(tmp_path / "line.dxf")
+    args = [a.format(tmp=tmp_path, selection=selection, dxf=tmp_path / "line.dxf")
+            for a in args]
     run = run_python("-m", "tovrek", *args)
     assert run.returncode == status and message in run.stderr
     assert "Traceback" not in run.stderr
