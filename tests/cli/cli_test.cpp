@@ -4,6 +4,7 @@
 #include <sys/stat.h>  // mkfifo
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -480,6 +481,7 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string inAsSvg = (dir / "in.svg").string();
     fs::copy_file(in, inAsSvg);
+    const std::string latin1Name = (dir / "Zeichnung\xFC.txt").string();
     const struct {
         std::vector<std::string> args;
         int status;
@@ -516,6 +518,10 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
          "no such answer file"},
         {{"preview", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
         {{"preview", in, "--answer", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
+        // A name that is not UTF-8 would be written as another name: refused, nothing written.
+        {{"reemit", in, latin1Name}, 2, "argument 3"},
+        {{"reemit", in, (dir / "無い").string() + "/出力.txt"}, 1, "/無い/出力.txt: "},
+        {{"answer", in, (dir / "無い.json").string()}, 1, "無い.json: No such file"},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -527,6 +533,11 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         EXPECT_EQ(r.err.rfind("tovrek-cli: ", 0), 0u) << r.err;
     }
     EXPECT_FALSE(fs::exists(noFolder + ".txt"));
+    std::vector<std::string> names;  // nothing written under any name
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fifo.svg", "in.svg"}));
 }
 
 TEST(CliErrors, AFullStandardOutputIsAFailure) {

@@ -21,8 +21,9 @@ bool readCallsText(const std::string& path, std::string& text) {
         reportError("cannot read the calls from standard input");
         return false;
     }
-    if (readWholeFile(path, text)) return true;
-    reportError("cannot read calls file " + path);
+    std::string reason;
+    if (readWholeFile(path, text, &reason)) return true;
+    reportError("cannot read calls file " + path + ": " + reason);
     return false;
 }
 

@@ -3,19 +3,24 @@
 #include "cli_support.h"
 
 #ifdef _WIN32
-#include <fcntl.h>  // _O_BINARY
-#include <io.h>     // _setmode: standard output as bytes
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>    // _O_BINARY
+#include <io.h>       // _setmode: standard output as bytes
+#include <windows.h>  // FormatMessageW: the system's words for an error
 #endif
 
 #include <cerrno>        // errno of failed writes
 #include <cstdio>        // std::fopen, std::fwrite, stdout
 #include <cstring>       // std::strerror
 #include <filesystem>    // same-file and regular-file checks
-#include <iostream>      // std::cerr
 #include <system_error>  // error codes of the checks
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "console.h"  // writeToStandardError
 #include "platform/unicode.h"
 #include "tovrek_read_report.h"
 
@@ -25,8 +30,39 @@ std::u16string libraryPath(const std::string& path) {
     return jwwgaibu::platform::utf8ToUtf16(path);
 }
 
+std::filesystem::path filePath(const std::string& path) {
+#ifdef _WIN32
+    const std::u16string wide = libraryPath(path);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+std::string systemErrorText(int error) {
+#ifdef _WIN32
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string words(text, text + (text ? length : 0));
+    if (text) LocalFree(text);
+    while (!words.empty() && (words.back() == u'\n' || words.back() == u'\r' ||
+                              words.back() == u' ' || words.back() == u'.'))
+        words.pop_back();
+    if (words.empty()) return "system error " + std::to_string(error);
+    return jwwgaibu::platform::utf16ToUtf8(words);
+#else
+    return std::strerror(error);
+#endif
+}
+
 void reportError(const std::string& message) {
-    std::cerr << "tovrek-cli: " << message << '\n';
+    writeToStandardError("tovrek-cli: " + message + "\n");
 }
 
 namespace {
@@ -64,8 +100,9 @@ bool readInputBytes(const std::string& path, std::string& bytes) {
         reportError("no such exchange file: " + path);
         return false;
     }
-    if (readWholeFile(path, bytes)) return true;
-    reportError("cannot read " + path);
+    std::string reason;
+    if (readWholeFile(path, bytes, &reason)) return true;
+    reportError("cannot read " + path + ": " + reason);
     return false;
 }
 
@@ -107,10 +144,10 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListen
 int checkOutputFile(const std::string& out, std::initializer_list<std::string> inputs) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(out);
+    const fs::path target = filePath(out);
     if (!fs::exists(target, ec)) return kExitOk;
     for (const std::string& in : inputs) {
-        if (!in.empty() && in != "-" && fs::equivalent(fs::path(in), target, ec)) {
+        if (!in.empty() && in != "-" && fs::equivalent(filePath(in), target, ec)) {
             reportError("the output must not be the input file: " + out);
             return kExitUsage;
         }
@@ -131,18 +168,26 @@ bool writeAll(std::FILE* f, std::string_view bytes) {
 }  // namespace
 
 bool writeOutputFile(const std::string& path, std::string_view bytes) {
+    namespace fs = std::filesystem;
     if (path == "-") return writeStandardOutput(bytes);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const fs::path name = filePath(path);
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* f = _wfopen(name.c_str(), L"wb");
+#else
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+#endif
     if (!f) {
-        reportError("cannot write " + path + ": " + std::strerror(errno));
+        reportError("cannot write " + path + ": " + errnoText(errno));
         return false;
     }
     bool ok = writeAll(f, bytes);
     const int writeErrno = errno;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {
-        reportError("cannot write " + path + ": " + std::strerror(writeErrno ? writeErrno : errno));
-        std::remove(path.c_str());
+        reportError("cannot write " + path + ": " + errnoText(writeErrno ? writeErrno : errno));
+        std::error_code ec;
+        fs::remove(name, ec);
     }
     return ok;
 }
@@ -153,7 +198,7 @@ bool writeStandardOutput(std::string_view bytes) {
 #endif
     errno = 0;
     const bool ok = writeAll(stdout, bytes) && std::fflush(stdout) == 0;
-    if (!ok) reportError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    if (!ok) reportError("cannot write to standard output: " + errnoText(errno));
     return ok;
 }
 
@@ -184,7 +229,16 @@ bool saveAnswerTo(TJGdata& jg, const std::string& target) {
     jg.SaveTempFile(libraryPath(target));
     const tovrek::SaveStatus& status = jg.LastSaveStatus();
     if (status.result != tovrek::SaveResult::Failed) return true;
-    reportError("cannot write " + target + ": " + saveFailureText(status.failure));
+    // The library's kind of failure, with the system's own words when it has them; a plain
+    // write error is said in the system's words alone.
+    std::string reason = saveFailureText(status.failure);
+    if (status.systemError != 0) {
+        const std::string words = systemErrorText(status.systemError);
+        const bool plain = status.failure == tovrek::SaveFailure::WriteError ||
+                           status.failure == tovrek::SaveFailure::None;
+        reason = plain ? words : reason + " (" + words + ")";
+    }
+    reportError("cannot write " + target + ": " + reason);
     return false;
 }
 

@@ -2,6 +2,7 @@
 // clear message when it is missing, writing results, and the exit statuses.
 #pragma once
 
+#include <filesystem>        // paths for the standard library
 #include <initializer_list>  // the inputs an output must not be
 #include <optional>          // the chosen input encoding
 #include <string>            // paths and messages
@@ -24,7 +25,15 @@ inline constexpr int kExitUsage = 2;    // bad arguments
 // A command-line path (UTF-8) as the library takes it.
 std::u16string libraryPath(const std::string& path);
 
-// Prints "tovrek-cli: message" on stderr.
+// The same path for std::filesystem and the standard streams: on Windows made from UTF-16,
+// so that every file function used with it is the wide one.
+std::filesystem::path filePath(const std::string& path);
+
+// The system's words for an error: errno's, or on Windows GetLastError's for a library save.
+std::string errnoText(int error);
+std::string systemErrorText(int error);
+
+// Prints "tovrek-cli: message" on stderr (see writeToStandardError).
 void reportError(const std::string& message);
 
 // How files without a byte-order mark are decoded from now on (--encoding); nothing keeps

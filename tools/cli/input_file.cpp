@@ -3,25 +3,29 @@
 
 #include "input_file.h"
 
-#include <fcntl.h>   // open with O_EXCL
-#include <unistd.h>  // close, unlink
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>    // _O_BINARY
 #include <io.h>       // _setmode: standard input as bytes
 #include <windows.h>  // MultiByteToWideChar: CP932 to UTF-16
 #else
-#include <iconv.h>  // CP932 to UTF-16
+#include <fcntl.h>   // open with O_EXCL
+#include <iconv.h>   // CP932 to UTF-16
+#include <unistd.h>  // close, unlink
 #endif
 
+#include <cerrno>      // why a file could not be read
 #include <cstdio>      // std::fread, stdin
+#include <cstring>     // std::strerror
 #include <filesystem>  // the temporary folder
 #include <fstream>     // whole files
 #include <iterator>    // std::istreambuf_iterator
 #include <random>      // scratch names
 
+#include "platform/file_system.h"  // NewFile, removeFile: scratch files by UTF-16 names
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {
@@ -29,6 +33,11 @@ namespace tovrek::cli {
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+#ifdef _WIN32
+constexpr const char* kSeparator = "\\";
+#else
+constexpr const char* kSeparator = "/";
+#endif
 
 void appendUtf16LE(std::u16string_view text, std::string& out) {
     for (const char16_t c : text) {
@@ -94,6 +103,22 @@ std::u16string decodeUtf16(const std::string& bytes, bool bigEndian) {
     return out;
 }
 
+// Creates the file empty under a name that must not exist yet; on POSIX readable by its
+// owner only, since it holds a copy of the drawing.
+bool createEmpty(const std::string& path) {
+#ifdef _WIN32
+    jwwgaibu::platform::NewFile file;
+    if (!file.create(tovrek::utf8ToUtf16(path), u"")) return false;
+    file.close();
+    return true;
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+#endif
+}
+
 }  // namespace
 
 std::optional<InputEncoding> inputEncodingNamed(const std::string& name) {
@@ -147,22 +172,36 @@ ScratchFile::ScratchFile() {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec) return;
+#ifdef _WIN32
+    const std::wstring wide = folder.wstring();
+    const std::string folderName = tovrek::utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+#else
+    const std::string folderName = folder.string();
+#endif
+    // A folder whose name is not text would be another folder once converted.
+    const std::u16string folderText = tovrek::utf8ToUtf16(folderName);
+    if (tovrek::utf16ToUtf8(folderText) != folderName) return;
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name =
-            (folder / ("tovrek-cli-" + std::to_string(random()) + std::to_string(random())))
-                .string();
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            path_ = name;
+        const std::string leaf =
+            "tovrek-cli-" + std::to_string(random()) + std::to_string(random());
+        const char last = folderName.empty() ? '/' : folderName.back();
+        const std::string path =
+            folderName + (last == '/' || last == '\\' ? "" : kSeparator) + leaf;
+        if (createEmpty(path)) {
+            path_ = path;
             return;
         }
     }
 }
 
 ScratchFile::~ScratchFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty()) return;
+#ifdef _WIN32
+    jwwgaibu::platform::removeFile(tovrek::utf8ToUtf16(path_));
+#else
+    ::unlink(path_.c_str());
+#endif
 }
 
 bool readStandardInput(std::string& bytes) {
@@ -176,11 +215,23 @@ bool readStandardInput(std::string& bytes) {
     return !std::ferror(stdin);
 }
 
-bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(std::filesystem::path(tovrek::utf8ToUtf16(path)), std::ios::binary);
-    if (!in) return false;
+bool readWholeFile(const std::string& path, std::string& bytes, std::string* reason) {
+#ifdef _WIN32
+    const std::u16string wide = tovrek::utf8ToUtf16(path);
+    const std::filesystem::path name(std::wstring(wide.begin(), wide.end()));
+#else
+    const std::filesystem::path name(path);
+#endif
+    errno = 0;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        if (reason) *reason = std::strerror(errno ? errno : ENOENT);
+        return false;
+    }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (!in.bad()) return true;
+    if (reason) *reason = std::strerror(errno ? errno : EIO);
+    return false;
 }
 
 }  // namespace tovrek::cli

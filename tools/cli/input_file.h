@@ -24,7 +24,8 @@ bool hasByteOrderMark(const std::string& bytes);
 // available on this system.
 bool recodeAsUtf16(const std::string& bytes, InputEncoding encoding, std::string& out);
 
-// A file of our own under the system's temporary folder, removed when this goes.
+// A file of our own under the system's temporary folder, removed when this goes; its path is
+// UTF-8 as every other path here.
 class ScratchFile {
 public:
     ScratchFile();  // creates it empty; path() is empty when that failed
@@ -41,7 +42,8 @@ private:
 // All of standard input; false when reading it failed.
 bool readStandardInput(std::string& bytes);
 
-// All of a file; false when it cannot be read.
-bool readWholeFile(const std::string& path, std::string& bytes);
+// All of a file (path in UTF-8, opened by its UTF-16 name on Windows); false when it cannot
+// be read, with the system's reason in reason when given.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
 
 }  // namespace tovrek::cli

@@ -18,6 +18,7 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "console.h"        // the arguments as text
 #include "edit_distance.h"  // the nearest subcommand
 #include "tovrek_version.h"
 
@@ -160,10 +161,15 @@ bool isSubcommand(std::string_view word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The arguments as text: on Windows from the UTF-16 command line, not from argv in the
+    // ANSI code page, which has lost every character the code page lacks.
+    std::vector<std::string> arguments;
+    if (!commandLineArguments(argc, argv, arguments)) return kExitUsage;
+
     // The first word that is not an option names the subcommand (the program itself takes
     // no option with a value).
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view word = arguments[i];
         if (word == "-h" || word == "--help" || word == "--version") continue;
         if (word.starts_with("-")) {
             reportError("unknown option '" + std::string(word) + "' (see tovrek-cli --help)");
@@ -177,6 +183,9 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Inspect, dump, re-emit and preview exchange files (JWC_TEMP.TXT).", "tovrek-cli"};
     app.require_subcommand(1, 1);
+    // "/tmp/calls.json" and "/x" are file names on every system, not options (subcommands
+    // take this over from the program).
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("tovrek-cli ") + TOVREK_VERSION_STRING,
                          "Print the version and exit");
 
@@ -192,7 +201,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        app.parse(argc, argv);
+        std::vector<const char*> words;
+        for (const std::string& a : arguments) words.push_back(a.c_str());
+        app.parse(static_cast<int>(words.size()), words.data());
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help and --version, on stdout
         reportError(std::string(e.what()) + " (see tovrek-cli --help)");

@@ -72,6 +72,8 @@ bool writePicture(const std::string& out, const preview::Picture& picture,
     }
     if (ok && file.commit()) return true;
     file.abandon();
+    if (error.empty() && file.notAFile()) error = "not a regular file";
+    if (error.empty() && file.systemError() != 0) error = systemErrorText(file.systemError());
     reportError("cannot write " + out + (error.empty() ? "" : ": " + error));
     return false;
 }

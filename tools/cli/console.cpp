@@ -1,0 +1,59 @@
+// Arguments and messages of tovrek-cli, as text on every system.
+
+#include "console.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>  // GetConsoleMode, WriteConsoleW
+#endif
+
+#include <cstdio>  // std::fwrite, stderr
+
+#include "tovrek_arguments.h"
+#include "tovrek_unicode.h"
+
+namespace tovrek::cli {
+
+bool commandLineArguments(int argc, char** argv, std::vector<std::string>& arguments) {
+    ProgramArguments given = programArguments(argc, argv);
+    arguments = std::move(given.utf8);
+    if (arguments.empty()) arguments.emplace_back("tovrek-cli");
+    if (given.validText) return true;
+    for (std::size_t i = 1; i < given.utf16.size(); ++i) {
+        if (given.utf16[i].find(u'\uFFFD') == std::u16string::npos) continue;
+        writeToStandardError("tovrek-cli: argument " + std::to_string(i) + " (" + arguments[i] +
+                             ") is not valid text; as a file name it would name another "
+                             "file\n");
+        return false;
+    }
+    writeToStandardError("tovrek-cli: an argument is not valid text\n");
+    return false;
+}
+
+void writeToStandardError(std::string_view text) {
+#ifdef _WIN32
+    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && console != nullptr && GetConsoleMode(console, &mode)) {
+        const std::u16string wide = utf8ToUtf16(text);
+        std::fflush(stderr);
+        const wchar_t* p = reinterpret_cast<const wchar_t*>(wide.data());
+        std::size_t left = wide.size();
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD want = static_cast<DWORD>(left < 4096 ? left : 4096);
+            if (!WriteConsoleW(console, p, want, &written, nullptr) || written == 0) break;
+            p += written;
+            left -= written;
+        }
+        return;
+    }
+#endif
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace tovrek::cli

@@ -1,0 +1,20 @@
+// console.h - what tovrek-cli takes from and gives to the system around it: its arguments
+// as UTF-8 text, and messages on standard error that read right in a console.
+#pragma once
+
+#include <string>       // arguments
+#include <string_view>  // messages
+#include <vector>       // all the arguments
+
+namespace tovrek::cli {
+
+// The program's arguments as UTF-8 (on Windows from the UTF-16 command line, whatever the
+// ANSI code page); false (with a message) when one is not valid text, since as a file name
+// it would name another file than the one given.
+bool commandLineArguments(int argc, char** argv, std::vector<std::string>& arguments);
+
+// Writes UTF-8 text to standard error. A Windows console gets it as UTF-16 (WriteConsoleW),
+// so it reads right whatever the console's code page; a file or pipe gets the UTF-8 bytes.
+void writeToStandardError(std::string_view text);
+
+}  // namespace tovrek::cli
