@@ -9,17 +9,18 @@
 #include <charconv>  // std::from_chars for the margin
 #include <cmath>     // std::isfinite: no infinite or NaN offsets
 #include <cstdio>    // std::fputs for the usage line
-#include <cstring>   // std::strlen
+#include <string>    // the arguments
 
 #include "JwwGaibu.h"
+#include "tovrek_arguments.h"      // tovrek::programArguments: the arguments as text
 #include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
 
 namespace {
 
-bool parseNumber(const char* text, double& value) {
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    return ec == std::errc() && ptr == end && end != text && std::isfinite(value);
+bool parseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
 }
 
 void queueFrame(TJGdata& jg, double margin) {
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
     jg.OpenTempFile(file);
 
     double margin = 0.0;
-    const bool valid = argc == 1 || (argc == 2 && parseNumber(argv[1], margin));
+    const tovrek::ProgramArguments args = tovrek::programArguments(argc, argv);
+    const bool valid =
+        args.utf8.size() == 1 || (args.utf8.size() == 2 && parseNumber(args.utf8[1], margin));
     if (valid) {
         queueFrame(jg, margin);
     } else {

@@ -9,10 +9,11 @@
 #include <charconv>  // std::from_chars for the offset
 #include <cmath>     // std::isfinite: no infinite or NaN offsets
 #include <cstdio>    // std::fputs for the usage line
-#include <cstring>   // std::strlen
+#include <string>    // the arguments
 #include <vector>    // the entity tables
 
 #include "JwwGaibu.h"
+#include "tovrek_arguments.h"      // tovrek::programArguments: the arguments as text
 #include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
 
 namespace {
@@ -22,10 +23,10 @@ struct Offset {
     double dy = 0.0;
 };
 
-bool parseNumber(const char* text, double& value) {
-    const char* end = text + std::strlen(text);
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    return ec == std::errc() && ptr == end && end != text && std::isfinite(value);
+bool parseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
 }
 
 void shift(double& x, double& y, Offset o) {
@@ -87,8 +88,9 @@ int main(int argc, char** argv) {
     jg.OpenTempFile(file);
 
     Offset offset;
-    const bool valid =
-        argc == 3 && parseNumber(argv[1], offset.dx) && parseNumber(argv[2], offset.dy);
+    const tovrek::ProgramArguments args = tovrek::programArguments(argc, argv);
+    const bool valid = args.utf8.size() == 3 && parseNumber(args.utf8[1], offset.dx) &&
+                       parseNumber(args.utf8[2], offset.dy);
     if (valid) {
         moveEntities(jg, offset);
         jg.S_Init();  // the first line of every attribute is written
