@@ -19,12 +19,10 @@
 #include <QStyleHints>
 #include <QTextLayout>  // the height of a row with fallback glyphs
 #include <algorithm>    // std::clamp, std::max, std::min
-#include <climits>      // INT_MAX
+#include <climits>      // INT_MAX, INT_MIN
 #include <cmath>        // std::ceil
-#include <tuple>        // std::tie
 #include <utility>      // std::move
 
-#include "form_layout.h"          // the context menu's texts
 #include "memo_box_accessible.h"  // for screen readers
 #include "memo_keys.h"            // what a key asks for
 
@@ -35,12 +33,19 @@ using tovrek::MemoText;
 using Move = tovrek::MemoText::Move;
 using Edit = MemoEdit;
 
-// The text starts this far from the viewport's left and top edges; the right margin leaves
-// room for the caret after the last character of a full row.
-constexpr int kMarginLeft = 2;
-constexpr int kMarginTop = 1;
-constexpr int kMarginRight = 2;
-constexpr int kCaretWidth = 1;
+// The look of Qt's own text boxes: the text starts this far from the viewport's left and top
+// edges, the right margin leaves room for the caret after the last character of a full row,
+// a caret that left the view comes back just inside its edge (the lines wrap, so only rows
+// ever scroll), and lines end in "\n" on the clipboard.
+constexpr tovrek::MemoViewSettings kViewSettings{
+    .marginLeft = 2,
+    .marginTop = 1,
+    .marginRight = 2,
+    .caretWidth = 1,
+    .caretReturn = tovrek::MemoCaretReturn::AtTheEdge,
+    .wraps = true,
+    .lineEnd = u"\n",
+};
 constexpr int kTabStopSpaces = 8;
 constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
@@ -53,10 +58,25 @@ int toInt(std::size_t n) {
     return static_cast<int>(std::min<std::size_t>(n, INT_MAX));
 }
 
+QString toQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class SystemClipboard final : public tovrek::MemoClipboard {
+public:
+    std::u16string text() const override {
+        const QString text = QGuiApplication::clipboard()->text();
+        return std::u16string(u16view(text));
+    }
+    void setText(std::u16string_view text) override {
+        QGuiApplication::clipboard()->setText(toQString(text));
+    }
+};
+
 }  // namespace
 
 MemoBox::MemoBox(QWidget* parent)
-    : QAbstractScrollArea(parent), model_([this](char32_t c) { return measure(c); }) {
+    : QAbstractScrollArea(parent), view_([this](char32_t c) { return measure(c); }, kViewSettings) {
     installMemoBoxAccessibility();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -64,7 +84,8 @@ MemoBox::MemoBox(QWidget* parent)
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
     updateFontMetrics();
-    model_.setWrapWidth(wrapWidthForViewport());
+    view_.setViewport(viewport()->width(), viewport()->height());
+    clock_.start();
 
     history_.setChangeListener(
         [this](const tovrek::MemoChange& change) { announceTextChange(this, change); });
@@ -80,28 +101,26 @@ MemoBox::~MemoBox() = default;
 
 void MemoBox::setText(const QString& text) {
     const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
-    model_.setText(u16view(text));
+    view_.setText(u16view(text));
     textReplaced(before);
 }
 
 void MemoBox::setLines(std::vector<std::u16string> lines) {
     const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
-    model_.setLines(std::move(lines));
+    view_.setLines(std::move(lines));
     textReplaced(before);
 }
 
 // After the text was replaced as a whole: nothing to undo, nothing composed, the top in view.
 void MemoBox::textReplaced(const std::u16string& before) {
-    history_.clear();
     dropPreedit();
-    verticalScrollBar()->setValue(0);
     if (QAccessible::isActive()) announceTextChange(this, {{}, before, model_.text(u"\n")});
     textChanged();
 }
 
 QString MemoBox::text() const {
     const std::u16string all = model_.text(u"\n");
-    return QString::fromUtf16(all.data(), static_cast<qsizetype>(all.size()));
+    return toQString(all);
 }
 
 void MemoBox::setCaret(MemoPosition position, bool extend) {
@@ -115,28 +134,25 @@ void MemoBox::select(MemoPosition anchor, MemoPosition caret) {
 }
 
 void MemoBox::selectAll() {
-    model_.selectAll();
-    caretMoved();
-    publishSelection();
+    runCommand(tovrek::MemoCommand::SelectAll);
 }
 
-void MemoBox::copy() const {
-    if (!model_.hasSelection()) return;
-    const std::u16string selected = model_.selectedText(u"\n");
-    QGuiApplication::clipboard()->setText(
-        QString::fromUtf16(selected.data(), static_cast<qsizetype>(selected.size())));
+void MemoBox::copy() {
+    runCommand(tovrek::MemoCommand::Copy);
 }
 
 void MemoBox::cut() {
-    if (!model_.hasSelection()) return;
-    copy();
-    history_.eraseSelection();
-    textChanged();
+    runCommand(tovrek::MemoCommand::Cut);
 }
 
 void MemoBox::paste() {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!text.isEmpty()) insertTyped(text);
+    runCommand(tovrek::MemoCommand::Paste);
+}
+
+void MemoBox::runCommand(tovrek::MemoCommand command) {
+    SystemClipboard clipboard;
+    if (view_.run(command, clipboard)) textChanged();
+    if (command == tovrek::MemoCommand::SelectAll) publishSelection();
 }
 
 void MemoBox::insertTyped(const QString& text) {
@@ -166,95 +182,64 @@ void MemoBox::updateFontMetrics() {
     probe.beginLayout();
     const QTextLine line = probe.createLine();
     probe.endLayout();
-    rowHeight_ = std::max({1, metrics.lineSpacing(), static_cast<int>(std::ceil(line.height()))});
+    view_.setRowHeight(
+        std::max({1, metrics.lineSpacing(), static_cast<int>(std::ceil(line.height()))}));
     ascent_ = std::max(metrics.ascent(), static_cast<int>(std::ceil(line.ascent())));
     spaceAdvance_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
     tabAdvance_ = kTabStopSpaces * spaceAdvance_;
     horizontalScrollBar()->setSingleStep(spaceAdvance_);
 }
 
-int MemoBox::wrapWidthForViewport() const {
-    return std::max(0, viewport()->width() - kMarginLeft - kMarginRight);
-}
-
 // Lays the rows out for the viewport's width, keeping the text at the top of the box in
-// view.
+// view, and the caret.
 void MemoBox::rewrap() {
-    const std::size_t first = firstVisibleRow();
-    MemoPosition top;
-    if (first < model_.rowCount()) {
-        const tovrek::MemoRow row = model_.row(first);
-        top = {row.line, row.begin};
-    }
-    const int width = wrapWidthForViewport();
-    if (model_.wrapWidth() != width) model_.setWrapWidth(width);
+    view_.setViewport(viewport()->width(), viewport()->height());
+    view_.keepCaretInView();
     updateScrollBars();
-    setFirstVisibleRow(model_.rowOf(top));
     viewport()->update();
 }
 
 std::size_t MemoBox::firstVisibleRow() const {
-    return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
+    return view_.topRow();
 }
 
 std::size_t MemoBox::visibleRowCount() const {
-    return static_cast<std::size_t>(std::max(1, (viewport()->height() - kMarginTop) / rowHeight_));
+    return view_.pageRows();
 }
 
-// The vertical bar counts rows; the horizontal one pixels, and has nothing to scroll while
-// the lines wrap.
+// The bars show the view's place and ranges: the vertical one counts rows, the horizontal
+// one pixels (with nothing to scroll while the lines wrap).
 void MemoBox::updateScrollBars() {
-    const std::size_t rows = model_.rowCount();
-    const std::size_t visible = visibleRowCount();
+    view_.fit();
+    const int top = toInt(view_.topRow());
+    const int x = view_.xOffset();
+    syncingScrollBars_ = true;
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, toInt(rows > visible ? rows - visible : 0));
-    vertical->setPageStep(toInt(visible));
+    vertical->setRange(0, toInt(view_.maxTopRow()));
+    vertical->setPageStep(toInt(view_.pageRows()));
     vertical->setSingleStep(1);
+    vertical->setValue(top);
     vertical->setEnabled(vertical->maximum() > 0);
 
     QScrollBar* horizontal = horizontalScrollBar();
-    const int view = wrapWidthForViewport();
-    const int wide =
-        model_.wrapWidth() == MemoText::kNoWrap ? std::max(0, model_.widestRow() - view) : 0;
-    horizontal->setRange(0, wide);
-    horizontal->setPageStep(std::max(1, view));
-    horizontal->setEnabled(wide > 0);
-}
-
-void MemoBox::setFirstVisibleRow(std::size_t row) {
-    verticalScrollBar()->setValue(toInt(row));
+    horizontal->setRange(0, view_.maxXOffset());
+    horizontal->setPageStep(std::max(1, view_.textWidth()));
+    horizontal->setValue(x);
+    horizontal->setEnabled(horizontal->maximum() > 0);
+    syncingScrollBars_ = false;
 }
 
 void MemoBox::textChanged() {
-    updateScrollBars();
     caretMoved();
 }
 
 void MemoBox::caretMoved() {
-    ensureCaretVisible();
+    view_.keepCaretInView();
+    updateScrollBars();
     restartCaretBlink();
     viewport()->update();
     updateMicroFocus();
     announceCaret(this);
-}
-
-void MemoBox::ensureCaretVisible() {
-    const std::size_t row = model_.rowOf(model_.caret());
-    const std::size_t first = firstVisibleRow();
-    const std::size_t visible = visibleRowCount();
-    if (row < first) {
-        setFirstVisibleRow(row);
-    } else if (row >= first + visible) {
-        setFirstVisibleRow(row - visible + 1);
-    }
-    QScrollBar* horizontal = horizontalScrollBar();
-    const int x = model_.xOf(model_.caret());
-    const int view = wrapWidthForViewport();
-    if (x < horizontal->value()) {
-        horizontal->setValue(x);
-    } else if (x > horizontal->value() + view) {
-        horizontal->setValue(x - view);
-    }
 }
 
 // Where the X window system keeps what was selected last, for the middle button's paste.
@@ -262,8 +247,7 @@ void MemoBox::publishSelection() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || !model_.hasSelection()) return;
     const std::u16string selected = model_.selectedText(u"\n");
-    clipboard->setText(QString::fromUtf16(selected.data(), static_cast<qsizetype>(selected.size())),
-                       QClipboard::Selection);
+    clipboard->setText(toQString(selected), QClipboard::Selection);
 }
 
 // ---- Painting -----------------------------------------------------------------------------
@@ -273,15 +257,12 @@ void MemoBox::paintEvent(QPaintEvent* event) {
     painter.setFont(drawFont_);
     const QRect clip = event->rect();
     lastPaintedUnits_ = 0;
-    const std::size_t first = firstVisibleRow();
-    const std::size_t rows = model_.rowCount();
-    const int skipped = std::max(0, clip.top() - kMarginTop) / rowHeight_;
+    const auto [first, end] = view_.rowsCrossing(clip.top(), clip.bottom() + 1);
     const bool composing = !preedit_.text.isEmpty();
-    const std::size_t caretRow = composing ? model_.rowOf(model_.caret()) : rows;
-    for (std::size_t r = first + static_cast<std::size_t>(skipped); r < rows; ++r) {
-        const long long top = kMarginTop + static_cast<long long>(r - first) * rowHeight_;
-        if (top > clip.bottom()) break;
-        paintRow(painter, r, static_cast<int>(top), clip,
+    const std::size_t caretRow = composing ? model_.rowOf(model_.caret()) : model_.rowCount();
+    for (std::size_t r = first; r < end; ++r) {
+        const tovrek::MemoRow row = model_.row(r);
+        paintRow(painter, r, static_cast<int>(view_.pointOf({row.line, row.begin}).y), clip,
                  r == caretRow ? model_.caret().column : kNoColumn);
     }
     if (composing) paintPreedit(painter, clip);
@@ -300,19 +281,12 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
     const std::u16string& line = model_.line(row.line);
     model_.rowAdvances(rowIndex, advances_);
 
-    // The selected columns of this line; past its length means its line end is selected.
-    std::size_t selFrom = 0, selTo = 0;
-    if (model_.hasSelection()) {
-        const auto [start, end] = model_.selection();
-        if (start.line <= row.line && row.line <= end.line) {
-            selFrom = start.line == row.line ? start.column : 0;
-            selTo = end.line == row.line ? end.column : line.size() + 1;
-        }
-    }
+    const tovrek::MemoRowSelection selected = view_.rowSelection(rowIndex);
+    const int rowHeight = view_.rowHeight();
     const QColor text = palette().color(QPalette::Text);
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor highlightedText = palette().color(QPalette::HighlightedText);
-    const int left = kMarginLeft - horizontalScrollBar()->value();
+    const int left = kViewSettings.marginLeft - view_.xOffset();
     const int baseline = top + ascent_;
 
     auto room = [&](std::size_t c) { return c == preeditColumn ? preedit_.width : 0; };
@@ -320,12 +294,14 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
     for (std::size_t c = row.begin; c < row.end; ++c) {
         x += room(c);
         const int advance = advances_[c - row.begin];
-        if (c >= selFrom && c < selTo) painter.fillRect(x, top, advance, rowHeight_, highlight);
+        if (c >= selected.from && c < selected.to) {
+            painter.fillRect(x, top, advance, rowHeight, highlight);
+        }
         x += advance;
     }
     x += room(row.end);
-    if (selTo > line.size() && row.end == line.size() && x <= clip.right()) {
-        painter.fillRect(x, top, spaceAdvance_, rowHeight_, highlight);  // the line end
+    if (selected.lineEnd && x <= clip.right()) {
+        painter.fillRect(x, top, spaceAdvance_, rowHeight, highlight);  // the line end
     }
 
     x = left;
@@ -343,10 +319,10 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
         }
         const int advance = advances_[c - row.begin];
         if (x + advance >= clip.left() && !isControlCharacter(code)) {
-            const bool selected = c >= selFrom && c < selTo;
-            if (selected != selectedPen) {
-                painter.setPen(selected ? highlightedText : text);
-                selectedPen = selected;
+            const bool inSelection = c >= selected.from && c < selected.to;
+            if (inSelection != selectedPen) {
+                painter.setPen(inSelection ? highlightedText : text);
+                selectedPen = inSelection;
             }
             painter.drawText(QPoint(x, baseline),
                              QString::fromUtf16(line.data() + c, static_cast<qsizetype>(units)));
@@ -364,7 +340,7 @@ void MemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
     const QFontMetrics metrics(drawFont_);
     const int baseline = at.top() + ascent_;
     const int underline =
-        std::min(baseline + std::max(1, metrics.underlinePos()), at.top() + rowHeight_ - 1);
+        std::min(baseline + std::max(1, metrics.underlinePos()), at.top() + view_.rowHeight() - 1);
     const int lineWidth = std::max(1, metrics.lineWidth());
     const QColor text = palette().color(QPalette::Text);
     const QString& preedit = preedit_.text;
@@ -389,7 +365,7 @@ void MemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
                 }
             }
             if (format.background().style() != Qt::NoBrush) {
-                painter.fillRect(x, at.top(), advance, rowHeight_, format.background());
+                painter.fillRect(x, at.top(), advance, view_.rowHeight(), format.background());
             }
             const QColor pen =
                 format.foreground().style() != Qt::NoBrush ? format.foreground().color() : text;
@@ -420,13 +396,11 @@ QRect MemoBox::caretRect() const {
 }
 
 QRect MemoBox::rectAt(MemoPosition position) const {
-    const std::size_t row = model_.rowOf(position);
-    const long long offset =
-        static_cast<long long>(row) - static_cast<long long>(firstVisibleRow());
-    const long long top = kMarginTop + offset * rowHeight_;
-    const int x = kMarginLeft + model_.xOf(position) - horizontalScrollBar()->value();
-    return QRect(x, static_cast<int>(std::clamp<long long>(top, -rowHeight_, INT_MAX / 2)),
-                 kCaretWidth, rowHeight_);
+    const auto [x, y] = view_.pointOf(position);
+    const int height = view_.rowHeight();
+    return QRect(static_cast<int>(std::clamp<long long>(x, INT_MIN / 2, INT_MAX / 2)),
+                 static_cast<int>(std::clamp<long long>(y, -height, INT_MAX / 2)),
+                 kViewSettings.caretWidth, height);
 }
 
 void MemoBox::restartCaretBlink() {
@@ -471,13 +445,18 @@ void MemoBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateFontMetrics();
-        model_.remeasure();
+        view_.remeasure();
         measurePreedit();
         rewrap();
     }
 }
 
+// The user moved a bar (or the wheel did): the view goes where it says.
 void MemoBox::scrollContentsBy(int, int) {
+    if (!syncingScrollBars_) {
+        view_.scrollTo(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value())),
+                       horizontalScrollBar()->value());
+    }
     viewport()->update();
     updateMicroFocus(Qt::ImCursorRectangle);
 }
@@ -518,7 +497,11 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
 bool MemoBox::moveByKey(QKeyEvent* event) {
     const std::optional<MemoCaretMove> move = memoCaretMoveFor(event);
     if (!move) return false;
-    model_.move(move->move, move->extend, visibleRowCount());
+    if (move->move == Move::PageUp || move->move == Move::PageDown) {
+        view_.page(move->move == Move::PageDown, move->extend);
+    } else {
+        model_.move(move->move, move->extend);
+    }
     caretMoved();
     if (move->extend) publishSelection();
     return true;
@@ -687,33 +670,14 @@ QVariant MemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- Mouse ------------------------------------------------------------------------------------
 
 MemoPosition MemoBox::positionAtPoint(QPoint point) const {
-    const long long y = point.y() - kMarginTop;
-    const long long offset = y >= 0 ? y / rowHeight_ : -((-y + rowHeight_ - 1) / rowHeight_);
-    const long long last = static_cast<long long>(model_.rowCount()) - 1;
-    const long long row =
-        std::clamp<long long>(static_cast<long long>(firstVisibleRow()) + offset, 0, last);
-    const int x = point.x() - kMarginLeft + horizontalScrollBar()->value();
-    return model_.positionAt(static_cast<std::size_t>(row), x);
+    return view_.positionAt(point.x(), point.y());
 }
 
 void MemoBox::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         commitPreedit();
-        const bool extend = event->modifiers() & Qt::ShiftModifier;
-        if (!extend && isThirdClick(point)) {
-            // A third click selects the whole line with its line end; dragging on, lines.
-            sinceDoubleClick_.invalidate();
-            dragBy_ = DragBy::Lines;
-            std::tie(unitStart_, unitEnd_) = unitAt(positionAtPoint(point));
-            select(unitStart_, unitEnd_);
-            publishSelection();
-        } else {
-            setCaret(positionAtPoint(point), extend);
-            dragBy_ = DragBy::Characters;
-        }
-        dragging_ = true;
-        dragPoint_ = point;
+        press(point, false, event->modifiers() & Qt::ShiftModifier);
     } else if (event->button() == Qt::MiddleButton &&
                QGuiApplication::clipboard()->supportsSelection()) {
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
@@ -724,13 +688,13 @@ void MemoBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void MemoBox::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+    if (!view_.dragging() || !(event->buttons() & Qt::LeftButton)) return;
     dragTo(event->position().toPoint());
 }
 
 void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && dragging_) {
-        dragging_ = false;
+    if (event->button() == Qt::LeftButton && view_.dragging()) {
+        view_.release();
         autoScrollTimer_.stop();
         publishSelection();
     }
@@ -738,118 +702,52 @@ void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint point = event->position().toPoint();
-    sinceDoubleClick_.start();
-    doubleClickPoint_ = point;
-    dragBy_ = DragBy::Words;  // dragging on selects whole words
-    std::tie(unitStart_, unitEnd_) = unitAt(positionAtPoint(point));
-    dragging_ = true;
-    select(unitStart_, unitEnd_);
-    publishSelection();
+    press(event->position().toPoint(), true, false);
 }
 
-// A press soon after a double click, near where it was, as the platform times double
-// clicks.
-bool MemoBox::isThirdClick(QPoint point) const {
+// A click places the caret, a double click takes the word and a third click the line;
+// dragging on extends by the same.
+void MemoBox::press(QPoint point, bool doubleClick, bool extend) {
     const QStyleHints* hints = QGuiApplication::styleHints();
-    return sinceDoubleClick_.isValid() &&
-           sinceDoubleClick_.elapsed() < hints->mouseDoubleClickInterval() &&
-           (point - doubleClickPoint_).manhattanLength() < hints->startDragDistance();
-}
-
-// The word, or the line with its line end, at the position: what a drag by words or lines
-// takes whole.
-std::pair<MemoPosition, MemoPosition> MemoBox::unitAt(MemoPosition position) {
-    if (dragBy_ == DragBy::Lines) {
-        const std::size_t line = position.line;
-        const MemoPosition end = line + 1 < model_.lineCount()
-                                     ? MemoPosition{line + 1, 0}
-                                     : MemoPosition{line, model_.line(line).size()};
-        return {{line, 0}, end};
-    }
-    model_.selectWordAt(position);
-    return model_.selection();
-}
-
-// The selection from the point the drag began (a character, or the word or line clicked) to
-// the position, which a drag by words or lines moves to the far end of its word or line.
-void MemoBox::extendSelectionTo(MemoPosition to) {
-    if (dragBy_ == DragBy::Characters) {
-        if (to != model_.caret()) setCaret(to, true);
-        return;
-    }
-    const auto [start, end] = unitAt(to);
-    if (to < unitStart_) {
-        model_.select(unitEnd_, start);
-    } else {
-        model_.select(unitStart_, std::max(end, unitEnd_));
-    }
+    // Qt takes a second click as a double click within the drag distance.
+    const int near = std::max(0, hints->startDragDistance() - 1);
+    const tovrek::MemoSelectBy by =
+        clicks_.press(clock_.elapsed(), point.x(), point.y(), doubleClick, extend,
+                      {hints->mouseDoubleClickInterval(), near, near});
+    view_.press(point.x(), point.y(), by, extend);
     caretMoved();
+    if (by != tovrek::MemoSelectBy::Characters) publishSelection();
 }
 
-// Dragging out of the box scrolls it a row at a time, so a selection can reach any row.
+// Dragging out of the box scrolls it on a timer, so a selection can reach any row.
 void MemoBox::dragTo(QPoint point) {
-    dragPoint_ = point;
-    const QRect view = viewport()->rect();
-    if (point.y() < view.top() || point.y() > view.bottom() || point.x() < view.left() ||
-        point.x() > view.right()) {
+    if (view_.outside(point.x(), point.y())) {
         if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
     } else {
         autoScrollTimer_.stop();
     }
-    extendSelectionTo(positionAtPoint(point));
+    if (view_.dragTo(point.x(), point.y())) caretMoved();
 }
 
 void MemoBox::autoScroll() {
-    if (!dragging_) {
+    if (!view_.dragging()) {
         autoScrollTimer_.stop();
         return;
     }
-    const QRect view = viewport()->rect();
-    const std::size_t first = firstVisibleRow();
-    if (dragPoint_.y() < view.top() && first > 0) {
-        setFirstVisibleRow(first - 1);
-    } else if (dragPoint_.y() > view.bottom()) {
-        setFirstVisibleRow(first + 1);
-    }
-    QScrollBar* horizontal = horizontalScrollBar();
-    if (dragPoint_.x() < view.left()) horizontal->setValue(horizontal->value() - spaceAdvance_);
-    if (dragPoint_.x() > view.right()) horizontal->setValue(horizontal->value() + spaceAdvance_);
-    extendSelectionTo(positionAtPoint(dragPoint_));
+    if (view_.autoScroll()) caretMoved();
 }
 
 // ---- Context menu -----------------------------------------------------------------------------
 
 QMenu* MemoBox::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    const bool selected = model_.hasSelection();
-    auto add = [&](std::u16string_view text, auto slot, bool enabled) {
-        const QString caption =
-            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        QAction* action = menu->addAction(caption, this, slot);
-        action->setEnabled(enabled);
-    };
-    add(
-        tovrek::form::kMemoMenuUndo,
-        [this] {
-            history_.undo();
-            textChanged();
-        },
-        history_.canUndo());
-    menu->addSeparator();
-    add(tovrek::form::kMemoMenuCut, &MemoBox::cut, selected);
-    add(tovrek::form::kMemoMenuCopy, &MemoBox::copy, selected);
-    add(tovrek::form::kMemoMenuPaste, &MemoBox::paste,
-        !QGuiApplication::clipboard()->text().isEmpty());
-    add(
-        tovrek::form::kMemoMenuDelete,
-        [this] {
-            history_.eraseSelection();
-            textChanged();
-        },
-        selected);
-    menu->addSeparator();
-    add(tovrek::form::kMemoMenuSelectAll, &MemoBox::selectAll, model_.textLength(1) > 0);
+    const bool pastable = !QGuiApplication::clipboard()->text().isEmpty();
+    for (const tovrek::MemoMenuItem& item : tovrek::memoMenu(view_, pastable)) {
+        if (item.separatorBefore) menu->addSeparator();
+        QAction* action = menu->addAction(toQString(item.caption), this,
+                                          [this, command = item.command] { runCommand(command); });
+        action->setEnabled(item.enabled);
+    }
     return menu;
 }
 

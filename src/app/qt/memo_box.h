@@ -5,7 +5,10 @@
 // tovrek::MemoText, which breaks lines into rows from per-character advances, and paints
 // only the rows in view: showing, scrolling, typing and resizing cost the rows drawn plus
 // the length of the lines touched. Lines wrap at the box's width; the user can type, select,
-// copy, cut, paste and undo as in any text box (what is typed changes nothing else).
+// copy, cut, paste and undo as in any text box (what is typed changes nothing else). What the
+// box decides (scrolling, the caret in view, mouse selection, the menu's items) is the
+// toolkit-free tovrek::MemoView, shared with the Win32 box; this class paints, measures, and
+// turns Qt's events, input methods and clipboard into calls of it.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -23,6 +26,7 @@
 
 #include "memo_history.h"  // undo and redo
 #include "memo_text.h"     // tovrek::MemoText
+#include "memo_view.h"     // tovrek::MemoView
 
 class QMenu;
 
@@ -39,18 +43,18 @@ public:
     QString text() const;
 
     // The text, its rows, caret and selection as the box shows them.
-    const tovrek::MemoText& model() const { return model_; }
+    const tovrek::MemoText& model() const { return view_.text(); }
     void setCaret(tovrek::MemoPosition position, bool extend = false);
     void select(tovrek::MemoPosition anchor, tovrek::MemoPosition caret);
     void selectAll();
-    void copy() const;
+    void copy();
     void cut();
     void paste();
 
     // The first row in view and how many rows fit the box whole (at least one).
     std::size_t firstVisibleRow() const;
     std::size_t visibleRowCount() const;
-    int rowHeight() const { return rowHeight_; }
+    int rowHeight() const { return view_.rowHeight(); }
     // The UTF-16 units the last paint drew: what a paint costs, for tests.
     std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
 
@@ -91,12 +95,9 @@ private:
     void updateFontMetrics();
     int measure(char32_t c) const;
     void rewrap();
-    int wrapWidthForViewport() const;
     void updateScrollBars();
     void textChanged();
     void caretMoved();
-    void ensureCaretVisible();
-    void setFirstVisibleRow(std::size_t row);
     void publishSelection() const;
     // Painting
     void paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip,
@@ -111,32 +112,27 @@ private:
     void commitPreedit();
     void dropPreedit();
     // Mouse
-    enum class DragBy { Characters, Words, Lines };
-    bool isThirdClick(QPoint point) const;
-    std::pair<tovrek::MemoPosition, tovrek::MemoPosition> unitAt(tovrek::MemoPosition position);
+    void press(QPoint point, bool doubleClick, bool extend);
     void dragTo(QPoint point);
-    void extendSelectionTo(tovrek::MemoPosition to);
     void autoScroll();
+    void runCommand(tovrek::MemoCommand command);
 
     QFont drawFont_;  // the widget's font without kerning or shaping: drawn as measured
-    int rowHeight_ = 1;
     int ascent_ = 0;
     int spaceAdvance_ = 1;
     int tabAdvance_ = 1;
-    tovrek::MemoText model_;
-    tovrek::MemoHistory history_{model_};  // every edit goes through it
-    std::vector<int> advances_;            // of the row being painted
+    tovrek::MemoView view_;
+    tovrek::MemoText& model_ = view_.text();
+    tovrek::MemoHistory& history_ = view_.history();  // every edit goes through it
+    bool syncingScrollBars_ = false;                  // the bars follow the view, not the other way
+    std::vector<int> advances_;                       // of the row being painted
     std::size_t lastPaintedUnits_ = 0;
 
     QTimer caretTimer_;
     bool caretOn_ = true;
     QTimer autoScrollTimer_;
-    QPoint dragPoint_;
-    bool dragging_ = false;
-    DragBy dragBy_ = DragBy::Characters;        // a double click drags by words, a triple by lines
-    tovrek::MemoPosition unitStart_, unitEnd_;  // the word or line the drag began on
-    QElapsedTimer sinceDoubleClick_;            // a click soon after is the third
-    QPoint doubleClickPoint_;
+    tovrek::MemoClickCounter clicks_;  // a press soon after a double click is the third
+    QElapsedTimer clock_;              // the time of the clicks
 
     // What an input method is composing: shown at the caret, pushing the rest of the
     // caret's row right, until the input method commits it.
