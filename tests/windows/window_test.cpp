@@ -697,6 +697,29 @@ TEST_F(MemoBoxTest, MouseSelects) {
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 14}));
 }
 
+// A third click soon after a double click selects the line with its line end; dragging on
+// takes whole lines, and a fourth click is a click again.
+TEST_F(MemoBoxTest, TripleClickSelectsTheLineAndDragsByLines) {
+    setText(L"one two\r\nthree four\r\nfive");
+    const int row = lineHeight();
+    const LPARAM second = MAKELPARAM(20, row + 1);
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, second);
+    SendMessageW(memo, WM_LBUTTONUP, 0, second);
+    SendMessageW(memo, WM_LBUTTONDBLCLK, MK_LBUTTON, second);
+    SendMessageW(memo, WM_LBUTTONUP, 0, second);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{9, 14}));
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, second);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{9, 21}));
+    SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2 * row + 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{9, 25})) << "the last line has no line end";
+    SendMessageW(memo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 1));
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 21}));
+    SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, 1));
+    SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, second);
+    SendMessageW(memo, WM_LBUTTONUP, 0, second);
+    EXPECT_EQ(selection().first, selection().second) << "a fourth click is a click";
+}
+
 // ---- The grid on its own ------------------------------------------------------------------
 
 using tovrek::win32::TextGrid;

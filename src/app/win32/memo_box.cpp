@@ -20,21 +20,30 @@ namespace tovrek::win32 {
 
 namespace {
 
-constexpr int kMargin = 2;         // pixels between the client edge and the text, each side
-constexpr int kTabCharacters = 8;  // a tab is as wide as EDIT's default tab stop distance
+constexpr int kMargin = 2;              // pixels between the client edge and the text, each side
+constexpr int kTabCharacters = 8;       // a tab is as wide as EDIT's default tab stop distance
+constexpr int kFallbackRowHeight = 16;  // while the font has no metrics
+// The look of Windows' own edit box: no margin above the text, the system's caret, a caret
+// that left the view sideways comes back a third of the width inside, and lines end in CR LF
+// on the clipboard.
+constexpr MemoViewSettings kViewSettings{
+    .marginLeft = kMargin,
+    .marginTop = 0,
+    .marginRight = kMargin,
+    .caretWidth = 1,  // the system's, once the box has the focus
+    .caretReturn = MemoCaretReturn::AThirdInside,
+    .wraps = true,  // unless the style has ES_AUTOHSCROLL
+    .lineEnd = u"\r\n",
+};
 constexpr UINT_PTR kAutoScrollTimer = 1;
 constexpr UINT kAutoScrollInterval = 50;  // milliseconds between rows while dragging outside
 constexpr LRESULT kNoTextLimit = 0x7FFFFFFE;
 
-// The context menu's commands.
-enum MenuCommand : UINT {
-    kMenuUndo = 1,
-    kMenuCut,
-    kMenuCopy,
-    kMenuPaste,
-    kMenuDelete,
-    kMenuSelectAll
-};
+// A context menu command's identifier: never 0, which TrackPopupMenu returns for none (the
+// command is the identifier less one).
+UINT menuIdentifier(MemoCommand command) {
+    return static_cast<UINT>(command) + 1;
+}
 
 bool keyDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
@@ -155,7 +164,8 @@ MemoBox::MemoBox(HWND hwnd)
     : hwnd_(hwnd),
       measureDc_(CreateCompatibleDC(nullptr)),
       initialFont_(measureDc_ != nullptr ? GetCurrentObject(measureDc_, OBJ_FONT) : nullptr),
-      text_([this](char32_t c) { return measure(c); }) {
+      view_([this](char32_t c) { return measure(c); }, kViewSettings) {
+    view_.setRowHeight(kFallbackRowHeight);
     setFont(nullptr, false);
 }
 
@@ -167,10 +177,7 @@ MemoBox::~MemoBox() {
 }
 
 void MemoBox::setLines(std::vector<std::u16string> lines) {
-    text_.setLines(std::move(lines));
-    history_.clear();
-    topRow_ = 0;
-    xOffset_ = 0;
+    view_.setLines(std::move(lines));
     changed();
 }
 
@@ -188,45 +195,12 @@ RECT MemoBox::textRect() const {
     return text;
 }
 
-std::size_t MemoBox::fullRows() const {
-    const RECT text = textRect();
-    return static_cast<std::size_t>(std::max(1, static_cast<int>(text.bottom) / lineHeight_));
-}
-
-std::size_t MemoBox::maxTopRow() const {
-    const std::size_t rows = text_.rowCount();
-    const std::size_t page = fullRows();
-    return rows > page ? rows - page : 0;
-}
-
-int MemoBox::maxXOffset() const {
-    if (wraps()) return 0;
-    const RECT text = textRect();
-    return std::max(0, text_.widestRow() + caretWidth() - static_cast<int>(text.right - text.left));
-}
-
-// The row under a point of the client area, clamped into the text: above the box is the
-// row before the first in view, and so on.
-std::size_t MemoBox::rowAt(int y) const {
-    long long row = static_cast<long long>(topRow_) +
-                    (y >= 0 ? y / lineHeight_ : -((lineHeight_ - 1 - y) / lineHeight_));
-    const long long last = static_cast<long long>(text_.rowCount()) - 1;
-    return static_cast<std::size_t>(std::clamp(row, 0LL, std::max(0LL, last)));
-}
-
-MemoPosition MemoBox::positionAt(POINT client) const {
-    const RECT text = textRect();
-    return text_.positionAt(rowAt(client.y), static_cast<int>(client.x - text.left) + xOffset_);
-}
-
 // Lays the rows out for the box's width, keeping the first text in view at the top.
 void MemoBox::layOut() {
-    const RECT text = textRect();
-    const int width = wraps() ? static_cast<int>(text.right - text.left) : MemoText::kNoWrap;
-    if (width == text_.wrapWidth()) return;
-    const MemoRow top = text_.row(std::min(topRow_, text_.rowCount() - 1));
-    text_.setWrapWidth(width);
-    topRow_ = text_.rowOf({top.line, top.begin});
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    view_.setWraps(wraps());
+    view_.setViewport(static_cast<int>(client.right), static_cast<int>(client.bottom));
 }
 
 void MemoBox::setFont(HFONT font, bool redraw) {
@@ -235,12 +209,12 @@ void MemoBox::setFont(HFONT font, bool redraw) {
         SelectObject(measureDc_, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
         TEXTMETRICW metrics{};
         if (GetTextMetricsW(measureDc_, &metrics)) {
-            lineHeight_ = std::max(1, static_cast<int>(metrics.tmHeight));
+            view_.setRowHeight(static_cast<int>(metrics.tmHeight));
             tabAdvance_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth)) * kTabCharacters;
         }
     }
     alikeAdvances_.clear();
-    text_.remeasure();
+    view_.remeasure();
     if (GetFocus() == hwnd_) {
         DestroyCaret();
         showCaret();
@@ -284,46 +258,41 @@ int MemoBox::measure(char32_t c) const {
 // ---- The view -------------------------------------------------------------------------------
 
 void MemoBox::scrollTo(std::size_t topRow, int xOffset) {
-    topRow = std::min(topRow, maxTopRow());
-    xOffset = std::clamp(xOffset, 0, maxXOffset());
-    if (topRow == topRow_ && xOffset == xOffset_) return;
-    topRow_ = topRow;
-    xOffset_ = xOffset;
+    if (!view_.scrollTo(topRow, xOffset)) return;
     updateScrollBars();
     placeCaret();
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void MemoBox::scrollRows(long long rows) {
-    const long long top = std::max(0LL, static_cast<long long>(topRow_) + rows);
-    scrollTo(static_cast<std::size_t>(top), xOffset_);
+    const long long top = std::max(0LL, static_cast<long long>(view_.topRow()) + rows);
+    scrollTo(static_cast<std::size_t>(top), view_.xOffset());
 }
 
 // Both bars stay shown; a bar that has nothing to scroll is disabled, so that the client
 // area, and with it the wrapping, never changes with the text.
 void MemoBox::updateScrollBars() {
-    topRow_ = std::min(topRow_, maxTopRow());
-    xOffset_ = std::clamp(xOffset_, 0, maxXOffset());
+    view_.fit();
     const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
     if ((style & WS_VSCROLL) != 0) {
         SCROLLINFO v{};
         v.cbSize = sizeof(v);
         v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
         v.nMax = toScrollInt(text_.rowCount() - 1);
-        v.nPage = static_cast<UINT>(toScrollInt(fullRows()));
-        v.nPos = toScrollInt(topRow_);
+        v.nPage = static_cast<UINT>(toScrollInt(view_.pageRows()));
+        v.nPos = toScrollInt(view_.topRow());
         SetScrollInfo(hwnd_, SB_VERT, &v, TRUE);
     }
     if ((style & WS_HSCROLL) != 0) {
         SCROLLINFO h{};
         h.cbSize = sizeof(h);
         h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-        const RECT text = textRect();
-        const int width = std::max(1, static_cast<int>(text.right - text.left));
+        const bool wrapped = view_.settings().wraps;
+        const int width = std::max(1, view_.textWidth());
         // Wrapped rows never need the bar: a range of one page keeps it disabled.
-        h.nMax = wraps() ? 0 : std::max(0, maxXOffset() + width - 1);
-        h.nPage = wraps() ? 1 : static_cast<UINT>(width);
-        h.nPos = xOffset_;
+        h.nMax = wrapped ? 0 : std::max(0, view_.maxXOffset() + width - 1);
+        h.nPage = wrapped ? 1 : static_cast<UINT>(width);
+        h.nPos = view_.xOffset();
         SetScrollInfo(hwnd_, SB_HORZ, &h, TRUE);
     }
 }
@@ -333,18 +302,20 @@ void MemoBox::onScroll(int bar, int request) {
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;
     if (!GetScrollInfo(hwnd_, bar, &info)) return;
-    const auto requested = scrollRequestPosition(info, request, bar == SB_VERT ? 1 : lineHeight_);
+    const auto requested =
+        scrollRequestPosition(info, request, bar == SB_VERT ? 1 : view_.rowHeight());
     if (!requested) return;
     const long long pos = std::max(0LL, *requested);
     if (bar == SB_VERT) {
-        scrollTo(static_cast<std::size_t>(pos), xOffset_);
+        scrollTo(static_cast<std::size_t>(pos), view_.xOffset());
     } else {
-        scrollTo(topRow_, static_cast<int>(std::min<long long>(pos, INT_MAX)));
+        scrollTo(view_.topRow(), static_cast<int>(std::min<long long>(pos, INT_MAX)));
     }
 }
 
 void MemoBox::showCaret() {
-    CreateCaret(hwnd_, nullptr, caretWidth(), lineHeight_);
+    view_.setCaretWidth(caretWidth());
+    CreateCaret(hwnd_, nullptr, caretWidth(), view_.rowHeight());
     placeCaret();
     ShowCaret(hwnd_);
 }
@@ -352,33 +323,18 @@ void MemoBox::showCaret() {
 // The system caret follows the model's caret; off the client area while that is out of view.
 void MemoBox::placeCaret() {
     if (GetFocus() != hwnd_) return;
-    const MemoPosition caret = text_.caret();
-    const std::size_t row = text_.rowOf(caret);
+    const auto [x, y] = view_.pointOf(text_.caret());
     const RECT text = textRect();
-    const long long y =
-        (static_cast<long long>(row) - static_cast<long long>(topRow_)) * lineHeight_;
-    const long long x = text.left + static_cast<long long>(text_.xOf(caret)) - xOffset_;
-    const int outside = -2 * lineHeight_;
+    const int outside = -2 * view_.rowHeight();
     SetCaretPos(x < -caretWidth() || x > text.right ? outside : static_cast<int>(x),
                 y < 0 || y > text.bottom ? outside : static_cast<int>(y));
 }
 
 void MemoBox::makeCaretVisible() {
-    const MemoPosition caret = text_.caret();
-    const std::size_t row = text_.rowOf(caret);
-    std::size_t top = std::min(topRow_, maxTopRow());
-    if (row < top) top = row;
-    if (row >= top + fullRows()) top = row + 1 - fullRows();
-    int x = xOffset_;
-    if (!wraps()) {
-        // Out of view sideways, the caret comes back a third of the width inside.
-        const RECT text = textRect();
-        const int width = static_cast<int>(text.right - text.left);
-        const int caretX = text_.xOf(caret);
-        if (caretX < x) x = caretX - width / 3;
-        if (caretX + caretWidth() > x + width) x = caretX + caretWidth() - width + width / 3;
-    }
-    scrollTo(top, x);
+    if (!view_.keepCaretInView()) return;
+    updateScrollBars();
+    placeCaret();
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 // After the text, the caret or the selection changed: bars, view and caret follow, and the
@@ -406,16 +362,13 @@ void MemoBox::paint(HDC dc, const RECT& area) {
     FillRect(dc, &rightMargin, background);
 
     // Only the rows that cross the area to paint.
-    const std::size_t rows = text_.rowCount();
-    const std::size_t first =
-        topRow_ + static_cast<std::size_t>(std::max(0L, area.top) / lineHeight_);
-    const std::size_t end =
-        std::min(rows, topRow_ + static_cast<std::size_t>(
-                                     (std::max(0L, area.bottom) + lineHeight_ - 1) / lineHeight_));
+    const int rowHeight = view_.rowHeight();
+    const auto [first, end] =
+        view_.rowsCrossing(static_cast<int>(area.top), static_cast<int>(area.bottom));
     for (std::size_t row = first; row < end; ++row) {
-        paintRow(dc, row, static_cast<int>(row - topRow_) * lineHeight_, text);
+        paintRow(dc, row, static_cast<int>(row - view_.topRow()) * rowHeight, text);
     }
-    const int below = static_cast<int>(std::max(first, end) - topRow_) * lineHeight_;
+    const int below = static_cast<int>(end - view_.topRow()) * rowHeight;
     if (below < client.bottom) {
         const RECT rest{text.left, below, text.right, client.bottom};
         FillRect(dc, &rest, background);
@@ -433,41 +386,32 @@ void MemoBox::paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text) {
 
     // The units in view: those left of the scrolled-off part and right of the box are left out.
     const int width = static_cast<int>(text.right - text.left);
+    const int xOffset = view_.xOffset();
     std::size_t from = 0;
     int fromX = 0;
-    while (from < count && fromX + advances_[from] <= xOffset_) fromX += advances_[from++];
+    while (from < count && fromX + advances_[from] <= xOffset) fromX += advances_[from++];
     std::size_t to = from;
-    for (int x = fromX; to < count && x < xOffset_ + width;) x += advances_[to++];
+    for (int x = fromX; to < count && x < xOffset + width;) x += advances_[to++];
     while (to < count && advances_[to] == 0) ++to;  // a pair's second half, a combining mark
 
     // The selected units of this row.
     std::size_t selectedFrom = to;
     std::size_t selectedTo = to;
-    if (text_.hasSelection()) {
-        const auto [start, end] = text_.selection();
-        const std::size_t startColumn = start.line < row.line    ? 0
-                                        : start.line == row.line ? start.column
-                                                                 : row.end;
-        const std::size_t endColumn = end.line > row.line    ? row.end
-                                      : end.line == row.line ? end.column
-                                                             : 0;
-        const std::size_t a = std::clamp(startColumn, row.begin, row.end) - row.begin;
-        const std::size_t b = std::clamp(endColumn, row.begin, row.end) - row.begin;
-        if (a < b) {
-            selectedFrom = std::clamp(a, from, to);
-            selectedTo = std::clamp(b, selectedFrom, to);
-        }
+    if (const MemoRowSelection selected = view_.rowSelection(rowIndex);
+        selected.from < selected.to) {
+        selectedFrom = std::clamp(selected.from - row.begin, from, to);
+        selectedTo = std::clamp(selected.to - row.begin, selectedFrom, to);
     }
 
     const bool enabled = IsWindowEnabled(hwnd_) != FALSE;
-    const int rowLeft = static_cast<int>(text.left) - xOffset_;
+    const int rowLeft = static_cast<int>(text.left) - xOffset;
     int x = fromX;
     const auto run = [&](std::size_t begin, std::size_t stop, bool selected, bool last) {
         if (begin >= stop && !last) return;
         int runWidth = 0;
         for (std::size_t i = begin; i < stop; ++i) runWidth += advances_[i];
         RECT area{begin == from ? text.left : rowLeft + x, y,
-                  last ? text.right : rowLeft + x + runWidth, y + lineHeight_};
+                  last ? text.right : rowLeft + x + runWidth, y + view_.rowHeight()};
         area.left = std::max(area.left, text.left);
         area.right = std::min(area.right, text.right);
         units_.assign(line.begin() + static_cast<std::ptrdiff_t>(row.begin + begin),
@@ -532,17 +476,12 @@ void MemoBox::onKey(WPARAM key) {
             text_.move(control ? Move::TextEnd : Move::RowEnd, shift);
             break;
         case VK_PRIOR:
-        case VK_NEXT: {
-            // The view moves by a page and the caret with it.
-            const std::size_t page = fullRows();
-            scrollRows(key == VK_PRIOR ? -static_cast<long long>(page)
-                                       : static_cast<long long>(page));
-            text_.move(key == VK_PRIOR ? Move::PageUp : Move::PageDown, shift, page);
+        case VK_NEXT:
+            view_.page(key == VK_NEXT, shift);
             break;
-        }
         case VK_DELETE:
             if (shift && !control) {
-                cut();
+                run(MemoCommand::Cut);
                 return;
             }
             if (control && !text_.hasSelection()) text_.move(Move::WordRight, true);
@@ -553,8 +492,8 @@ void MemoBox::onKey(WPARAM key) {
             }
             break;
         case VK_INSERT:
-            if (control && !shift) copy();
-            if (shift && !control) paste();
+            if (control && !shift) run(MemoCommand::Copy);
+            if (shift && !control) run(MemoCommand::Paste);
             return;
         case VK_TAB:
             // Tab itself moves the focus on (the dialog's business); Ctrl+Tab is a tab here.
@@ -577,20 +516,19 @@ void MemoBox::onChar(wchar_t unit) {
     pendingHighSurrogate_ = 0;
     switch (unit) {
         case 0x01:  // Ctrl+A
-            text_.selectAll();
-            changed();
+            run(MemoCommand::SelectAll);
             return;
         case 0x03:  // Ctrl+C
-            copy();
+            run(MemoCommand::Copy);
             return;
         case 0x16:  // Ctrl+V
-            paste();
+            run(MemoCommand::Paste);
             return;
         case 0x18:  // Ctrl+X
-            cut();
+            run(MemoCommand::Cut);
             return;
         case 0x1A:  // Ctrl+Z
-            undo();
+            run(MemoCommand::Undo);
             return;
         case 0x19:  // Ctrl+Y
             history_.redo();
@@ -623,54 +561,38 @@ void MemoBox::onChar(wchar_t unit) {
 }
 
 // A click places the caret (Shift+click extends the selection), a double click takes the
-// word; dragging on from either extends by characters or by whole words.
-void MemoBox::onButtonDown(POINT client, bool extend, bool wordSelect) {
+// word and a third click the line; dragging on extends by the same.
+void MemoBox::onButtonDown(POINT client, bool extend, bool doubleClick) {
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
-    const MemoPosition at = positionAt(client);
-    wordDrag_ = wordSelect;
-    if (wordSelect) {
-        text_.selectWordAt(at);
-        wordAnchor_ = text_.selection();
-    } else {
-        text_.setCaret(at, extend);
-    }
-    dragging_ = true;
-    dragPoint_ = client;
+    // The third click must stand as near the second as a double click's second the first.
+    const MemoClickCounter::Limits limits{static_cast<long long>(GetDoubleClickTime()),
+                                          GetSystemMetrics(SM_CXDOUBLECLK) / 2,
+                                          GetSystemMetrics(SM_CYDOUBLECLK) / 2};
+    const MemoSelectBy by = clicks_.press(static_cast<long long>(GetTickCount64()), client.x,
+                                          client.y, doubleClick, extend, limits);
+    view_.press(client.x, client.y, by, extend);
     SetCapture(hwnd_);
-    SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollInterval, nullptr);
     changed();
 }
 
-void MemoBox::dragTo(POINT client) {
-    dragPoint_ = client;
-    const MemoPosition at = positionAt(client);
-    if (!wordDrag_) {
-        text_.setCaret(at, true);
-    } else {
-        text_.selectWordAt(at);
-        const auto [wordStart, wordEnd] = text_.selection();
-        if (at < wordAnchor_.first) {
-            text_.select(wordAnchor_.second, wordStart);
-        } else {
-            text_.select(wordAnchor_.first, std::max(wordEnd, wordAnchor_.second));
-        }
-    }
-    changed();
-}
-
+// Dragging out of the box scrolls it on a timer, so a selection can reach any row.
 void MemoBox::onMouseMove(POINT client) {
-    if (dragging_) dragTo(client);
+    if (!view_.dragging()) return;
+    if (view_.outside(client.x, client.y)) {
+        SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollInterval, nullptr);
+    } else {
+        KillTimer(hwnd_, kAutoScrollTimer);
+    }
+    if (view_.dragTo(client.x, client.y)) changed();
 }
 
-// While the pointer is held outside the text, the selection goes on growing that way.
 void MemoBox::onAutoScroll() {
-    const RECT text = textRect();
-    if (dragging_ && !PtInRect(&text, dragPoint_)) dragTo(dragPoint_);
+    if (view_.autoScroll()) changed();
 }
 
 void MemoBox::endDrag() {
-    if (!dragging_) return;
-    dragging_ = false;
+    if (!view_.dragging()) return;
+    view_.release();
     KillTimer(hwnd_, kAutoScrollTimer);
     if (GetCapture() == hwnd_) ReleaseCapture();
 }
@@ -682,7 +604,7 @@ void MemoBox::onWheel(int delta) {
     const int notches = wheelRest_ / WHEEL_DELTA;
     wheelRest_ %= WHEEL_DELTA;
     if (notches == 0) return;
-    const long long step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(fullRows())
+    const long long step = lines == WHEEL_PAGESCROLL ? static_cast<long long>(view_.pageRows())
                                                      : static_cast<long long>(lines);
     scrollRows(-notches * step);
 }
@@ -708,79 +630,43 @@ void MemoBox::onContextMenu(POINT screen) {
     if (screen.x == -1 && screen.y == -1) {
         // From the keyboard: at the caret.
         GetCaretPos(&screen);
-        screen.y += lineHeight_;
+        screen.y += view_.rowHeight();
         ClientToScreen(hwnd_, &screen);
     }
     HMENU menu = CreatePopupMenu();
     if (menu == nullptr) return;
-    const UINT selected = text_.hasSelection() ? MF_ENABLED : MF_GRAYED;
-    const UINT pastable = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
-    const auto add = [menu](UINT flags, UINT command, std::u16string_view caption) {
-        AppendMenuW(menu, MF_STRING | flags, command, toWide(caption).c_str());
-    };
-    add(history_.canUndo() ? MF_ENABLED : MF_GRAYED, kMenuUndo, form::kMemoMenuUndo);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(selected, kMenuCut, form::kMemoMenuCut);
-    add(selected, kMenuCopy, form::kMemoMenuCopy);
-    add(pastable, kMenuPaste, form::kMemoMenuPaste);
-    add(selected, kMenuDelete, form::kMemoMenuDelete);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(text_.textLength(1) > 0 ? MF_ENABLED : MF_GRAYED, kMenuSelectAll, form::kMemoMenuSelectAll);
-    const auto command =
+    for (const MemoMenuItem& item :
+         memoMenu(view_, IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE)) {
+        if (item.separatorBefore) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                    menuIdentifier(item.command), toWide(item.caption).c_str());
+    }
+    const auto chosen =
         static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                          screen.x, screen.y, 0, hwnd_, nullptr));
     DestroyMenu(menu);
-    switch (command) {
-        case kMenuUndo:
-            undo();
-            break;
-        case kMenuCut:
-            cut();
-            break;
-        case kMenuCopy:
-            copy();
-            break;
-        case kMenuPaste:
-            paste();
-            break;
-        case kMenuDelete:
-            clear();
-            break;
-        case kMenuSelectAll:
-            text_.selectAll();
-            changed();
-            break;
-        default:
-            break;
-    }
+    if (chosen != 0) run(static_cast<MemoCommand>(chosen - 1));
 }
 
 // ---- Clipboard and the EDIT messages --------------------------------------------------------
 
-void MemoBox::copy() const {
-    if (text_.hasSelection()) putTextOnClipboard(hwnd_, text_.selectedText(u"\r\n"));
-}
+namespace {
 
-void MemoBox::cut() {
-    if (!text_.hasSelection()) return;
-    copy();
-    clear();
-}
+class WindowClipboard final : public MemoClipboard {
+public:
+    explicit WindowClipboard(HWND owner) : owner_(owner) {}
+    std::u16string text() const override { return textFromClipboard(owner_); }
+    void setText(std::u16string_view text) override { putTextOnClipboard(owner_, text); }
 
-void MemoBox::paste() {
-    const std::u16string pasted = textFromClipboard(hwnd_);
-    if (!pasted.empty()) replaceSelection(pasted);
-}
+private:
+    HWND owner_;
+};
 
-void MemoBox::clear() {
-    if (!text_.hasSelection()) return;
-    history_.eraseSelection();
-    changed();
-}
+}  // namespace
 
-void MemoBox::undo() {
-    history_.undo();
-    changed();
+void MemoBox::run(MemoCommand command) {
+    WindowClipboard clipboard(hwnd_);
+    if (view_.run(command, clipboard)) changed();
 }
 
 void MemoBox::replaceSelection(std::u16string_view text) {
@@ -831,8 +717,7 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
             // A name given as a resource number (0xFFFF first) is no text.
             if (create->lpszName != nullptr && create->lpszName[0] != 0xFFFF) {
-                text_.setText(fromWide(create->lpszName));
-                history_.clear();
+                view_.setText(fromWide(create->lpszName));
             }
             layOut();
             changed();
@@ -909,7 +794,7 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != hwnd_) {
-                dragging_ = false;
+                view_.release();
                 KillTimer(hwnd_, kAutoScrollTimer);
             }
             return 0;
@@ -930,11 +815,8 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
 
         case WM_SETTEXT:
-            text_.setText(lParam != 0 ? fromWide(reinterpret_cast<const wchar_t*>(lParam))
+            view_.setText(lParam != 0 ? fromWide(reinterpret_cast<const wchar_t*>(lParam))
                                       : std::u16string());
-            history_.clear();
-            topRow_ = 0;
-            xOffset_ = 0;
             changed();
             return TRUE;
         case WM_GETTEXT:
@@ -942,22 +824,22 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(text_.textLength(2));
         case WM_COPY:
-            copy();
+            run(MemoCommand::Copy);
             return 0;
         case WM_CUT:
-            cut();
+            run(MemoCommand::Cut);
             return 0;
         case WM_PASTE:
-            paste();
+            run(MemoCommand::Paste);
             return 0;
         case WM_CLEAR:
-            clear();
+            run(MemoCommand::Delete);
             return 0;
 
         case EM_GETLINECOUNT:
             return static_cast<LRESULT>(text_.rowCount());
         case EM_GETFIRSTVISIBLELINE:
-            return static_cast<LRESULT>(topRow_);
+            return static_cast<LRESULT>(view_.topRow());
         case EM_SETSEL:
             setSelection(static_cast<int>(wParam), static_cast<int>(lParam));
             return 0;
@@ -987,14 +869,14 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return history_.canUndo() ? TRUE : FALSE;
         case EM_UNDO:
         case WM_UNDO:
-            undo();
+            run(MemoCommand::Undo);
             return TRUE;
         case EM_EMPTYUNDOBUFFER:
             history_.clear();
             return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_BACK) {  // Alt+Backspace, the old undo key
-                undo();
+                run(MemoCommand::Undo);
                 return 0;
             }
             break;

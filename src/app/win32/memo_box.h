@@ -7,7 +7,9 @@
 // with CR LF between lines as EDIT counts them. Lines wrap at the box's width unless the style has
 // ES_AUTOHSCROLL; WS_VSCROLL and WS_HSCROLL give scroll bars, shown disabled when nothing
 // needs scrolling. The user moves, selects, edits, undoes and copies with keys, mouse and
-// context menu as in a multi-line edit box.
+// context menu as in a multi-line edit box. What the box decides (scrolling, the caret in
+// view, mouse selection, the menu's items) is the toolkit-free MemoView, shared with the Qt
+// box; this class paints, measures, and turns the window's messages into calls of it.
 //
 // The window owns its box: it is made on WM_NCCREATE and goes with WM_NCDESTROY.
 #pragma once
@@ -21,6 +23,7 @@
 
 #include "memo_history.h"  // MemoHistory
 #include "memo_text.h"     // MemoText
+#include "memo_view.h"     // MemoView
 
 namespace tovrek::win32 {
 
@@ -38,12 +41,12 @@ public:
     ~MemoBox();
 
     HWND handle() const { return hwnd_; }
-    const MemoText& text() const { return text_; }
+    const MemoText& text() const { return view_.text(); }
     // Replaces the text by these lines, caret at the start, scrolled to the top.
     void setLines(std::vector<std::u16string> lines);
 
     // The first row in view.
-    std::size_t topRow() const { return topRow_; }
+    std::size_t topRow() const { return view_.topRow(); }
     // UTF-16 units the last WM_PAINT (or WM_PRINTCLIENT) drew: a paint draws what is in view,
     // not the text.
     std::size_t lastPaintedUnits() const { return lastPaintedUnits_; }
@@ -56,11 +59,6 @@ private:
     // Geometry
     bool wraps() const;
     RECT textRect() const;
-    std::size_t fullRows() const;
-    std::size_t maxTopRow() const;
-    int maxXOffset() const;
-    std::size_t rowAt(int y) const;
-    MemoPosition positionAt(POINT client) const;
     void layOut();
     void setFont(HFONT font, bool redraw);
     int measure(char32_t c) const;
@@ -80,7 +78,7 @@ private:
     // The user
     void onKey(WPARAM key);
     void onChar(wchar_t unit);
-    void onButtonDown(POINT client, bool extend, bool wordSelect);
+    void onButtonDown(POINT client, bool extend, bool doubleClick);
     void onMouseMove(POINT client);
     void dragTo(POINT client);
     void onAutoScroll();
@@ -90,11 +88,7 @@ private:
     void placeComposition() const;
 
     // Clipboard and the EDIT messages
-    void copy() const;
-    void cut();
-    void paste();
-    void clear();
-    void undo();
+    void run(MemoCommand command);
     void replaceSelection(std::u16string_view text);
     LRESULT getText(std::size_t capacity, wchar_t* target) const;
     void setSelection(long long start, long long end);
@@ -103,19 +97,14 @@ private:
     HDC measureDc_;  // a memory DC with the font selected, for the advances
     HGDIOBJ initialFont_;
     HFONT font_ = nullptr;  // not owned; nullptr is the system font
-    int lineHeight_ = 16;
     int tabAdvance_ = 32;
     // Advances of the characters that stand for a range of alike ones.
     mutable std::vector<std::pair<char32_t, int>> alikeAdvances_;
-    MemoText text_;
-    MemoHistory history_{text_};  // every edit of the user's goes through it
-    std::size_t topRow_ = 0;
-    int xOffset_ = 0;  // pixels scrolled to the left when lines do not wrap
-    bool dragging_ = false;
-    POINT dragPoint_{};      // where the pointer is while dragging, for the autoscroll
-    bool wordDrag_ = false;  // the drag began with a double click: it selects whole words
-    std::pair<MemoPosition, MemoPosition> wordAnchor_;  // the word double-clicked
-    int wheelRest_ = 0;                                 // wheel turn not yet spent on whole rows
+    MemoView view_;
+    MemoText& text_ = view_.text();
+    MemoHistory& history_ = view_.history();  // every edit of the user's goes through it
+    MemoClickCounter clicks_;                 // a press soon after a double click is the third
+    int wheelRest_ = 0;                       // wheel turn not yet spent on whole rows
     wchar_t pendingHighSurrogate_ = 0;
     std::size_t lastPaintedUnits_ = 0;
     std::vector<int> advances_;  // scratch for painting a row
