@@ -10,10 +10,12 @@
 // The platforms differ on purpose only where the settings say so (MemoViewSettings): each
 // draws its text with the margins and caret of its own system's text box, brings a caret that
 // left the view sideways back as that box does, and puts its own line end on the clipboard
-// ("\n" for Qt, CR LF for Win32). Beyond that, each front end keeps what only its platform
-// has: Qt the X selection with the middle button's paste and what an input method composes
-// shown inside the row; Win32 the EDIT messages and the input method's own composition
-// window. Which keys do what is each front end's translation of its keyboard.
+// ("\n" for Qt, CR LF for Win32); Qt's lines always wrap, Win32's unless the window has
+// ES_AUTOHSCROLL. A third click is timed and placed as the platform times and places a
+// double click (MemoClickCounter::Limits). Beyond that, each front end keeps what only its
+// platform has: Qt the X selection with the middle button's paste and what an input method
+// composes shown inside the row; Win32 the EDIT messages and the input method's own
+// composition window. Which keys do what is each front end's translation of its keyboard.
 #pragma once
 
 #include <cstddef>      // rows
