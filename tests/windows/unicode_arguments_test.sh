@@ -4,7 +4,8 @@
 # on the current drive), for every file they read and write. The cases run from one batch
 # file (written in code page 932, as an author's batch file is) in a single start of Wine;
 # every output is compared byte for byte with the fixtures and with the native tovrek-cli
-# run on the same names; the folders must hold exactly the names asked for afterwards.
+# run on the same names; the folders must hold exactly the names asked for afterwards. A
+# message on a console must read as the name given.
 #
 # Usage: unicode_arguments_test.sh TOVREK_CLI_EXE PUT_ON_LAYER_EXE SOURCE_DIR [NATIVE_CLI]
 # Environment: WINE, WINEPREFIX (an existing prefix), LANG=ja_JP.UTF-8 for code page 932.
@@ -158,6 +159,21 @@ $(diff <(echo "$expected") <(echo "$listing") || true)"
     bash "$runner" "$wine" tovrek-cli.exe reemit --curves "도면 ü.TXT" "출력 ü.txt" &&
     echo done) >/dev/null || fail "reemit of a name outside code page 932 failed"
 expect_same "reemit of a name outside code page 932" "$folder/출력 ü.txt" "$results/再出力 結果.txt"
+
+# Standard error on a console (Wine makes one on a terminal; script gives it a terminal):
+# the message is written as UTF-16 text and reaches the terminal as the name given.
+if command -v script >/dev/null; then
+    for attempt in 1 2 3; do
+        shown=$(cd "$folder" && timeout 60 script -qec \
+            "$wine tovrek-cli.exe summary '無い 図面.TXT'" /dev/null </dev/null |
+            sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r' || true)
+        [ -n "$shown" ] && break
+    done
+    [[ $shown == *"tovrek-cli: no such exchange file: 無い 図面.TXT"* ]] ||
+        fail "a message on a console reads: $shown"
+else
+    echo "script is not installed: the message on a console is not checked"
+fi
 
 # The native tovrek-cli on the same files and names gives the same bytes.
 if [ -n "$native" ]; then
