@@ -38,6 +38,8 @@ cp "$sample" "$folder/図面 1.TXT"
 cp "$data/examples/selection.txt" "$folder/選択 範囲.TXT"
 cp "$data/examples/selection.txt" "$folder/答え 図面.TXT"
 cp "$data/calls/put_on_layer.json" "$folder/呼び出し.json"
+# A Ctrl+Z byte, which ends a text-mode read on Windows, with lines after it.
+{ cat "$data/examples/selection.txt"; printf 'ch 0 0 1 0 "a\x1ab\r\nci 0 0 5\r\n'; } >"$folder/制御 文字.TXT"
 cp "$example_exe" "$work/配置 変換/put_on_layer.exe"
 cp "$data/examples/selection.txt" "$work/配置 変換/JWC_TEMP.TXT"
 
@@ -53,6 +55,8 @@ add_case() {  # name arguments (as cmd reads them)
 }
 add_case summary 'summary "図面 1.TXT"'
 add_case summary_stdin 'summary - <"図面 1.TXT"'
+add_case dump_control 'dump "制御 文字.TXT"'
+add_case dump_control_stdin 'dump - <"制御 文字.TXT"'
 add_case dump_drive "dump \"$drive_folder\\図面 1.TXT\""
 add_case check_unix "check \"$folder/図面 1.TXT\""
 add_case reemit_relative 'reemit --curves "図面 1.TXT" "出力 先\再出力 結果.txt"'
@@ -94,7 +98,7 @@ expect_message() {  # case text...
     done
 }
 
-for name in summary summary_stdin dump_drive check_unix reemit_relative reemit_drive reemit_stdout \
+for name in summary summary_stdin dump_control dump_control_stdin dump_drive check_unix reemit_relative reemit_drive reemit_stdout \
     preview answer_unix_calls answer_drive answer_in_place check_answer preview_answer; do
     expect_status "$name" 0
 done
@@ -107,6 +111,8 @@ expect_status put_on_layer_unknown 2
 out=$folder/out
 results=$folder/出力\ 先
 expect_same "summary from standard input" "$out/summary_stdin.out" "$out/summary.out"
+expect_same "dump from standard input" "$out/dump_control_stdin.out" "$out/dump_control.out"
+grep -q '"EntCircN": 2' "$out/dump_control.out" || fail "dump stopped at the Ctrl+Z byte"
 expect_same "reemit to standard output" "$out/reemit_stdout.out" "$results/再出力 結果.txt"
 expect_same "preview" "$results/図 プレビュー.svg" "$source/docs/sample-preview.svg"
 expect_same "preview, drive letter" "$results/図 絶対.svg" "$source/docs/sample-preview.svg"
@@ -136,6 +142,7 @@ expected=$(LC_ALL=C sort <<'EOF'
 ./図面 フォルダ/図面 1.TXT
 ./図面 フォルダ/答え 図面.TXT
 ./図面 フォルダ/選択 範囲.TXT
+./図面 フォルダ/制御 文字.TXT
 ./図面 フォルダ/出力 先
 ./図面 フォルダ/出力 先/再出力 結果.txt
 ./図面 フォルダ/出力 先/再出力 絶対.txt
@@ -182,13 +189,14 @@ if [ -n "$native" ]; then
     (cd "$folder" &&
         "$native" summary "図面 1.TXT" >"$n/summary.out" &&
         "$native" dump "$folder/図面 1.TXT" >"$n/dump_drive.out" &&
+        "$native" dump "制御 文字.TXT" >"$n/dump_control.out" &&
         { "$native" check "$folder/図面 1.TXT" >"$n/check_unix.out" || true; } &&
         "$native" reemit --curves "図面 1.TXT" "$n/reemit_curves.txt" &&
         "$native" reemit "図面 1.TXT" "$n/reemit.txt" &&
         { "$native" check "選択 範囲.TXT" --answer "出力 先/回答 結果.txt" >"$n/check_answer.out" || true; } &&
         "$native" preview "選択 範囲.TXT" --answer "出力 先/回答 結果.txt" -o "$n/answer.svg") ||
         fail "the native tovrek-cli failed"
-    for name in summary dump_drive check_unix; do
+    for name in summary dump_drive dump_control check_unix; do
         expect_same "$name against the native tovrek-cli" "$out/$name.out" "$n/$name.out"
     done
     # check names its files as given: the Windows run wrote the answer's name with "\".
