@@ -441,6 +441,69 @@ TEST(DblToText, DigitsAreTheExactValueRoundedHalfUp) {
     }
 }
 
+// Short decimals k / 10^j are written by a shortcut of their own; it must write the very
+// bytes of the general rounding. Values drawn to sit on its edges: the doubles nearest to
+// k / 10^j for k of 1 to 17 digits and every j the shortcut takes and a few more, their
+// neighbours one unit of the last place away, dyadic values whose 16th digit is a 5 (the
+// halfway cases of the rounding), values around the powers of two and ten that bound its
+// range (2^-25, 2^49, 1e9, 1e15) and bit patterns of every magnitude, each with both signs
+// and with both decimal separators.
+TEST(DblToText, ShortDecimalShortcutWritesTheGeneralText) {
+    std::mt19937_64 random(25);
+    std::u16string fast;
+    std::u16string general;
+    long long compared = 0;
+    const auto compare = [&](double v) {
+        for (const double signed_ : {v, -v}) {
+            for (const char16_t separator : {u'.', u','}) {
+                fast.clear();
+                general.clear();
+                jwwgaibu::appendDblText(fast, signed_, separator);
+                jwwgaibu::appendDblTextGenerally(general, signed_, separator);
+                ASSERT_EQ(fast, general)
+                    << "value bits " << std::hex << std::bit_cast<std::uint64_t>(signed_);
+                ++compared;
+            }
+        }
+    };
+    const auto withNeighbours = [&](double v) {
+        compare(v);
+        compare(std::nextafter(v, 0.0));
+        compare(std::nextafter(v, kMax));
+    };
+    const auto randomInteger = [&](int digits) {
+        std::uint64_t k = 0;
+        for (int d = 0; d < digits; ++d) k = k * 10 + random() % 10;
+        return k;
+    };
+    for (int round = 0; round < 100000; ++round) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        const int scale = static_cast<int>(random() % 26);
+        const std::uint64_t k = randomInteger(digits);
+        const std::string text = std::to_string(k) + "e-" + std::to_string(scale);
+        double nearest = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), nearest);
+        withNeighbours(nearest);
+        // m / 2^s is exact: with more than 15 digits, many have a 5 at the 16th.
+        compare(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 60)));
+        compare(std::bit_cast<double>(random()));
+    }
+    for (int exponent = -40; exponent <= 60; ++exponent) withNeighbours(std::ldexp(1.0, exponent));
+    for (int exponent = -25; exponent <= 25; ++exponent) withNeighbours(std::pow(10.0, exponent));
+    for (const double edge : {1e9, 1e15, 999999999999999.0, 999999999999999.5, 0x1p49, 0x1p-25}) {
+        double below = edge;
+        double above = edge;
+        for (int step = 0; step < 1000; ++step) {
+            compare(below = std::nextafter(below, 0.0));
+            compare(above = std::nextafter(above, kMax));
+        }
+    }
+    compare(0.0);
+    compare(std::numeric_limits<double>::infinity());
+    compare(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_GT(compared, 2'000'000);
+}
+
 TEST(NumberRoundTrip, RandomBitPatternsOfAllMagnitudes) {
     std::mt19937_64 random(20261221);
     int checked = 0;

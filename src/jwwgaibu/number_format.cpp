@@ -2,6 +2,7 @@
 // is read with, and the general number format every number is written in.
 
 #include <array>     // stack buffers
+#include <bit>       // std::bit_cast for the binary exponent
 #include <charconv>  // std::from_chars, std::to_chars
 #include <cmath>     // std::isnan, std::isinf
 #include <cstdint>   // fixed-width integers for the 32-bit patterns
@@ -230,7 +231,39 @@ int leadingDigits(double magnitude, int precision, char* all, int& exponent10) {
     return count;
 }
 
-Rounded roundTo15Digits(double magnitude) {
+// The short decimals drawings are full of (1189.5, 0.25, 420000), without asking for their
+// digits: with k the magnitude times 10^j rounded to an integer of at most 15 digits, the
+// magnitude is the double nearest to k / 10^j exactly when dividing k by 10^j gives it back
+// (both exact doubles, one correctly rounded division). Then k / 10^j lies within half a
+// unit of the last place of the double, less than half a unit of its 15th digit, so it is
+// the exact value rounded to 15 digits. j is as large as 15 digits of k allow; magnitudes
+// between 2^-25 and 2^49 keep it between 0 and 22, the powers a double holds. Anything
+// else is left to the general rounding (false).
+bool roundShortDecimal(double magnitude, Rounded& r) {
+    const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) -
+                               1023;  // of a positive finite magnitude
+    if (binaryExponent < -25 || binaryExponent > 48) return false;
+    // magnitude < 2^(binaryExponent + 1) < 10^(upper + 1); 78913 / 2^18 is log10(2) from below.
+    const int upper = ((binaryExponent + 1) * 78913) >> 18;
+    int scale = kSignificantDigits - 1 - upper;
+    const double power = kExactPowersOfTen[scale];
+    // A candidate only (magnitude * power < 10^15, so adding one half is exact); the
+    // division below decides.
+    auto k = static_cast<std::uint64_t>(magnitude * power + 0.5);
+    constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
+    if (k == 0 || k >= kFifteenDigits || static_cast<double>(k) / power != magnitude) return false;
+    while (k % 10 == 0) {
+        k /= 10;
+        --scale;
+    }
+    const auto written = std::to_chars(r.digits.data(), r.digits.data() + r.digits.size(), k);
+    r.count = static_cast<int>(written.ptr - r.digits.data());
+    r.exponent = r.count - scale;
+    return true;
+}
+
+Rounded roundTo15Digits(double magnitude, bool shortcut) {
+    if (Rounded r; shortcut && roundShortDecimal(magnitude, r)) return r;
     // The exact decimal value of the double, rounded half up at the 15th digit. When the
     // shortest digits that read back number 15 or fewer they are that rounding already: no
     // other numeral of 15 digits lies within half a unit of the last place of a normal
@@ -283,12 +316,6 @@ Rounded roundTo15Digits(double magnitude) {
 
 void appendDigits(std::u16string& out, const char* digits, int count) {
     for (int k = 0; k < count; ++k) out.push_back(static_cast<char16_t>(digits[k]));
-}
-
-void appendExponent(std::u16string& out, int exponent) {
-    std::array<char, 8> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), exponent);
-    appendDigits(out, buffer.data(), static_cast<int>(result.ptr - buffer.data()));
 }
 
 }  // namespace
@@ -395,12 +422,28 @@ double asciiToDbl(std::string_view text) {
 
 }  // namespace jwwgaibu
 
-namespace jwwgaibu {
+namespace {
 
-void appendDblText(std::u16string& out, double value, char16_t decimalSeparator) {
+// Room for the longest text: a sign, "0.", three zeros and 15 digits, or a sign, 15 digits,
+// a separator and an exponent "E-308".
+constexpr std::size_t kLongestNumberText = 32;
+
+char16_t* putDigits(char16_t* p, const char* digits, int count) {
+    for (int k = 0; k < count; ++k) *p++ = static_cast<char16_t>(digits[k]);
+    return p;
+}
+
+char16_t* putZeros(char16_t* p, int count) {
+    for (int k = 0; k < count; ++k) *p++ = u'0';
+    return p;
+}
+
+// Writes DblToText(value, decimalSeparator) from p on and returns its end; shortcut says
+// whether short decimals may take roundShortDecimal.
+char16_t* putNumber(char16_t* p, double value, char16_t decimalSeparator, bool shortcut) {
     if (std::isnan(value) || value == 0.0) {
-        out.push_back(u'0');
-        return;
+        *p++ = u'0';
+        return p;
     }
     if (std::isinf(value)) {
         // Infinities never come from the host; they are written as the largest finite value
@@ -408,35 +451,57 @@ void appendDblText(std::u16string& out, double value, char16_t decimalSeparator)
         value =
             value < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     }
-    const Rounded r = roundTo15Digits(value < 0 ? -value : value);
+    const Rounded r = roundTo15Digits(value < 0 ? -value : value, shortcut);
 
-    if (value < 0) out.push_back(u'-');
+    if (value < 0) *p++ = u'-';
     const int e = r.exponent;
     if (e >= -3 && e <= kSignificantDigits) {
         if (e >= 1) {
             if (r.count <= e) {
-                appendDigits(out, r.digits.data(), r.count);
-                out.append(static_cast<std::size_t>(e - r.count), u'0');
+                p = putDigits(p, r.digits.data(), r.count);
+                p = putZeros(p, e - r.count);
             } else {
-                appendDigits(out, r.digits.data(), e);
-                out.push_back(decimalSeparator);
-                appendDigits(out, r.digits.data() + e, r.count - e);
+                p = putDigits(p, r.digits.data(), e);
+                *p++ = decimalSeparator;
+                p = putDigits(p, r.digits.data() + e, r.count - e);
             }
         } else {
-            out.push_back(u'0');
-            out.push_back(decimalSeparator);
-            out.append(static_cast<std::size_t>(-e), u'0');
-            appendDigits(out, r.digits.data(), r.count);
+            *p++ = u'0';
+            *p++ = decimalSeparator;
+            p = putZeros(p, -e);
+            p = putDigits(p, r.digits.data(), r.count);
         }
     } else {
-        out.push_back(static_cast<char16_t>(r.digits[0]));
+        *p++ = static_cast<char16_t>(r.digits[0]);
         if (r.count > 1) {
-            out.push_back(decimalSeparator);
-            appendDigits(out, r.digits.data() + 1, r.count - 1);
+            *p++ = decimalSeparator;
+            p = putDigits(p, r.digits.data() + 1, r.count - 1);
         }
-        out.push_back(u'E');
-        appendExponent(out, e - 1);  // to_chars writes "-" for negatives, never "+"
+        *p++ = u'E';
+        std::array<char, 8> exponent{};  // to_chars writes "-" for negatives, never "+"
+        const auto written =
+            std::to_chars(exponent.data(), exponent.data() + exponent.size(), e - 1);
+        p = putDigits(p, exponent.data(), static_cast<int>(written.ptr - exponent.data()));
     }
+    return p;
+}
+
+void appendNumber(std::u16string& out, double value, char16_t decimalSeparator, bool shortcut) {
+    std::array<char16_t, kLongestNumberText> text;  // written before it is read
+    const char16_t* const end = putNumber(text.data(), value, decimalSeparator, shortcut);
+    out.append(text.data(), static_cast<std::size_t>(end - text.data()));
+}
+
+}  // namespace
+
+namespace jwwgaibu {
+
+void appendDblText(std::u16string& out, double value, char16_t decimalSeparator) {
+    appendNumber(out, value, decimalSeparator, true);
+}
+
+void appendDblTextGenerally(std::u16string& out, double value, char16_t decimalSeparator) {
+    appendNumber(out, value, decimalSeparator, false);
 }
 
 }  // namespace jwwgaibu

@@ -13,4 +13,7 @@ double asciiToDbl(std::string_view text);  // TextToDbl of the same characters
 // Appends DblToText(value, decimalSeparator) to out.
 void appendDblText(std::u16string& out, double value, char16_t decimalSeparator = u'.');
 
+// The same text without the shortcut for short decimals: the reference it is tested against.
+void appendDblTextGenerally(std::u16string& out, double value, char16_t decimalSeparator = u'.');
+
 }  // namespace jwwgaibu
