@@ -352,14 +352,34 @@ TEST(AnswerProgram, WritesIntoOutAndLeavesTheInputAlone) {
 
 struct InvalidCalls {
     const char* name;
-    const char* calls;
+    std::string calls;
     const char* message;  // a piece of the error message
 };
 
+void PrintTo(const InvalidCalls& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A value nested depth arrays deep, around inner.
+std::string nestedArrays(std::size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// {"key": {"key": ... {} ...}}, depth objects deep.
+std::string nestedObjects(std::size_t depth, const std::string& key) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += "{\"" + key + "\": ";
+    return text + "{}" + std::string(depth, '}');
+}
+
+// Deep enough to overflow the stack of anything that walks a value recursively.
+constexpr std::size_t kDeep = 100000;
+
 class AnswerRefuses : public testing::TestWithParam<InvalidCalls> {};
 
-// Exit 2, the call's index and what is wrong on standard error, and the exchange file
-// byte for byte as it was, also when valid calls came before the invalid one.
+// Exit 2, the call's index and what is wrong on standard error in a few lines at most
+// (however long or deep the value at fault), and the exchange file byte for byte as it was,
+// also when valid calls came before the invalid one.
 TEST_P(AnswerRefuses, InvalidCallsAndWritesNothing) {
     TempDir dir;
     const std::string input = testutil::readBytes(kEveryKind);
@@ -369,8 +389,9 @@ TEST_P(AnswerRefuses, InvalidCallsAndWritesNothing) {
                                 quoted((dir / "calls.json").string()) + " 2>" +
                                 quoted((dir / "err").string());
     EXPECT_EQ(runShell(command), 2);
-    EXPECT_NE(testutil::readBytes(dir / "err").find(GetParam().message), std::string::npos)
-        << testutil::readBytes(dir / "err");
+    const std::string err = testutil::readBytes(dir / "err");
+    EXPECT_NE(err.find(GetParam().message), std::string::npos) << err.substr(0, 1000);
+    EXPECT_LT(err.size(), 500u) << err.substr(0, 1000);
     EXPECT_EQ(testutil::readBytes(dir / "JWC_TEMP.TXT"), input);
 }
 
@@ -405,8 +426,76 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCalls{"WrongFieldType",
                      R"([{"set": "EntLine", "index": 0, "fields": {"att": {"Col": "red"}}}])",
                      "EntLine.att.Col must be an integer, got \"red\""},
-        InvalidCalls{"MoveNeedsTwoNumbers", R"([{"move": [1, "2"]}])", "dy must be a number"}),
+        InvalidCalls{"MoveNeedsTwoNumbers", R"([{"move": [1, "2"]}])", "dy must be a number"},
+        // Numbers beyond a double, wherever they stand.
+        InvalidCalls{"NumberBeyondADoubleUnderAKeyItIgnores", R"([{"call": "S_Init", "x": 1e400}])",
+                     "calls[0]: the number 1e400 is beyond the range of a double"},
+        InvalidCalls{"NegativeNumberBeyondADoubleInArguments",
+                     R"([{"call": "S_Init"}, {"call": "S_Line", "args": [0, 0, -1e400, 1]}])",
+                     "calls[1]: the number -1e400 is beyond"},
+        InvalidCalls{
+            "IntegerOf400DigitsInFields",
+            R"([{"set": "EntLine", "index": 0, "fields": {"x1": )" + std::string(400, '9') + "}}]",
+            "calls[0]: the number 999"},
+        InvalidCalls{"NumberBeyondADoubleAsACall", "[[], " + std::string(400, '9') + "]",
+                     "calls[1]: the number 999"},
+        // Nesting deep enough to overflow the stack, in each place a value may stand.
+        InvalidCalls{"DeepCall", "[" + nestedArrays(kDeep) + "]",
+                     "calls[0]: arrays and objects nest deeper than 64 levels"},
+        InvalidCalls{
+            "DeepArgument",
+            R"([{"call": "S_Init"}, {"call": "S_Lay", "args": )" + nestedArrays(kDeep) + "}]",
+            "calls[1]: arrays and objects nest deeper than 64 levels"},
+        InvalidCalls{
+            "DeepSetFields",
+            R"([{"set": "EntLine", "index": 0, "fields": )" + nestedObjects(kDeep, "att") + "}]",
+            "calls[0]: arrays and objects nest deeper"},
+        InvalidCalls{"DeepMove", R"([{"move": [)" + nestedArrays(kDeep, "1") + ", 0]}]",
+                     "calls[0]: arrays and objects nest deeper"},
+        InvalidCalls{"DeepButWithinTheLimitIsShownShort",
+                     R"([{"call": "S_Lay", "args": [)" + nestedArrays(60, "1") + "]}]",
+                     "argument 1 (lay) of S_Lay must be an integer, got [[[[[[[["},
+        // Long names are quoted short and escaped, with no line break of their own.
+        InvalidCalls{"LongOperationName",
+                     R"([{"call": "S_Lien\n)" + std::string(100000, 'x') + R"("}])",
+                     "calls[0]: unknown operation \"S_Lien\\nxxx"},
+        InvalidCalls{"LongKey", R"([{"call": "S_Init", ")" + std::string(100000, 'k') + R"(": 1}])",
+                     "not \"kkkk"},
+        // A move whose sum goes beyond a double changes nothing and stops the run.
+        InvalidCalls{"MoveBeyondADouble", R"([{"move": [1e308, 0]}, {"move": [1e308, 0]}])",
+                     "calls[1]: moving by [1e+308,0] takes a position of EntLine[0] beyond the "
+                     "range of a double"},
+        InvalidCalls{"MoveDownBeyondADouble",
+                     R"([{"set": "EntCirc", "index": 0, "fields": {"cy": -1.7e308}},
+                         {"move": [0, -1.7e308]}])",
+                     "calls[1]: moving by [0,-1.7e+308] takes a position of EntCirc[0]"}),
     caseName<InvalidCalls>);
+
+// Running out of memory midway through the calls is a failure (exit 1) with a message, not
+// an abort, and nothing is written: each re-emission repeats every stored entity, so a few
+// hundred thousand of them outgrow a limit on the program's memory.
+TEST(AnswerProgram, RunningOutOfMemoryWritesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TempDir dir;
+    const std::string input = testutil::readBytes(kEveryKind);
+    testutil::writeBytes(dir / "JWC_TEMP.TXT", input);
+    std::string calls = "[";
+    for (int i = 0; i < 200000; ++i)
+        calls += R"({"call": "S_EntAll", "args": [-1, -1, -1, -1, -1, -1, -1, -1]},)";
+    calls.back() = ']';
+    testutil::writeBytes(dir / "calls.json", calls);
+    const std::string command =
+        "ulimit -v 400000 && " + kCli + " answer " + quoted((dir / "JWC_TEMP.TXT").string()) + " " +
+        quoted((dir / "calls.json").string()) + " 2>" + quoted((dir / "err").string());
+    EXPECT_EQ(runShell(command), 1);
+    EXPECT_NE(testutil::readBytes(dir / "err").find("out of memory"), std::string::npos)
+        << testutil::readBytes(dir / "err");
+    EXPECT_EQ(testutil::readBytes(dir / "JWC_TEMP.TXT"), input);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+#endif
+}
 
 TEST(AnswerProgram, DashAsOutWritesTheAnswersBytesToStandardOutput) {
     TempDir dir;

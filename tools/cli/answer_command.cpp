@@ -2,6 +2,7 @@
 // out the calls on it, save the answer (into the exchange file, as a transformation does,
 // or elsewhere).
 
+#include <new>     // std::bad_alloc
 #include <string>  // the calls text
 
 #include "JwwGaibu.h"
@@ -47,7 +48,13 @@ int runAnswer(const AnswerOptions& o) {
     TJGdata jg;
     if (!readExchangeFile(o.file, jg)) return kExitFailure;
 
-    const CallsResult result = runCallsText(calls, jg);
+    CallsResult result;
+    try {
+        result = runCallsText(calls, jg);
+    } catch (const std::bad_alloc&) {
+        reportError("out of memory while carrying out the calls; nothing was written");
+        return kExitFailure;
+    }
     if (!result.ok) {
         reportError(result.error + "; nothing was written");
         return kExitUsage;

@@ -3,6 +3,8 @@
 
 #include "calls.h"
 
+#include "calls_document.h"  // parsing, and values and names in messages
+
 #include <algorithm>    // std::min
 #include <cmath>        // std::isfinite, std::trunc
 #include <cstdint>      // std::int64_t
@@ -32,10 +34,7 @@ struct CallError {
 };
 
 std::string shown(const Json& value) {
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-    constexpr std::size_t kLongest = 60;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
+    return shownValue(value);
 }
 
 // ---- Values -------------------------------------------------------------------------------
@@ -250,7 +249,9 @@ const std::vector<Operation>& operations() {
 #undef TOVREK_OP
 
 std::string unknownOperation(std::string_view name) {
-    std::string message = "unknown operation \"" + std::string(name) + "\"";
+    std::string message = "unknown operation " + quotedName(name);
+    constexpr std::size_t kLongestName = 40;  // no operation name is longer; skip the search
+    if (name.size() > kLongestName) return message;
     std::string_view nearest;
     std::size_t best = 3;  // suggest only names a few edits away
     for (const Operation& op : operations()) {
@@ -315,7 +316,7 @@ void setFields(Record& record, const Json& fields, const std::string& where) {
             else
                 setFields(member, value, what);
         });
-        if (!found) throw CallError{where + " has no field \"" + key + "\""};
+        if (!found) throw CallError{where + " has no field " + quotedName(key)};
     }
 }
 
@@ -328,8 +329,8 @@ int storedCount(const TJGdata& jg, Kind) {
 void runSet(TJGdata& jg, const Json& call) {
     for (const auto& [key, value] : call.items())
         if (key != "set" && key != "index" && key != "fields")
-            throw CallError{"a \"set\" call takes \"set\", \"index\" and \"fields\", not \"" + key +
-                            "\""};
+            throw CallError{"a \"set\" call takes \"set\", \"index\" and \"fields\", not " +
+                            quotedName(key)};
     const Json& table = call["set"];
     if (!table.is_string()) throw CallError{"\"set\" must name a table, got " + shown(table)};
     if (!call.contains("index") || !call.contains("fields"))
@@ -350,19 +351,21 @@ void runSet(TJGdata& jg, const Json& call) {
         setFields(Kind::table(jg)[valueOf<int>(index)], call["fields"], name);
     });
     if (!found)
-        throw CallError{"no entity table \"" + name +
-                        "\" (EntLine, EntCirc, ... or line, circle, ...)"};
+        throw CallError{"no entity table " + quotedName(name) +
+                        " (EntLine, EntCirc, ... or line, circle, ...)"};
 }
 
-template <class Record>
-void moveRecord(Record& record, double dx, double dy) {
+// Calls fn(coordinate, offset) for every position of the record, nested records too, with
+// dx for an x and dy for a y.
+template <class Record, class Fn>
+void forEachPosition(Record& record, double dx, double dy, Fn&& fn) {
     visitMembers(record, [&](std::string_view, auto& member, FieldRole role) {
         using T = std::decay_t<decltype(member)>;
         if constexpr (std::is_same_v<T, double>) {
-            if (role == FieldRole::PositionX) member += dx;
-            if (role == FieldRole::PositionY) member += dy;
+            if (role == FieldRole::PositionX) fn(member, dx);
+            if (role == FieldRole::PositionY) fn(member, dy);
         } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
-            moveRecord(member, dx, dy);
+            forEachPosition(member, dx, dy, fn);
         }
     });
 }
@@ -374,9 +377,23 @@ void runMove(TJGdata& jg, const Json& call) {
         throw CallError{"\"move\" must be [dx, dy], got " + shown(offset)};
     const double dx = checkedValue<double>(offset[0], "dx");
     const double dy = checkedValue<double>(offset[1], "dy");
+    // Every sum is tried before any is stored: a move that would take a position beyond the
+    // range of a double changes nothing.
     jwwgaibu::forEachKind([&](auto kind) {
         auto& records = decltype(kind)::table(jg);
-        for (int i = 0; i < storedCount(jg, kind); ++i) moveRecord(records[i], dx, dy);
+        for (int i = 0; i < storedCount(jg, kind); ++i)
+            forEachPosition(records[i], dx, dy, [&](double position, double by) {
+                if (std::isfinite(position) && !std::isfinite(position + by))
+                    throw CallError{"moving by " + shown(offset) + " takes a position of " +
+                                    std::string(decltype(kind)::tableName) + "[" +
+                                    std::to_string(i) + "] beyond the range of a double"};
+            });
+    });
+    jwwgaibu::forEachKind([&](auto kind) {
+        auto& records = decltype(kind)::table(jg);
+        for (int i = 0; i < storedCount(jg, kind); ++i)
+            forEachPosition(records[i], dx, dy,
+                            [](double& position, double by) { position += by; });
     });
 }
 
@@ -385,8 +402,8 @@ void runCall(TJGdata& jg, const Json& call) {
     if (call.contains("call")) {
         for (const auto& [key, value] : call.items())
             if (key != "call" && key != "args")
-                throw CallError{"an operation call takes \"call\" and \"args\", not \"" + key +
-                                "\""};
+                throw CallError{"an operation call takes \"call\" and \"args\", not " +
+                                quotedName(key)};
         const Json& name = call["call"];
         if (!name.is_string()) throw CallError{"\"call\" must be a name, got " + shown(name)};
         static const Json kNoArguments = Json::array();
@@ -506,20 +523,9 @@ CallsResult runCalls(const Json& document, TJGdata& jg) {
 }
 
 CallsResult runCallsText(std::string_view text, TJGdata& jg) {
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded()) {
-        // Parse again for the position and reason of the fault.
-        try {
-            document = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            // what() is "[json.exception.parse_error.101] parse error at ...": keep the words.
-            std::string_view reason = e.what();
-            if (const auto end = reason.find("] "); end != std::string_view::npos)
-                reason.remove_prefix(end + 2);
-            return {false, "the calls are not JSON: " + std::string(reason)};
-        }
-    }
-    return runCalls(document, jg);
+    const CallsDocument document = parseCallsDocument(text);
+    if (!document.error.empty()) return {false, document.error};
+    return runCalls(document.value, jg);
 }
 
 std::vector<std::string> callableOperations() {

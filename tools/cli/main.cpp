@@ -13,6 +13,8 @@
 #include <algorithm>    // std::min
 #include <functional>   // the runners
 #include <memory>       // options owned by their runner
+#include <new>          // std::bad_alloc
+#include <stdexcept>    // std::exception
 #include <string_view>  // subcommand names
 #include <vector>       // the table of subcommands
 
@@ -160,7 +162,9 @@ bool isSubcommand(std::string_view word) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Nothing a command throws ends the program unannounced: running out of memory, or anything
+// else, is a failure with a message (an answer not yet saved stays unsaved).
+int main(int argc, char** argv) try {
     // The arguments as text: on Windows from the UTF-16 command line, not from argv in the
     // ANSI code page, which has lost every character the code page lacks.
     std::vector<std::string> arguments;
@@ -214,4 +218,13 @@ int main(int argc, char** argv) {
     for (const auto& [sub, run] : runners)
         if (*sub) return run();
     return kExitUsage;  // require_subcommand makes this unreachable
+} catch (const std::bad_alloc&) {
+    reportError("out of memory");
+    return kExitFailure;
+} catch (const std::exception& e) {
+    reportError(std::string("unexpected failure: ") + e.what());
+    return kExitFailure;
+} catch (...) {
+    reportError("unexpected failure");
+    return kExitFailure;
 }
