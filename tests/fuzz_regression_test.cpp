@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#ifdef TOVREK_HAS_CALLS
+#include "../fuzz/checks/answer_calls.h"
+#endif
 #include "../fuzz/checks/command_sequence.h"
 #include "../fuzz/checks/exchange_round_trip.h"
 #include "../fuzz/checks/number_round_trip.h"
@@ -66,3 +69,10 @@ TEST(FuzzRegression, TransformationCalls) {
     replay({kSource / "fuzz/corpus/commands", kData / "fuzz/commands"},
            tovrek::fuzz::commandSequenceFault);
 }
+
+#ifdef TOVREK_HAS_CALLS
+TEST(FuzzRegression, AnswerCalls) {
+    replay({kSource / "fuzz/corpus/calls", kData / "fuzz/calls", kData / "calls"},
+           tovrek::fuzz::answerCallsFault);
+}
+#endif

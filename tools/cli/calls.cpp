@@ -303,7 +303,10 @@ void runOperation(TJGdata& jg, const std::string& name, const Json& args) {
 template <class Record>
 void setFields(Record& record, const Json& fields, const std::string& where) {
     if (!fields.is_object()) throw CallError{where + " must be an object, got " + shown(fields)};
-    for (const auto& [key, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        // Named, not bound: clang before 16 cannot capture structured bindings.
+        const std::string& key = item.key();
+        const Json& value = item.value();
         bool found = false;
         visitMembers(record, [&](std::string_view name, auto& member, FieldRole) {
             if (found || name != key) return;
