@@ -1,9 +1,10 @@
 # What `cmake --install` puts in place, and the release archives CPack makes from it:
-#   lib/libjwwgaibu.a, include/*.h             the library and its public headers
+#   lib/libjwwgaibu.a, include/tovrek/*.h      the library and its public headers
 #   lib/cmake/tovrek/                           find_package(tovrek) -> tovrek::jwwgaibu
 #   lib/pkgconfig/tovrek.pc                     pkg-config --cflags --libs tovrek
 #   bin/                                        tovrek or Tovrek.exe, tovrek-cli
-#   share/doc/Tovrek/                           README.md, LICENSE, CHANGELOG.md, examples/
+#   share/doc/Tovrek/                           README.md, LICENSE, CHANGELOG.md, docs/,
+#                                               examples/
 # The release archives have the documents and the examples at the top instead.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -13,7 +14,10 @@ set(TOVREK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/tovrek
 
 install(TARGETS jwwgaibu EXPORT tovrek-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tovrek COMPONENT development)
+# The header set names that folder for CMake 3.23 and later; older consumers get it here.
+target_include_directories(jwwgaibu INTERFACE
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/tovrek>)
 install(EXPORT tovrek-targets NAMESPACE tovrek::
   DESTINATION ${TOVREK_INSTALL_CMAKEDIR} COMPONENT development)
 
@@ -24,12 +28,19 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/tovrek-config-version.cma
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/tovrek-config.cmake
               ${PROJECT_BINARY_DIR}/tovrek-config-version.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/tovrek-static-runtime.cmake
   DESTINATION ${TOVREK_INSTALL_CMAKEDIR} COMPONENT development)
 
 # The pkg-config file finds the prefix from its own place, so an unpacked archive works
-# wherever it lies.
+# wherever it lies. Built with MinGW-w64, its Libs link the runtime statically as the CMake
+# package does (unless this build sets TOVREK_STATIC_RUNTIME off; pkg-config has no switch
+# of its own: --libs-only-L --libs-only-l leaves -static out).
 file(RELATIVE_PATH TOVREK_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" TOVREK_PC_TO_PREFIX ${TOVREK_PC_TO_PREFIX})
+set(TOVREK_PC_STATIC_RUNTIME "")
+if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND TOVREK_STATIC_RUNTIME)
+  set(TOVREK_PC_STATIC_RUNTIME " -static")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tovrek.pc.in ${PROJECT_BINARY_DIR}/tovrek.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tovrek.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
@@ -41,24 +52,26 @@ foreach(program IN ITEMS tovrek Tovrek tovrek-cli)
   endif()
 endforeach()
 
-# The documents, and the examples' sources with the CMakeLists.txt that builds them against
-# the installed package: in the documentation folder, and (for the release archives only)
-# at the top of the tree.
+# The documents and the folders that make the kit whole: in the documentation folder, and
+# (for the release archives only) at the top of the tree, so that the documents' relative
+# links resolve in both. The folders install by directory: whatever docs/ and examples/
+# hold ships, a new example folder included, without touching these rules; a new folder
+# at the top of the checkout ships once named in TOVREK_KIT_FOLDERS.
 set(TOVREK_DOCUMENTS README.md LICENSE CHANGELOG.md)
-set(TOVREK_EXAMPLE_SOURCES examples/CMakeLists.txt examples/JWC_TEMP.TXT
-    examples/move_selection.cpp examples/put_on_layer.cpp examples/frame_selection.cpp)
+set(TOVREK_KIT_FOLDERS docs examples)
+list(TRANSFORM TOVREK_DOCUMENTS PREPEND ${PROJECT_SOURCE_DIR}/)
 install(FILES ${TOVREK_DOCUMENTS} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
-install(FILES ${TOVREK_EXAMPLE_SOURCES}
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT documentation)
 install(FILES ${TOVREK_DOCUMENTS} DESTINATION . COMPONENT archive_documentation EXCLUDE_FROM_ALL)
-install(FILES ${TOVREK_EXAMPLE_SOURCES}
-  DESTINATION examples COMPONENT archive_documentation EXCLUDE_FROM_ALL)
+# Scripts stay executable; what a local run leaves behind stays out.
+set(_tovrek_kit_filter PATTERN __pycache__ EXCLUDE PATTERN "*.pyc" EXCLUDE PATTERN ".*" EXCLUDE)
+foreach(folder IN LISTS TOVREK_KIT_FOLDERS)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/${folder}
+    COMPONENT documentation USE_SOURCE_PERMISSIONS ${_tovrek_kit_filter})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${folder}
+    COMPONENT archive_documentation EXCLUDE_FROM_ALL USE_SOURCE_PERMISSIONS ${_tovrek_kit_filter})
+endforeach()
 
-# Transitional until examples/ installs by folder: the ready transformation folders.
-install(DIRECTORY examples/windows DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
-  COMPONENT documentation)
-install(DIRECTORY examples/windows DESTINATION examples
-  COMPONENT archive_documentation EXCLUDE_FROM_ALL)
+# The programs of the ready transformation folders in examples/windows/.
 include(${CMAKE_CURRENT_LIST_DIR}/windows_transformation_folders.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/release_archive.cmake)

@@ -6,8 +6,9 @@ if(NOT WIN32)
   return()
 endif()
 
-# The one example the C++ folder starts, built by the examples' own rules (static runtime,
-# arguments) even where the examples are off, as in the release archive's build.
+# The one example the C++ folder starts, built by the examples' own rules (arguments; the
+# static runtime comes with tovrek::jwwgaibu) even where the examples are off, as in the
+# release archive's build.
 if(NOT TARGET tovrek_example_move_selection)
   add_subdirectory(${PROJECT_SOURCE_DIR}/examples ${PROJECT_BINARY_DIR}/examples EXCLUDE_FROM_ALL)
   add_custom_target(tovrek_windows_folder_programs ALL)
