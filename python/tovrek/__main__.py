@@ -158,6 +158,19 @@ def _save(data, path):
     return EXIT_OK
 
 
+def _progress(step):
+    """A progress function for a large drawing when standard error is a terminal."""
+    if not sys.stderr.isatty():
+        return None
+
+    def show(done, total):
+        if total >= 10 * dxf.PROGRESS_STEP:
+            end = "\n" if done + dxf.PROGRESS_STEP >= total else ""
+            print(f"\r{step}: {done} of {total} entities", end=end, file=sys.stderr,
+                  flush=True)
+    return show
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="python -m tovrek",
                                      description="Exchange files (JWC_TEMP.TXT) and DXF.")
@@ -192,7 +205,7 @@ def main(argv=None):
                          default=str).encode("utf-8", "replace").decode("utf-8"))
     elif args.command == "export-dxf":
         try:
-            result = dxf.export(data, args.OUT)
+            result = dxf.export(data, args.OUT, progress=_progress("export"))
         except OSError as error:
             return _fail(f"cannot write {args.OUT}: {error.strerror or error}")
         print(f"written: {_counts(result.written)}; left out: {_counts(result.skipped)}")
@@ -203,7 +216,7 @@ def main(argv=None):
             layers = lambda name: target  # noqa: E731
         try:
             result = dxf.answer(data, args.DXF, scale=args.scale, offset=tuple(args.offset),
-                                layers=layers)
+                                layers=layers, progress=_progress("import"))
         except FileNotFoundError:
             return _fail(f"no such DXF file: {args.DXF}")
         except ValueError as error:

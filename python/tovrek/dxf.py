@@ -393,16 +393,19 @@ class _Exporter:
             (r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da, r.fl)),
             r.cx, r.cy, r.cr, r.he, r.ka, r.sa, r.da)
 
-    def run(self):
+    def run(self, progress=None):
         d = self.data
         pending = []  # consecutive segments of one polyline
+        total = len(d)
 
         def flush():
             if pending:
                 self.polyline(pending)
                 pending.clear()
 
-        for e in d:
+        for done, e in enumerate(d):
+            if progress is not None and done % PROGRESS_STEP == 0:
+                progress(done, total)
             if e.kind == Kind.line and e.CrvNo > 0:
                 last = pending[-1] if pending else None
                 if last is not None and not (
@@ -470,10 +473,14 @@ def _hatch_boundary(hatch, outer, inner, centre, whole):
         path.add_line(_point_at(inner, inner[3]), _point_at(outer, t0))
 
 
-def export(data, path):
-    """Writes the entities of data as a DXF drawing (R2010) to path; returns a Result."""
+PROGRESS_STEP = 10_000  # entities between two calls of a progress function
+
+
+def export(data, path, *, progress=None):
+    """Writes the entities of data as a DXF drawing (R2010) to path; returns a Result.
+    progress(done, total), if given, is called every PROGRESS_STEP entities."""
     exporter = _Exporter(data)
-    result = exporter.run()
+    result = exporter.run(progress)
     exporter.doc.saveas(path)
     return result
 
@@ -1082,7 +1089,8 @@ def _hatch_ellipses(hatch):
     return [outer, inner] if same and inner.r < outer.r else None
 
 
-def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=True):
+def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=True,
+           progress=None):
     """Queues the entities of the DXF file's model space as commands in data, in world
     coordinates (every curve through its object coordinate system, blocks through their
     whole transform): LINE; LWPOLYLINE and POLYLINE as polylines (arcs among the segments
@@ -1098,14 +1106,19 @@ def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=Tr
     exported, the default is the layer's own and entities keep their colours and kinds.
     Colours and line types are otherwise the host's current ones. init calls S_Init
     first. A drawing the strict reader refuses is read in recover mode; Result.repairs
-    says what was mended. Returns a Result; save with data.SaveTempFile."""
+    says what was mended. progress(done, total), if given, is called every PROGRESS_STEP
+    entities of the model space. Returns a Result; save with data.SaveTempFile."""
     repairs = []
     doc = read_dxf(dxf_path, repairs)
     answerer = _Answerer(data, doc, scale, offset, layers)
     answerer.result.repairs = repairs
     if init:
         data.S_Init()
-    for e in doc.modelspace():
+    entities = doc.modelspace()
+    total = len(entities)
+    for done, e in enumerate(entities):
+        if progress is not None and done % PROGRESS_STEP == 0:
+            progress(done, total)
         answerer.entity(e)
     if answerer.dimension_line is not None:
         answerer.flush_dimension_line()

@@ -294,3 +294,23 @@ def test_blocks_within_blocks_stop_at_a_limit(tmp_path, monkeypatch):
     data = tovrek.ExchangeData()
     result = tovrek.dxf.answer(data, tmp_path / "bomb.dxf")
     assert result.skipped["INSERT"] > 0 and result.written["LINE"] <= 1000
+
+
+def test_progress_is_told_on_the_way_out_and_in(tmp_path, monkeypatch):
+    monkeypatch.setattr(tovrek.dxf, "PROGRESS_STEP", 2)
+    data = tovrek.ExchangeData()
+    for k in range(5):
+        data.A_Circle(k, 0, 1)
+    calls = []
+    tovrek.dxf.export(data, tmp_path / "c.dxf", progress=lambda *a: calls.append(a))
+    tovrek.dxf.answer(tovrek.ExchangeData(), tmp_path / "c.dxf",
+                      progress=lambda *a: calls.append(a))
+    assert calls == [(0, 5), (2, 5), (4, 5)] * 2
+
+
+def test_a_layer_beyond_the_hosts_is_refused(tmp_path):
+    make_drawing(tmp_path / "in.dxf")
+    for target in ((-1, 0), (0, 16), (2 ** 40, 0)):
+        data = tovrek.ExchangeData()
+        with pytest.raises(ValueError, match="not one of the host's"):
+            tovrek.dxf.answer(data, tmp_path / "in.dxf", layers=lambda name: target)
