@@ -29,8 +29,8 @@ from ezdxf.math.triangulation import mapbox_earcut_2d
 
 from . import HOST_COLOURS, Kind
 from .dxf_fonts import font_file, split_vertical
-from .dxf_geometry import (CHORD_TOLERANCE, FULL_TURN_TOLERANCE, curve_of, host_ellipse,
-                           param_span, polylines, text_placement)
+from .dxf_geometry import CHORD_TOLERANCE, FULL_TURN_TOLERANCE  # noqa: F401 (for callers)
+from .dxf_geometry import curve_of, host_ellipse, param_span, polylines, text_placement
 
 APPID = "TOVREK"
 
@@ -177,6 +177,13 @@ class _Exporter:
         self.layers = {}
         self.styles = {}
         self.looks = {}  # DXF attributes by the host's, made once
+        self.handlers = {
+            Kind.line: self.line, Kind.circle: self.circle, Kind.arc: self.arc,
+            Kind.text: self.text, Kind.point: self.point, Kind.marker: self.marker,
+            Kind.dimension: self.dimension, Kind.block: self.block,
+            Kind.linearSolid: self.linear_solid, Kind.circleSolid: self.hatch,
+            Kind.circumferenceSolid: self.circumference_solid,
+        }
         self.result = Result()
         self._record_scales()
 
@@ -421,13 +428,7 @@ class _Exporter:
 
     def entity(self, e):
         kind = e.kind
-        handlers = {
-            Kind.line: self.line, Kind.circle: self.circle, Kind.arc: self.arc,
-            Kind.text: self.text, Kind.point: self.point, Kind.marker: self.marker,
-            Kind.dimension: self.dimension, Kind.block: self.block,
-            Kind.linearSolid: self.linear_solid, Kind.circleSolid: self.hatch,
-            Kind.circumferenceSolid: self.circumference_solid,
-        }
+        handlers = self.handlers
         if kind in handlers:
             handlers[kind](e)
         elif kind == Kind.triangleSolid:
@@ -721,11 +722,11 @@ class _Answerer:
         polylines within the chord tolerance."""
         dxftype = dxftype or e.dxftype()
         try:
-            parts = polylines(e, self.chord)
+            parts = polylines(e, self.chord, _MAX_CURVE_POINTS)
         except Exception:  # a curve ezdxf cannot construct (no control points, ...)
             self.result.skipped[dxftype] += 1
             return
-        if not parts or sum(map(len, parts)) > _MAX_CURVE_POINTS:
+        if not parts:  # nothing, or more points than a curve may take
             self.result.skipped[dxftype] += 1
             return
         colour = self.host_colour(e)
@@ -906,8 +907,12 @@ class _Answerer:
                 self._ellipse_solid(rings, colour)
                 return
             paths = list(_path.from_hatch(e))
-            polygons = [[self.xy(p) for p in points]
-                        for path in paths for points in polylines(path, self.chord)]
+            polygons = []
+            for path in paths:
+                parts = polylines(path, self.chord, _MAX_CURVE_POINTS)
+                if parts is None:
+                    raise ValueError("too many points")
+                polygons += [[self.xy(p) for p in points] for points in parts]
         except Exception:  # a boundary ezdxf cannot construct
             self.result.skipped["HATCH"] += 1
             return

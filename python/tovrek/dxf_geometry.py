@@ -7,6 +7,7 @@ polyline within CHORD_TOLERANCE of the curve.
 """
 
 import dataclasses
+import itertools
 import math
 
 from ezdxf import path as _path
@@ -90,13 +91,22 @@ def curve_of(e):
     return host_ellipse(construction_ellipse(e), whole=e.dxftype() == "CIRCLE")
 
 
-def polylines(entity_or_path, chord):
-    """The curve as lists of (x, y) points, at most chord away from it (ezdxf.path)."""
+def polylines(entity_or_path, chord, limit=None):
+    """The curve as lists of (x, y) points, at most chord away from it (ezdxf.path); None
+    when that takes more than limit points."""
     p = entity_or_path if isinstance(entity_or_path, _path.Path) else _path.make_path(
         entity_or_path)
     result = []
+    room = limit
     for sub in p.sub_paths():
-        points = [(v.x, v.y) for v in sub.flattening(chord)]
+        vertices = sub.flattening(chord)
+        if room is not None:
+            vertices = itertools.islice(vertices, room + 1)
+        points = [(v.x, v.y) for v in vertices]
+        if room is not None:
+            room -= len(points)
+            if room < 0:
+                return None
         if len(points) > 1:
             result.append(points)
     return result
