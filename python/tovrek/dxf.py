@@ -28,7 +28,7 @@ from ezdxf.math import ConstructionEllipse, Vec3
 from ezdxf.math.triangulation import mapbox_earcut_2d
 
 from . import HOST_COLOURS, Kind
-from .dxf_fonts import font_file, split_vertical
+from .dxf_fonts import family_of_file, font_file, split_vertical
 from .dxf_geometry import CHORD_TOLERANCE, FULL_TURN_TOLERANCE  # noqa: F401 (for callers)
 from .dxf_geometry import curve_of, host_ellipse, param_span, polylines, text_placement
 
@@ -564,6 +564,7 @@ class _Answerer:
         self.exploded = 0
         self.layer = (data.CurLGrp, data.CurLay)
         self.dimension_line = None  # (x1, y1, x2, y2, colour) waiting for its text
+        self.font_sent = False  # whether a text set a font of its own
         # A drawing Tovrek exported names each layer's group and layer, and its colours
         # are the host's.
         self.own = "TovrekZusun" in dict(doc.header.custom_vars)
@@ -771,7 +772,7 @@ class _Answerer:
     _circle = _arc = _ellipse = _round_curve
 
     def _text_lines(self, dxftype, lines, insert, direction, height, width_factor,
-                    colour=None, record=None):
+                    colour=None, record=None, font=None):
         d = self.data
         size = self.paper_size(height * abs(self.scale), self.layer[0])
         if self.scale < 0:
@@ -798,6 +799,7 @@ class _Answerer:
             d.S_Mjs(*sizes, colour, 0)
             if record is not None:
                 d.S_Mbs(base)
+            if font is not None:
                 d.S_Font(font)
             if line is not None:
                 d.S_Dim(*line, x, y, direction[0], direction[1], lines[0])
@@ -820,8 +822,22 @@ class _Answerer:
         if record is not None and record[0] == "text" and _text_record_fits(record[1]):
             values = record[1][1:]
         colour = self.host_colour(e)
+        font = values[6] if values is not None else self.vertical_font(e)
+        if font is not None:
+            self.font_sent = True
+        elif self.font_sent:  # a vertical font before: the host's own again
+            font = self.data.CurFont
         self._text_lines(e.dxftype(), [e.plain_text()], insert, direction, e.dxf.height,
-                         e.dxf.get("width", 1.0), colour, values)
+                         e.dxf.get("width", 1.0), colour, values, font)
+
+    def vertical_font(self, e):
+        """For a text in a vertical style, the style's family with "@" before it, as
+        Windows names a family written vertically; None for any other text."""
+        style = self.doc.styles.get(e.dxf.get("style", "Standard"))
+        if style is None or not style.is_vertical_stacked:
+            return None
+        family = style.get_extended_font_data()[0] if style.has_extended_font_data else ""
+        return "@" + (family or family_of_file(style.dxf.get("font", "") or ""))
 
     _attrib = _text
 

@@ -43,3 +43,19 @@ def font_file(family):
     if not family or not family.isascii():
         return JAPANESE_FALLBACK
     return f"{family}.ttf"
+
+
+# The family the host names for a Windows font file, for a style that names no family.
+_FAMILY_OF_FILE = {"msgothic.ttc": "ＭＳ ゴシック", "msmincho.ttc": "ＭＳ 明朝",
+                   "meiryo.ttc": "メイリオ", "yugothr.ttc": "游ゴシック", "yumin.ttf": "游明朝"}
+
+
+def family_of_file(name):
+    """The family of a font file: the host's name for a Windows file, else the file's
+    name without its folder and extension; MS Gothic for none."""
+    stem = name.replace("\\", "/").rsplit("/", 1)[-1]
+    known = _FAMILY_OF_FILE.get(stem.lower())
+    if known:
+        return known
+    stem = stem.rsplit(".", 1)[0] if "." in stem else stem
+    return stem or "ＭＳ ゴシック"

@@ -314,3 +314,20 @@ def test_a_layer_beyond_the_hosts_is_refused(tmp_path):
         data = tovrek.ExchangeData()
         with pytest.raises(ValueError, match="not one of the host's"):
             tovrek.dxf.answer(data, tmp_path / "in.dxf", layers=lambda name: target)
+
+
+def test_a_text_in_a_vertical_style_gets_the_vertical_family(tmp_path):
+    doc = ezdxf.new("R2010")
+    vertical = doc.styles.add("縦", font="msmincho.ttc")
+    vertical.set_extended_font_data(family="ＭＳ 明朝")
+    vertical.is_vertical_stacked = True
+    doc.styles.add("縦2", font="msgothic.ttc").is_vertical_stacked = True
+    for style in ("縦", "縦2", "Standard"):
+        doc.modelspace().add_text("縦書き", dxfattribs={"style": style, "height": 3})
+    doc.saveas(tmp_path / "vertical.dxf")
+    data = tovrek.ExchangeData()
+    tovrek.dxf.answer(data, tmp_path / "vertical.dxf")
+    data.SaveTempFile(tmp_path / "JWC_TEMP.TXT")
+    back = tovrek.ExchangeData.read(tmp_path / "JWC_TEMP.TXT")
+    # A horizontal text after them has the host's own font again.
+    assert [t.fo for t in back.EntText] == ["@ＭＳ 明朝", "@ＭＳ ゴシック", data.CurFont]
