@@ -790,6 +790,8 @@ class _Answerer:
             dxftype = "DIMENSION"
         if record is not None:  # a text Tovrek exported: its kind, text type and font
             kind, base, text_type, mw, mh, md, font, x2, y2 = record
+            k = abs(self.scale)  # a free size grows with the drawing, as DXF heights do
+            mw, mh, md = mw * k, mh * k, md * k
             sizes = (text_type, mw, mh, md)
             if self.scale == 1.0:  # its own direction vector, not only the unit one
                 direction = (x2, y2)

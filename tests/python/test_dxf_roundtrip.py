@@ -126,3 +126,20 @@ def test_a_dimension_line_without_its_text_is_a_line(tmp_path):
     assert [(e.kind_name, getattr(e, "y1", None)) for e in back] == [
         ("line", 0.0), ("circle", None), ("line", 5.0)]
     assert math.isclose(back.EntCirc[0].cr, 1.0)
+
+
+def test_a_scaled_round_trip_scales_sizes_and_turns_a_mirror_half_round(tmp_path):
+    data = tovrek.ExchangeData()
+    data.A_Mjs(0, 2.0, 3.0, 0.5, 2, 0)
+    data.A_Text(1, 10, 20, 0.0, 2.0, "縦")
+    data.A_SolidO(5, 5, 4, 0.5, 30, 0, 0, 2)
+    tovrek.dxf.export(data, tmp_path / "out.dxf")
+    answered = tovrek.ExchangeData()
+    tovrek.dxf.answer(answered, tmp_path / "out.dxf", scale=-2, offset=(1, 1))
+    answered.SaveTempFile(tmp_path / "JWC_TEMP.TXT")
+    back = tovrek.ExchangeData.read(tmp_path / "JWC_TEMP.TXT")
+    t = back.EntText[0]
+    assert (t.no, t.x1, t.y1, t.mw, t.mh, t.md) == (1, -19, -39, 4, 6, 1)
+    assert (t.x2, t.y2) == pytest.approx((0, -1), abs=1e-15)
+    ring = back.EntSldO[0]
+    assert (ring.cx, ring.cy, ring.cr, ring.ri, ring.he, ring.ka) == (-9, -9, 8, 4, 0.5, 210)
