@@ -165,7 +165,7 @@ def _progress(step):
 
     def show(done, total):
         if total >= 10 * dxf.PROGRESS_STEP:
-            end = "\n" if done + dxf.PROGRESS_STEP >= total else ""
+            end = "\n" if done >= total else ""
             print(f"\r{step}: {done} of {total} entities", end=end, file=sys.stderr,
                   flush=True)
     return show

@@ -424,6 +424,8 @@ class _Exporter:
             flush()
             self.entity(e)
         flush()
+        if progress is not None:
+            progress(total, total)
         return self.result
 
     def entity(self, e):
@@ -479,7 +481,8 @@ PROGRESS_STEP = 10_000  # entities between two calls of a progress function
 
 def export(data, path, *, progress=None):
     """Writes the entities of data as a DXF drawing (R2010) to path; returns a Result.
-    progress(done, total), if given, is called every PROGRESS_STEP entities."""
+    progress(done, total), if given, is called every PROGRESS_STEP entities and at the
+    end."""
     exporter = _Exporter(data)
     result = exporter.run(progress)
     exporter.doc.saveas(path)
@@ -1130,7 +1133,8 @@ def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=Tr
     Colours and line types are otherwise the host's current ones. init calls S_Init
     first. A drawing the strict reader refuses is read in recover mode; Result.repairs
     says what was mended. progress(done, total), if given, is called every PROGRESS_STEP
-    entities of the model space. Returns a Result; save with data.SaveTempFile."""
+    entities of the model space and at the end. Returns a Result; save with
+    data.SaveTempFile."""
     repairs = []
     doc = read_dxf(dxf_path, repairs)
     answerer = _Answerer(data, doc, scale, offset, layers)
@@ -1145,4 +1149,6 @@ def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=Tr
         answerer.entity(e)
     if answerer.dimension_line is not None:
         answerer.flush_dimension_line()
+    if progress is not None:
+        progress(total, total)
     return answerer.result

@@ -305,7 +305,7 @@ def test_progress_is_told_on_the_way_out_and_in(tmp_path, monkeypatch):
     tovrek.dxf.export(data, tmp_path / "c.dxf", progress=lambda *a: calls.append(a))
     tovrek.dxf.answer(tovrek.ExchangeData(), tmp_path / "c.dxf",
                       progress=lambda *a: calls.append(a))
-    assert calls == [(0, 5), (2, 5), (4, 5)] * 2
+    assert calls == [(0, 5), (2, 5), (4, 5), (5, 5)] * 2
 
 
 def test_a_layer_beyond_the_hosts_is_refused(tmp_path):
