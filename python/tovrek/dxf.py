@@ -505,14 +505,18 @@ def read_dxf(path, repairs=None):
         raise FileNotFoundError(2, "No such DXF file", str(path))
     try:
         return ezdxf.readfile(path)
+    except MemoryError:
+        raise
     except IOError as error:
         if not _exists(path):
             raise FileNotFoundError(2, "No such DXF file", str(path)) from error
         strict = error
-    except (ezdxf.DXFError, UnicodeError, ValueError, IndexError, KeyError) as error:
+    except Exception as error:  # whatever ezdxf's reader stumbles on (OverflowError ...)
         strict = error
     try:
         doc, auditor = recover.readfile(path)
+    except MemoryError:
+        raise
     except Exception as error:  # recover mode refused it too: say why the strict reader did
         raise ValueError(f"not a DXF drawing: {path} ({strict or error})") from error
     if not len(doc.modelspace()):  # nothing came through the repairs: no answer from it
@@ -550,6 +554,10 @@ def host_record(e):
     if len(values) != _HOST_RECORD_LENGTHS[values[0]]:
         return None
     return values[0], values[1:]
+
+
+class LayerError(ValueError):
+    """A layer mapping gave a layer group or layer the host does not have."""
 
 
 class _Answerer:
@@ -600,7 +608,7 @@ class _Answerer:
             return self.data.CurLGrp, self.data.CurLay
         group, layer = int(target[0]), int(target[1])
         if not (0 <= group < LAYER_COUNT and 0 <= layer < LAYER_COUNT):
-            raise ValueError(f"layer {target!r} for DXF layer {dxf_layer!r} is not one of "
+            raise LayerError(f"layer {target!r} for DXF layer {dxf_layer!r} is not one of "
                              f"the host's (group and layer 0 to F)")
         return group, layer
 
@@ -1146,7 +1154,12 @@ def answer(data, dxf_path, *, scale=1.0, offset=(0.0, 0.0), layers=None, init=Tr
     for done, e in enumerate(entities):
         if progress is not None and done % PROGRESS_STEP == 0:
             progress(done, total)
-        answerer.entity(e)
+        try:
+            answerer.entity(e)
+        except (LayerError, MemoryError):
+            raise
+        except Exception:  # an entity ezdxf cannot take apart: left out, the rest goes on
+            answerer.result.skipped[e.dxftype()] += 1
     if answerer.dimension_line is not None:
         answerer.flush_dimension_line()
     if progress is not None:

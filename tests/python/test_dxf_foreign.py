@@ -351,3 +351,24 @@ def test_a_spline_stays_within_the_chord_tolerance(tmp_path):
             middle = ((line_.x1 + line_.x2) / 2, (line_.y1 + line_.y2) / 2)
             assert min(math.dist(middle, p) for p in exact) <= \
                 tovrek.dxf.CHORD_TOLERANCE * 1.01
+
+
+@pytest.mark.parametrize("content, written", [
+    # An integer group code holding "inf": ezdxf's reader ends in OverflowError.
+    (tags((0, "SECTION"), (2, "ENTITIES")) + line(0, 0, 1, 0)
+     + entity("LWPOLYLINE", (100, "AcDbPolyline"), (90, "inf"), (10, 0), (20, 0))
+     + tags((0, "ENDSEC"), (0, "EOF")), None),
+    # An entity of a type nobody knows, without the attributes of a graphic entity.
+    (tags((0, "SECTION"), (2, "ENTITIES"), (0, "40"), (5, "1F")) + line(0, 0, 1, 0)
+     + tags((0, "ENDSEC"), (0, "EOF")), {"LINE": 1}),
+], ids=["integer beyond a double", "unknown entity"])
+def test_what_ezdxf_stumbles_on_is_refused_or_left_out(tmp_path, content, written):
+    path = tmp_path / "odd.dxf"
+    path.write_text(content)
+    data = tovrek.ExchangeData()
+    if written is None:  # refused by both readers, with the reason
+        with pytest.raises(ValueError, match="not a DXF drawing.*infinity"):
+            tovrek.dxf.answer(data, path)
+        assert data.t_MemN == 0
+    else:
+        assert tovrek.dxf.answer(data, path).written == written
