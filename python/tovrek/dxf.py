@@ -301,7 +301,7 @@ class _Exporter:
 
     def text(self, r):
         def make():
-            if not r.st.strip() or (r.x2 == 0.0 and r.y2 == 0.0):
+            if not r.st or (r.x2 == 0.0 and r.y2 == 0.0):  # nothing to show, or no way
                 return None
             scale = self.text_scale(r.att)
             attribs = self.attribs(r.att, linetype=False, weight=False)
@@ -652,8 +652,12 @@ class _Answerer:
             self.result.skipped[dxftype] += 1
             return
         self.apply_attributes(colour, point)
+        queued = self.data.t_MemN
         send()
-        self.result.written[dxftype] += 1
+        if self.data.t_MemN > queued:
+            self.result.written[dxftype] += 1
+        else:  # the command refused it (a degenerate shape, a code it does not take)
+            self.result.skipped[dxftype] += 1
 
     def entity(self, e, depth=0):
         if self.dimension_line is not None and not (depth == 0 and e.dxftype() == "TEXT"):

@@ -8,7 +8,7 @@ import pytest
 
 import tovrek
 import tovrek.dxf
-from conftest import RICH
+from conftest import RICH, SOURCE
 
 TOLERANCE = 1e-9
 # Fields compared per kind (geometry in host coordinates, and what names the kind).
@@ -59,6 +59,15 @@ def matches(a, b):
         same(a[2][k], b[2][k]) for k in a[2])
 
 
+def comes_back(e):
+    """Whether an entity can come back. Blocks: the host's commands cannot place one. An
+    empty text: there is nothing to show, the export leaves it out. A circumference solid
+    whose code is neither 0 nor 100: S_SolidD refuses it (as re-emission does)."""
+    kind = e.kind_name
+    return not (kind == "block" or (kind == "text" and not e.st)
+                or (kind == "circumferenceSolid" and e.fl not in (0, 100)))
+
+
 def round_trip(data, folder):
     tovrek.dxf.export(data, folder / "out.dxf")
     answered = tovrek.ExchangeData()
@@ -67,14 +76,16 @@ def round_trip(data, folder):
     return result, tovrek.ExchangeData.read(folder / "JWC_TEMP.TXT")
 
 
-@pytest.mark.parametrize("fixture", RICH[:1], ids=lambda p: p.name)
+@pytest.mark.parametrize("fixture", [RICH[0], SOURCE / "examples" / "JWC_TEMP.TXT"],
+                         ids=["every kind", "the sample"])
 def test_every_kind_comes_back_as_it_went(tmp_path, fixture):
     data = tovrek.ExchangeData.read(fixture)
     result, back = round_trip(data, tmp_path)
-    # Blocks are the one kind the host's commands cannot place: left out on the way back.
-    expected = [description(e) for e in data if e.kind_name != "block"]
+    expected = [description(e) for e in data if comes_back(e)]
     got = [description(e) for e in back]
-    assert not result.skipped
+    # What the answer left out is what the commands refused, and nothing else.
+    assert sum(result.skipped.values()) == sum(
+        e.kind_name == "circumferenceSolid" and not comes_back(e) for e in data)
     assert len(got) == len(expected)
     for a, b in zip(expected, got):
         assert matches(a, b), (a, b)
