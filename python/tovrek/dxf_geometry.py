@@ -9,6 +9,7 @@ polyline within CHORD_TOLERANCE of the curve.
 import dataclasses
 import itertools
 import math
+import unicodedata
 
 from ezdxf import path as _path
 from ezdxf.math import ConstructionEllipse, Vec3
@@ -112,11 +113,42 @@ def polylines(entity_or_path, chord, limit=None):
     return result
 
 
+# Where an aligned TEXT's alignment point lies on its box, as parts of its width and
+# height from the start of its baseline: by horizontal alignment (0 left, 1 centre,
+# 2 right, 4 middle) and vertical alignment (0 baseline, 1 bottom, 2 middle, 3 top).
+_ALONG = {0: 0.0, 1: 0.5, 2: 1.0, 4: 0.5}
+_ACROSS = {0: 0.0, 1: 0.0, 2: 0.5, 3: 1.0}
+
+
+def text_width(text, height, width_factor):
+    """The length of a text laid out as the host does: a full-width character one
+    height (times the width factor) wide, any other half of it."""
+    return sum(1.0 if unicodedata.east_asian_width(c) in "FW" else 0.5
+               for c in text) * height * width_factor
+
+
+def text_start(e):
+    """The start of a TEXT's baseline in its object coordinate system: the insertion
+    point, or for a text aligned to a point (centre, right, middle, top ...) that point
+    moved back by the share of its length and height the alignment puts before it."""
+    halign, valign = e.dxf.get("halign", 0), e.dxf.get("valign", 0)
+    if halign in (3, 5) or (halign == 0 and valign == 0) or halign not in _ALONG:
+        return Vec3(e.dxf.insert)
+    anchor = Vec3(e.dxf.get("align_point", e.dxf.insert))
+    height = e.dxf.get("height", 2.5)
+    along = _ALONG[halign] * text_width(e.plain_text(), height, e.dxf.get("width", 1.0))
+    across = (0.5 if halign == 4 else _ACROSS.get(valign, 0.0)) * height
+    u = Vec3.from_deg_angle(e.dxf.get("rotation", 0.0))
+    v = Vec3(-u.y, u.x, 0.0)
+    return anchor - u * along - v * across
+
+
 def text_placement(e):
-    """(x, y) of a TEXT's insertion point and the unit direction of its baseline in world
-    coordinates, through its object coordinate system; None for a direction out of plane."""
+    """(x, y) of the start of a TEXT's baseline and the unit direction of the baseline in
+    world coordinates, through its object coordinate system; None for a direction out of
+    the plane."""
     ocs = e.ocs()
-    insert = ocs.to_wcs(e.dxf.insert)
+    insert = ocs.to_wcs(text_start(e))
     direction = ocs.to_wcs(Vec3.from_deg_angle(e.dxf.get("rotation", 0.0)))
     length = math.hypot(direction.x, direction.y)
     if length < 1e-9:

@@ -26,7 +26,9 @@ def section(name, *bodies):
 
 
 def drawing(entities, blocks=""):
-    header = section("HEADER", tags((9, "$ACADVER"), (1, "AC1015"), (9, "$INSUNITS"), (70, 4)))
+    # Before R2007 the text is in the code page the header names: Shift-JIS here.
+    header = section("HEADER", tags((9, "$ACADVER"), (1, "AC1015"), (9, "$DWGCODEPAGE"),
+                                    (3, "ANSI_932"), (9, "$INSUNITS"), (70, 4)))
     return header + (section("BLOCKS", blocks) if blocks else "") + \
         section("ENTITIES", entities) + tags((0, "EOF"))
 
@@ -271,7 +273,7 @@ def host_measure(data):
 
 def answered(folder, content, **options):
     path = folder / "drawing.dxf"
-    path.write_text(content, encoding="utf-8", newline="\r\n")
+    path.write_text(content, encoding="cp932", newline="\r\n")
     data = tovrek.ExchangeData()
     result = tovrek.dxf.answer(data, path, **options)
     data.SaveTempFile(folder / "JWC_TEMP.TXT")
@@ -372,3 +374,24 @@ def test_what_ezdxf_stumbles_on_is_refused_or_left_out(tmp_path, content, writte
         assert data.t_MemN == 0
     else:
         assert tovrek.dxf.answer(data, path).written == written
+
+
+def aligned_text(x, y, height, rotation, string, halign, valign):
+    return entity("TEXT", (100, "AcDbText"), (10, 0), (20, 0), (30, 0), (40, height),
+                  (1, string), (50, rotation), (72, halign), (11, x), (21, y), (31, 0),
+                  (100, "AcDbText"), (73, valign))
+
+
+@pytest.mark.parametrize("halign, valign, rotation, string, start", [
+    (1, 0, 0, "ABCD", (8, 0)),     # centred on the baseline: half of 4 half-width characters
+    (2, 0, 0, "日本", (6, 0)),      # right: two full-width characters of height 2
+    (4, 0, 0, "日本", (8, -1)),     # middle: half the length, half the height
+    (0, 3, 90, "日本", (12, 0)),    # top left, turned a quarter: one height to the right
+    (2, 1, 0, "ab日", (6, 0)),      # bottom right: 0.5 + 0.5 + 1 heights
+], ids=["centre", "right", "middle", "top left turned", "bottom right"])
+def test_a_text_aligned_to_a_point_starts_where_its_length_puts_it(
+        tmp_path, halign, valign, rotation, string, start):
+    content = drawing(aligned_text(10, 0, 2, rotation, string, halign, valign))
+    _, back, _ = answered(tmp_path, content)
+    t = back.EntText[0]
+    assert (t.x1, t.y1) == pytest.approx(start, abs=1e-12)
