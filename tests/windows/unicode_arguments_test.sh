@@ -4,8 +4,8 @@
 # on the current drive), for every file they read and write. The cases run from one batch
 # file (written in code page 932, as an author's batch file is) in a single start of Wine;
 # every output is compared byte for byte with the fixtures and with the native tovrek-cli
-# run on the same names; the folders must hold exactly the names asked for afterwards. A
-# message on a console must read as the name given.
+# run on the same names; the folders must hold exactly the names asked for afterwards. On a
+# console, messages and the summary must read as their text.
 #
 # Usage: unicode_arguments_test.sh TOVREK_CLI_EXE PUT_ON_LAYER_EXE SOURCE_DIR [NATIVE_CLI]
 # Environment: WINE, WINEPREFIX (an existing prefix), LANG=ja_JP.UTF-8 for code page 932.
@@ -167,19 +167,22 @@ $(diff <(echo "$expected") <(echo "$listing") || true)"
     echo done) >/dev/null || fail "reemit of a name outside code page 932 failed"
 expect_same "reemit of a name outside code page 932" "$folder/출력 ü.txt" "$results/再出力 結果.txt"
 
-# Standard error on a console (Wine makes one on a terminal; script gives it a terminal):
-# the message is written as UTF-16 text and reaches the terminal as the name given.
+# A console (Wine makes one on a terminal; script gives it a terminal): messages and the
+# summary are written to it as UTF-16 text and reach the terminal as the text itself.
 if command -v script >/dev/null; then
+    printf '@echo off\r\ntovrek-cli.exe summary "無い 図面.TXT"\r\ntovrek-cli.exe summary "図面 1.TXT"\r\n' |
+        iconv -f UTF-8 -t CP932 >"$folder/console.bat"
     for attempt in 1 2 3; do
-        shown=$(cd "$folder" && timeout 60 script -qec \
-            "$wine tovrek-cli.exe summary '無い 図面.TXT'" /dev/null </dev/null |
-            sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r' || true)
+        shown=$(cd "$folder" && timeout 60 script -qec "$wine cmd /c console.bat" /dev/null \
+            </dev/null | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r' || true)
         [ -n "$shown" ] && break
     done
     [[ $shown == *"tovrek-cli: no such exchange file: 無い 図面.TXT"* ]] ||
         fail "a message on a console reads: $shown"
+    [[ $shown == *"$(head -n 1 "$out/summary.out")"* ]] ||
+        fail "the summary on a console reads: $(head -n 2 <<<"$shown")"
 else
-    echo "script is not installed: the message on a console is not checked"
+    echo "script is not installed: the console is not checked"
 fi
 
 # The native tovrek-cli on the same files and names gives the same bytes.

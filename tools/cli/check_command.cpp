@@ -331,7 +331,7 @@ int runCheck(const CheckOptions& o) {
                    (adds.empty() ? "nothing" : adds) + "\n";
         }
     }
-    if (!writeStandardOutput(out)) return kExitFailure;
+    if (!writeStandardOutputText(out)) return kExitFailure;
     return faulty ? kExitFailure : kExitOk;
 }
 

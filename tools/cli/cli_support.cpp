@@ -20,7 +20,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "console.h"  // writeToStandardError
+#include "console.h"  // writeToStandardError, writeTextToConsole
 #include "platform/unicode.h"
 #include "tovrek_read_report.h"
 
@@ -190,6 +190,10 @@ bool writeOutputFile(const std::string& path, std::string_view bytes) {
         fs::remove(name, ec);
     }
     return ok;
+}
+
+bool writeStandardOutputText(std::string_view text) {
+    return writeTextToConsole(text) || writeStandardOutput(text);
 }
 
 bool writeStandardOutput(std::string_view bytes) {

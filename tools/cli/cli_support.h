@@ -69,4 +69,9 @@ bool writeAnswer(TJGdata& jg, const std::string& target);
 // Writes the bytes to standard output; false (with a message) when that fails.
 bool writeStandardOutput(std::string_view bytes);
 
+// Writes UTF-8 text for people (summary, check) to standard output: as UTF-16 text to a
+// Windows console, so that it reads right whatever its code page, else the bytes as they
+// are.
+bool writeStandardOutputText(std::string_view text);
+
 }  // namespace tovrek::cli

@@ -12,6 +12,7 @@
 
 #include <cstdio>  // std::fwrite, stderr
 
+#include "platform/unicode.h"  // isHighSurrogate
 #include "tovrek_arguments.h"
 #include "tovrek_unicode.h"
 
@@ -33,27 +34,46 @@ bool commandLineArguments(int argc, char** argv, std::vector<std::string>& argum
     return false;
 }
 
-void writeToStandardError(std::string_view text) {
+namespace {
+
+// Writes UTF-8 text to the console of a standard handle as UTF-16; false when the handle is
+// no console (a file, a pipe) or on other systems, and nothing was written.
+bool writeToConsole([[maybe_unused]] bool error, [[maybe_unused]] std::string_view text) {
 #ifdef _WIN32
-    HANDLE console = GetStdHandle(STD_ERROR_HANDLE);
+    HANDLE console = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    if (console != INVALID_HANDLE_VALUE && console != nullptr && GetConsoleMode(console, &mode)) {
-        const std::u16string wide = utf8ToUtf16(text);
-        std::fflush(stderr);
-        const wchar_t* p = reinterpret_cast<const wchar_t*>(wide.data());
-        std::size_t left = wide.size();
-        while (left > 0) {
-            DWORD written = 0;
-            const DWORD want = static_cast<DWORD>(left < 4096 ? left : 4096);
-            if (!WriteConsoleW(console, p, want, &written, nullptr) || written == 0) break;
-            p += written;
-            left -= written;
-        }
-        return;
+    if (console == INVALID_HANDLE_VALUE || console == nullptr || !GetConsoleMode(console, &mode))
+        return false;
+    const std::u16string wide = utf8ToUtf16(text);
+    std::fflush(error ? stderr : stdout);
+    const wchar_t* p = reinterpret_cast<const wchar_t*>(wide.data());
+    std::size_t left = wide.size();
+    while (left > 0) {
+        DWORD written = 0;
+        std::size_t chunk = left < 4096 ? left : 4096;
+        // Whole surrogate pairs in every piece.
+        if (chunk < left && jwwgaibu::platform::isHighSurrogate(p[chunk - 1])) --chunk;
+        const DWORD want = static_cast<DWORD>(chunk);
+        if (!WriteConsoleW(console, p, want, &written, nullptr) || written == 0) break;
+        p += written;
+        left -= written;
     }
+    return true;
+#else
+    return false;
 #endif
+}
+
+}  // namespace
+
+void writeToStandardError(std::string_view text) {
+    if (writeToConsole(true, text)) return;
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+bool writeTextToConsole(std::string_view text) {
+    return writeToConsole(false, text);
 }
 
 }  // namespace tovrek::cli

@@ -17,4 +17,8 @@ bool commandLineArguments(int argc, char** argv, std::vector<std::string>& argum
 // so it reads right whatever the console's code page; a file or pipe gets the UTF-8 bytes.
 void writeToStandardError(std::string_view text);
 
+// When standard output is a Windows console, writes UTF-8 text to it as UTF-16 and returns
+// true; otherwise writes nothing and returns false (the caller writes the bytes).
+bool writeTextToConsole(std::string_view text);
+
 }  // namespace tovrek::cli

@@ -26,7 +26,7 @@ int runSummary(const std::string& file) {
         }
         text += u'\n';
     }
-    return writeStandardOutput(jwwgaibu::platform::utf16ToUtf8(text)) ? kExitOk : kExitFailure;
+    return writeStandardOutputText(jwwgaibu::platform::utf16ToUtf8(text)) ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli
