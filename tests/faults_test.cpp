@@ -207,6 +207,22 @@ TEST(SaveFaults, TheAnswerReachesTheHostWhereverAPlainWriteWould) {
              EXPECT_EQ(host.LastOpenStatus().result, tovrek::OpenResult::Read);
              EXPECT_EQ(host.EntLineN, 1);
          }},
+        {"a read-only file in a writable folder is refused as a plain write is",
+         [](const fs::path& dir) {
+             writeForAnyone(openFolder(dir / "f") / "JWC_TEMP.TXT", kHostsFile,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return dir / "f" / "JWC_TEMP.TXT";
+         },
+         R::Failed,
+         F::NotPermitted,
+         "f/JWC_TEMP.TXT",
+         kHostsFile,
+         {{"f", {"JWC_TEMP.TXT"}}},
+         [](const fs::path& dir) {
+             // Writable again, so that the test's folder can be removed (Windows).
+             fs::permissions(dir / "f" / "JWC_TEMP.TXT", fs::perms::owner_write,
+                             fs::perm_options::add);
+         }},
 #ifndef _WIN32
         {"a closed folder with a writable file",
          [](const fs::path& dir) {

@@ -535,6 +535,62 @@ TEST(ReplacingFile, WritesTheBytesAsGivenOnlyOnCommit) {
     EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"picture.bin"});
 }
 
+// Two saves of one file at once: the second's cleanup of left temporaries must not take the
+// first one's, which is held until its rename, so both complete.
+TEST(ReplacingFile, AnotherSaveLeavesARunningSavesTemporaryAlone) {
+    testutil::TempDir dir;
+    const auto path = dir / "JWC_TEMP.TXT";
+    testutil::writeBytes(path, "host");
+    jwwgaibu::platform::ReplacingFile first(testutil::u16(path));
+    ASSERT_TRUE(first.write("first"));
+    {
+        jwwgaibu::platform::ReplacingFile second(testutil::u16(path));
+        ASSERT_TRUE(second.write("second"));
+        ASSERT_TRUE(second.commit());
+    }
+    EXPECT_EQ(testutil::readBytes(path), "second");
+    EXPECT_TRUE(first.commit());
+    EXPECT_EQ(testutil::readBytes(path), "first");
+    EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+}
+
+// After a failure the target goes only while it is the file the failed save found there (the
+// host's own, not to be taken for an answer): an answer another save completed meanwhile
+// stays, and so does a file put there by anyone else.
+TEST(ReplacingFile, AFailedSaveRemovesTheHostsFileButNeverAnotherSavesAnswer) {
+    testutil::TempDir dir;
+    const auto path = dir / "JWC_TEMP.TXT";
+    {
+        testutil::writeBytes(path, "host");
+        jwwgaibu::platform::ReplacingFile failing(testutil::u16(path));
+        ASSERT_TRUE(failing.write("part of an answer"));
+        EXPECT_TRUE(failing.removeTargetAfterFailure());
+        EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{});
+    }
+    {
+        testutil::writeBytes(path, "host");
+        jwwgaibu::platform::ReplacingFile failing(testutil::u16(path));
+        ASSERT_TRUE(failing.write("part of an answer"));
+        {
+            jwwgaibu::platform::ReplacingFile other(testutil::u16(path));
+            ASSERT_TRUE(other.write("another answer"));
+            ASSERT_TRUE(other.commit());
+        }
+        EXPECT_FALSE(failing.removeTargetAfterFailure());
+        EXPECT_EQ(testutil::readBytes(path), "another answer");
+        EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+    }
+    {
+        fs::remove(path);  // no file at the start: whatever comes later is not this save's
+        jwwgaibu::platform::ReplacingFile failing(testutil::u16(path));
+        ASSERT_TRUE(failing.write("part of an answer"));
+        testutil::writeBytes(path, "someone else's");
+        EXPECT_FALSE(failing.removeTargetAfterFailure());
+        EXPECT_EQ(testutil::readBytes(path), "someone else's");
+        EXPECT_EQ(testutil::folderEntries(dir.path()), std::vector<std::string>{"JWC_TEMP.TXT"});
+    }
+}
+
 TEST(TextFileWriter, FailsCleanlyWhereNoFileCanBeWritten) {
     testutil::TempDir dir;
     fs::create_directory(dir / "folder");

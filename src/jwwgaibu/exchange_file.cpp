@@ -5,9 +5,10 @@
 #include <climits>    // INT_MAX
 #include <cstddef>    // std::size_t
 #include <exception>  // std::exception from a failed allocation
+#include <optional>   // the writer, kept for what a failure leaves to do
 
 #include "JwwGaibu.h"
-#include "MyFunc.h"                // FileExistsSafe, DeleteFileSafe
+#include "MyFunc.h"                // FileExistsSafe
 #include "command_text.h"          // isTextCommandHead
 #include "platform/file_system.h"  // existsAtAll, problemOf
 #include "platform/text_file.h"    // readTextFileLines, TextFileWriter
@@ -107,51 +108,45 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
 bool TJGdata::SaveTempFile(const std::u16string& fn) {
     saveStatus_ = {};
     bool written = false;
-    bool inPlace = false;
     bool outOfMemory = false;
-    bool nameRefused = false;
-    bool notAFile = false;
-    int systemError = 0;
-    std::u16string target = fn;  // the file written: the link's target when fn is a link
+    std::optional<jwwgaibu::platform::TextFileWriter> writer;
     try {
-        jwwgaibu::platform::TextFileWriter writer(fn, MojiCode);
-        target = writer.file().target();
-        nameRefused = writer.file().nameRefused();
-        notAFile = writer.file().notAFile();
+        writer.emplace(fn, MojiCode);
         // The count is a public field: never walk past the entries that exist.
         const std::size_t count =
             t_MemN > 0 ? std::min(static_cast<std::size_t>(t_MemN), t_Mem.size()) : 0;
-        if (count == 0) writer.writeLine(u"hq");
+        if (count == 0) writer->writeLine(u"hq");
         for (std::size_t j = 0; j < count; ++j) {
             const std::u16string& entry = t_Mem[j];
-            writer.write(entry);
+            writer->write(entry);
             // The head of a text command ends in a blank and a double quote; its string is
             // the next entry and belongs on the same line. Only that form joins: a comment or
             // font name ending in a quote must not take the next command onto its line. The
             // entry joined on is not looked at.
-            if (j + 1 < count && jwwgaibu::isTextCommandHead(entry)) writer.write(t_Mem[++j]);
-            writer.endLine();
+            if (j + 1 < count && jwwgaibu::isTextCommandHead(entry)) writer->write(t_Mem[++j]);
+            writer->endLine();
         }
-        written = writer.ok() && writer.commit();
-        inPlace = writer.file().inPlace();
-        systemError = writer.file().systemError();
+        written = writer->ok() && writer->commit();
     } catch (const std::exception&) {
-        written = false;  // out of memory: the writer has removed its temporary file
+        written = false;  // out of memory
         outOfMemory = true;
     }
     if (written) {
-        saveStatus_.result =
-            inPlace ? tovrek::SaveResult::WrittenInPlace : tovrek::SaveResult::Written;
+        saveStatus_.result = writer->file().inPlace() ? tovrek::SaveResult::WrittenInPlace
+                                                      : tovrek::SaveResult::Written;
         return false;
     }
-    // A failed write must not leave a file the host would take for the answer.
     saveStatus_.result = tovrek::SaveResult::Failed;
-    saveStatus_.failure = outOfMemory   ? tovrek::SaveFailure::OutOfMemory
-                          : nameRefused ? tovrek::SaveFailure::InvalidName
-                          : notAFile    ? tovrek::SaveFailure::NotAFile
-                                        : failureOf(systemError);
+    const int systemError = writer ? writer->file().systemError() : 0;
+    saveStatus_.failure = outOfMemory ? tovrek::SaveFailure::OutOfMemory
+                          : writer && writer->file().nameRefused()
+                              ? tovrek::SaveFailure::InvalidName
+                          : writer && writer->file().notAFile() ? tovrek::SaveFailure::NotAFile
+                                                                : failureOf(systemError);
     saveStatus_.systemError = systemError;
-    saveStatus_.targetRemoved = FileExistsSafe(target) && DeleteFileSafe(target);
+    // A failed write must not leave a file the host would take for the answer: neither part
+    // of one nor the host's own records. A file another save completed there meanwhile stays.
+    saveStatus_.targetRemoved = writer && writer->removeTargetAfterFailure();
     return false;
 }
 

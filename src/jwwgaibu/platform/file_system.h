@@ -21,6 +21,28 @@ std::vector<std::u16string> folderNames(std::u16string_view folder);
 // Deletes a regular file unless a writer still holds it open (a NewFile of a running save).
 bool removeUnheldFile(std::u16string_view path);
 
+// Which file a name stands for: the same two numbers mean the same file, whatever its name is
+// by now.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> identityOf(
+    std::u16string_view path);  // a regular file's; follows links
+
+// Deletes the file of that name only while it is the file identity names, so a file another
+// writer has put in its place in the meantime stays. On POSIX the name is first renamed to
+// aside (a name beside it that nothing else uses) and the file put back when it turns out
+// to be another; Windows deletes through a handle of the very file it checked.
+bool removeFileIf(std::u16string_view path, const FileIdentity& identity,
+                  std::u16string_view aside);
+
+// 0 when a plain write could open the existing file of that name for writing (or there is
+// none); otherwise the system's error code a plain write would meet (a read-only file:
+// EACCES, or ERROR_ACCESS_DENIED for the read-only attribute on Windows).
+int plainWriteRefusal(std::u16string_view path);
+
 // The name a path finally stands for: symbolic links followed to what they point at (which
 // need not exist yet); the path itself when it is no link.
 std::u16string resolveLinks(std::u16string_view path);
@@ -55,15 +77,19 @@ public:
 
     // Creates the file; false when the name exists or cannot be created. When permissionsOf
     // names an existing file, the new file takes its access permissions where the platform
-    // has them, so replacing a file keeps them. The file is held (locked, or not shared)
-    // until it is closed, so removeUnheldFile leaves it alone.
+    // has them, so replacing a file keeps them. The file is held (locked, or opened so that
+    // no one else may open it for deletion) from its creation until it is closed, also while
+    // it is renamed, so removeUnheldFile never takes it.
     bool create(std::u16string_view path, std::u16string_view permissionsOf);
     // Opens an existing regular file emptied, or creates it: the plain write in place, for
     // when no new file can be made beside it. Anything else of that name is refused untouched.
     bool openInPlace(std::u16string_view path);
     bool write(std::string_view bytes);  // all of them, or false
-    bool syncAndClose();                 // on the disk and closed; false on any failure
+    bool sync();                         // on the disk, still open and held; false on failure
+    bool closeReporting();               // closed; false when the system reports a failure
+    bool syncAndClose() { return sync() && closeReporting(); }
     void close();
+    std::optional<FileIdentity> identity() const;  // of the open file
     bool isOpen() const { return handle_ != kClosed; }
     int error() const { return error_; }  // the system's code for the last failure, or 0
 

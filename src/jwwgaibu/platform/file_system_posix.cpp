@@ -104,6 +104,23 @@ std::vector<std::u16string> folderNames(std::u16string_view folder) {
     return names;
 }
 
+namespace {
+
+FileIdentity identityFrom(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Whether the name still stands for the open file: a name another process removed (and
+// perhaps gave to a new file) does not.
+bool nameStandsFor(const char* name, int fd) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(name, &named) == 0 &&
+           identityFrom(open) == identityFrom(named);
+}
+
+}  // namespace
+
 bool removeUnheldFile(std::u16string_view path) {
     const auto native = nativePath(path);
     if (!native) return false;
@@ -111,12 +128,52 @@ bool removeUnheldFile(std::u16string_view path) {
         ::open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    // A writer holds its temporary file locked until it is renamed or removed.
-    const bool unheld =
-        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // A writer holds its temporary file locked from its creation until it is renamed or
+    // removed. Holding the lock, only the name needs checking: while it is held no other
+    // cleaner removes the name, so it cannot have been given to another file in between.
+    const bool unheld = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameStandsFor(native->c_str(), fd);
     const bool removed = unheld && ::unlink(native->c_str()) == 0;
     closeOnce(fd);
     return removed;
+}
+
+std::optional<FileIdentity> identityOf(std::u16string_view path) {
+    const auto native = nativePath(path);
+    struct stat st {};
+    if (!native || ::stat(native->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identityFrom(st);
+}
+
+bool removeFileIf(std::u16string_view path, const FileIdentity& identity,
+                  std::u16string_view aside) {
+    const auto native = nativePath(path);
+    const auto nativeAside = nativePath(aside);
+    if (!native || !nativeAside || identityOf(path) != identity) return false;
+    // POSIX cannot delete a name on the condition of what it stands for. A rename moves
+    // whatever the name stands for at that instant aside, in one step; what is there is then
+    // looked at without any hurry.
+    if (::rename(native->c_str(), nativeAside->c_str()) != 0) return false;
+    if (identityOf(aside) == identity) return ::unlink(nativeAside->c_str()) == 0;
+    // Another writer's file came in just before the rename: it goes back, unless a newer
+    // one has taken the name since (a hard link refuses an existing name; where there are
+    // none, a rename puts it back).
+    if (::link(nativeAside->c_str(), native->c_str()) == 0 || errno == EEXIST) {
+        ::unlink(nativeAside->c_str());
+    } else {
+        ::rename(nativeAside->c_str(), native->c_str());
+    }
+    return false;
+}
+
+int plainWriteRefusal(std::u16string_view path) {
+    const auto native = nativePath(path);
+    if (!native) return EINVAL;
+    // Opened for writing as a plain save would, but neither created nor emptied.
+    const int fd = ::open(native->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    closeOnce(fd);
+    return 0;
 }
 
 bool removeFile(std::u16string_view path) {
@@ -216,12 +273,15 @@ bool NewFile::create(std::u16string_view path, std::u16string_view permissionsOf
                           0666);  // the user's umask applies, as for any new file
     if (fd < 0) return fail(errno);
     // Locked until the file is closed, so that a later save can tell a temporary left by a
-    // killed save from one still being written (best effort: some file systems have no
-    // locks). A cleaner that removed the name between creating and locking leaves a file
-    // without a name: start again under another.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    // killed save from one still being written (where the file system has no locks, nothing
+    // is ever taken for left behind). A cleaner that opened the name before the lock holds
+    // it now and is about to remove it; one that already removed it, or the file it named,
+    // leaves a file without that name: either way start again under another name.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        closeOnce(fd);
+        return fail(EEXIST);
+    }
+    if (!nameStandsFor(native->c_str(), fd)) {
         closeOnce(fd);
         return fail(EEXIST);
     }
@@ -271,20 +331,27 @@ bool NewFile::write(std::string_view bytes) {
     return true;
 }
 
-bool NewFile::syncAndClose() {
+bool NewFile::sync() {
+    if (!isOpen()) return fail(EBADF);
+    while (::fsync(static_cast<int>(handle_)) != 0) {
+        if (errno != EINTR) return fail(errno);
+    }
+    return true;
+}
+
+bool NewFile::closeReporting() {
     if (!isOpen()) return fail(EBADF);
     const int fd = static_cast<int>(handle_);
     handle_ = kClosed;
-    bool ok = true;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            ok = fail(errno);
-            break;
-        }
-    }
     // close can report a delayed write error (network file systems).
-    if (closeOnce(fd) != 0 && ok) ok = fail(errno);
-    return ok;
+    if (closeOnce(fd) != 0) return fail(errno);
+    return true;
+}
+
+std::optional<FileIdentity> NewFile::identity() const {
+    struct stat st {};
+    if (!isOpen() || ::fstat(static_cast<int>(handle_), &st) != 0) return std::nullopt;
+    return identityFrom(st);
 }
 
 void NewFile::close() {

@@ -6,6 +6,7 @@
 #include <windows.h>  // GetFileAttributesW, CreateFileW, DeleteFileW, GetModuleFileNameW
 
 #include <algorithm>  // std::min
+#include <cstdint>    // the numbers of a file identity
 #include <new>        // std::bad_alloc from a file too large to hold
 
 #include <optional>  // a path that cannot be passed on
@@ -107,10 +108,79 @@ std::vector<std::u16string> folderNames(std::u16string_view folder) {
     return names;
 }
 
-// A writer keeps its temporary file open without sharing it, so deleting one still being
-// written fails.
+namespace {
+
+std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+}  // namespace
+
+// A writer keeps its temporary file open for writing from its creation until it is closed.
+// Opening the file for deletion without sharing it succeeds only when no one has it open,
+// and no one can open it while that handle is held: there is no moment between the test and
+// the deletion in which a writer could take the file.
 bool removeUnheldFile(std::u16string_view path) {
-    return removeFile(path);
+    const auto wide = widePath(path);
+    if (!wide) return false;
+    HANDLE handle = CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    FILE_DISPOSITION_INFO remove{};
+    remove.DeleteFile = TRUE;
+    const bool removed =
+        identityOfHandle(handle).has_value() &&
+        SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove) != 0;
+    CloseHandle(handle);
+    return removed;
+}
+
+std::optional<FileIdentity> identityOf(std::u16string_view path) {
+    const auto wide = widePath(path);
+    if (!wide) return std::nullopt;
+    HANDLE handle =
+        CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const std::optional<FileIdentity> identity = identityOfHandle(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+// The handle is opened on the name once; the file it reached is checked and deleted through
+// that same handle, so another file given the name meanwhile is never the one deleted.
+bool removeFileIf(std::u16string_view path, const FileIdentity& identity,
+                  std::u16string_view /*aside*/) {
+    const auto wide = widePath(path);
+    if (!wide) return false;
+    HANDLE handle = CreateFileW(wide->c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    bool removed = false;
+    if (identityOfHandle(handle) == identity) {
+        FILE_DISPOSITION_INFO remove{};
+        remove.DeleteFile = TRUE;
+        removed =
+            SetFileInformationByHandle(handle, FileDispositionInfo, &remove, sizeof remove) != 0;
+    }
+    CloseHandle(handle);
+    return removed;
+}
+
+int plainWriteRefusal(std::u16string_view path) {
+    const auto wide = widePath(path);
+    if (!wide) return ERROR_INVALID_NAME;
+    // The read-only attribute refuses every write of the file, and its replacement too.
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
 }
 
 bool isRegularFile(std::u16string_view path) {
@@ -202,11 +272,20 @@ int renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);
     if (!wideFrom || !wideTo) return ERROR_INVALID_NAME;
-    if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        return lastError();
+    // Windows refuses to replace a file while anyone has it open, for reading too: a reader,
+    // another save looking at it, a virus scanner. Those hold it for moments, so the rename
+    // is tried again for up to two seconds before the refusal counts.
+    int error = 0;
+    for (DWORD pause = 1, waited = 0;; waited += pause, pause = std::min<DWORD>(pause * 2, 50)) {
+        if (MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return 0;
+        }
+        error = lastError();
+        const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!held || waited >= 2000) return error;
+        Sleep(pause);
     }
-    return 0;
 }
 
 namespace {
@@ -232,8 +311,10 @@ bool NewFile::create(std::u16string_view path, std::u16string_view /*permissions
     error_ = 0;
     const auto wide = widePath(path);
     if (!wide) return fail(ERROR_INVALID_NAME);
-    HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only, so that the file can be renamed over the target while it is
+    // still open; removeUnheldFile, which opens it sharing nothing, cannot take it meanwhile.
+    HANDLE handle = CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return fail(lastError());
     handle_ = reinterpret_cast<std::intptr_t>(handle);
     return true;
@@ -277,17 +358,23 @@ bool NewFile::write(std::string_view bytes) {
     return true;
 }
 
-bool NewFile::syncAndClose() {
+bool NewFile::sync() {
+    if (!isOpen()) return fail(ERROR_INVALID_HANDLE);
+    if (FlushFileBuffers(handleOf(handle_)) == 0) return fail(lastError());
+    return true;
+}
+
+bool NewFile::closeReporting() {
     if (!isOpen()) return fail(ERROR_INVALID_HANDLE);
     HANDLE handle = handleOf(handle_);
     handle_ = kClosed;
-    if (FlushFileBuffers(handle) == 0) {
-        const int error = lastError();
-        CloseHandle(handle);
-        return fail(error);
-    }
     if (CloseHandle(handle) == 0) return fail(lastError());
     return true;
+}
+
+std::optional<FileIdentity> NewFile::identity() const {
+    if (!isOpen()) return std::nullopt;
+    return identityOfHandle(handleOf(handle_));
 }
 
 void NewFile::close() {

@@ -88,6 +88,9 @@ std::size_t pieceEnd(std::string_view bytes, std::size_t start, TextEncoding enc
 
 // Temporary names end in this and 16 hexadecimal digits.
 constexpr std::u16string_view kTemporaryMark = u".tmp-";
+// The name a target is moved to for a moment before it is removed after a failure (POSIX);
+// of the same length, and never taken for a temporary.
+constexpr std::u16string_view kAsideMark = u".del-";
 constexpr std::size_t kTemporaryTail = kTemporaryMark.size() + 16;
 
 // The longest file name most file systems take (255 bytes on Linux, 255 UTF-16 units on
@@ -102,7 +105,8 @@ bool isHighSurrogate(char16_t c) {
 // existing name, so a clash only costs another try. The long form adds the mark and digits
 // to the target's name; the short form puts them in place of its last characters, so it is
 // no longer than the target's name (never cutting a surrogate pair in two).
-std::u16string temporaryName(std::u16string_view name, bool shortForm, std::random_device& random) {
+std::u16string temporaryName(std::u16string_view name, bool shortForm, std::random_device& random,
+                             std::u16string_view mark = kTemporaryMark) {
     static constexpr char16_t kHex[] = u"0123456789abcdef";
     std::size_t keep = name.size();
     if (shortForm) {
@@ -110,7 +114,7 @@ std::u16string temporaryName(std::u16string_view name, bool shortForm, std::rand
         if (keep > 0 && isHighSurrogate(name[keep - 1])) --keep;
     }
     std::u16string temp(name.substr(0, keep));
-    temp += kTemporaryMark;
+    temp += mark;
     for (int part = 0; part < 2; ++part) {
         unsigned value = random();
         for (int digit = 0; digit < 8; ++digit, value >>= 4) temp += kHex[value & 0xF];
@@ -342,12 +346,20 @@ ReplacingFile::ReplacingFile(std::u16string_view path) : target_(path) {
         notAFile_ = true;
         return;
     }
+    // A file a plain write could not open (read-only) is not replaced either: the save is
+    // refused as that write would be, and the file stays as it is.
+    if (const int refusal = plainWriteRefusal(target_); refusal != 0) {
+        error_ = refusal;
+        return;
+    }
+    removable_ = identityOf(target_);
     removeLeftTemporaries(folder, name);
     if (!openTemporary(folder, name)) {
         // No file can be made beside the target: empty and write the target itself, as a
         // plain save does, so that a writable file in a closed folder still gets its answer.
         inPlace_ = file_.openInPlace(target_);
         error_ = inPlace_ ? 0 : file_.error();
+        if (inPlace_) removable_ = file_.identity();
     }
     ok_ = file_.isOpen();
 }
@@ -402,15 +414,26 @@ bool ReplacingFile::write(std::string_view bytes) {
 
 bool ReplacingFile::commit() {
     if (committed_ || !ok_) return false;
-    if (!file_.syncAndClose()) fail(file_.error());
-    if (ok_ && !inPlace_) {
-        if (const int error = renameReplacing(temp_, target_); error != 0) fail(error);
+    if (inPlace_) {
+        if (!file_.syncAndClose()) fail(file_.error());
+    } else if (!file_.sync()) {
+        fail(file_.error());
+    } else {
+        // Renamed while still open and held: a cleaner must not take it in between, or the
+        // rename fails and the answer is lost.
+        const std::optional<FileIdentity> written = file_.identity();
+        if (const int error = renameReplacing(temp_, target_); error != 0) {
+            fail(error);
+        } else {
+            temp_.clear();         // the name is the target's now
+            removable_ = written;  // a failure from here on leaves our own file to remove
+            if (!file_.closeReporting()) fail(file_.error());
+        }
     }
     if (!ok_) {
         abandon();
         return false;
     }
-    temp_.clear();
     committed_ = true;
     return true;
 }
@@ -422,10 +445,30 @@ void ReplacingFile::abandon() {
     temp_.clear();
 }
 
+bool ReplacingFile::removeTargetAfterFailure() {
+    if (committed_) return false;
+    abandon();
+    if (!removable_) return false;
+    try {
+        const std::size_t start = nameStart(target_);
+        const std::u16string_view name = std::u16string_view(target_).substr(start);
+        std::random_device random;
+        std::u16string aside(std::u16string_view(target_).substr(0, start));
+        aside += temporaryName(name, name.size() + kTemporaryTail > kNameLimit, random, kAsideMark);
+        return removeFileIf(target_, *removable_, aside);
+    } catch (const std::exception&) {
+        return false;  // no name to move it aside to: it stays
+    }
+}
+
 TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
     : file_(path), utf8_(utf8WithBom) {
     if (!file_.ok()) return;
-    pending_.reserve(kChunkUnits + 1024);
+    try {
+        pending_.reserve(kChunkUnits + 1024);
+    } catch (const std::bad_alloc&) {
+        // Lines are then held as they come, in less room.
+    }
     if (utf8_) file_.write(kUtf8Bom);
 }
 

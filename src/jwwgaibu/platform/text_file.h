@@ -63,8 +63,10 @@ void forEachLine(std::u16string_view text, F&& f) {
 // at is written (its temporary beside it) and the link stays. When no temporary file can be
 // made there (a folder where files cannot be created, a name at the file system's limit), the
 // target itself is emptied and written in place, as a plain save would. A folder, FIFO or
-// device of the target's name is left alone. Temporaries that a killed save left beside the
-// target are removed first.
+// device of the target's name is left alone, and so is a file a plain write could not open
+// for writing (a read-only file): the save is refused as that write would be. Temporaries that
+// a killed save left beside the target are removed first; a temporary stays held from its
+// creation until it has been renamed, so concurrent saves never take each other's.
 class ReplacingFile {
 public:
     explicit ReplacingFile(std::u16string_view path);
@@ -76,6 +78,11 @@ public:
     bool write(std::string_view bytes);  // all of them, or false (and ok() false from then on)
     bool commit();   // sync, close and rename; true when the target now holds the file
     void abandon();  // removes the temporary file; the target stays as it was (unless in place)
+    // After a failure: removes the temporary and then the target, but only while the target
+    // is still the file this save found there (the host's own, whose records must not be
+    // taken for an answer) or the one it wrote in place; never a file another save has put
+    // there meanwhile, nor one the save was refused on. True when the target was removed.
+    bool removeTargetAfterFailure();
 
     // The file written: the target with its links followed (the name as given when it cannot
     // be a file).
@@ -102,6 +109,7 @@ private:
     bool nameRefused_ = false;
     bool notAFile_ = false;
     int error_ = 0;
+    std::optional<FileIdentity> removable_;  // the target a failure may remove
     NewFile file_;
 };
 
@@ -123,6 +131,7 @@ public:
     void endLine();                        // CR LF
     bool commit();  // flush, sync, close and rename; true when the target now holds the file
     const ReplacingFile& file() const { return file_; }  // where and how it was written
+    bool removeTargetAfterFailure() { return file_.removeTargetAfterFailure(); }
 
 private:
     void flushPending();
