@@ -30,7 +30,8 @@ from ezdxf.math.triangulation import mapbox_earcut_2d
 from . import HOST_COLOURS, Kind
 from .dxf_fonts import family_of_file, font_file, split_vertical
 from .dxf_geometry import CHORD_TOLERANCE, FULL_TURN_TOLERANCE  # noqa: F401 (for callers)
-from .dxf_geometry import curve_of, host_ellipse, param_span, polylines, text_placement
+from .dxf_geometry import (curve_of, host_ellipse, param_span, polylines, text_placement,
+                           text_width)
 
 APPID = "TOVREK"
 
@@ -787,7 +788,9 @@ class _Answerer:
     _circle = _arc = _ellipse = _round_curve
 
     def _text_lines(self, dxftype, lines, insert, direction, height, width_factor,
-                    colour=None, record=None, font=None):
+                    colour=None, record=None, font=None, shifts=None):
+        """Texts, one a line, the first starting at insert, each further one a DXF line
+        spacing below; shifts moves each line along its baseline (drawing units)."""
         d = self.data
         size = self.paper_size(height * abs(self.scale), self.layer[0])
         if self.scale < 0:
@@ -822,7 +825,9 @@ class _Answerer:
                 d.S_Dim(*line, x, y, direction[0], direction[1], lines[0])
                 return
             for k, text in enumerate(lines):
-                lx, ly = x + direction[1] * step * k, y - direction[0] * step * k
+                along = shifts[k] * abs(self.scale) if shifts else 0.0
+                lx = x + direction[1] * step * k + direction[0] * along
+                ly = y - direction[0] * step * k + direction[1] * along
                 d.S_Text(kind, lx, ly, direction[0], direction[1], text)
         if line is not None:
             numbers += tuple(line)
@@ -861,12 +866,20 @@ class _Answerer:
     def _mtext(self, e, depth):
         lines = e.plain_text(split=True)
         height = e.dxf.get("char_height", 2.5)
-        # The insertion point is the top left corner: the first baseline lies one height below.
+        # The attachment point (1 to 9: top, middle, bottom row; left, centre, right) is
+        # where the insertion point lies on the block of lines; the first baseline lies one
+        # height below its top, and a centred or right line starts its length before.
+        attachment = e.dxf.get("attachment_point", 1)
+        row, column = divmod(attachment - 1, 3) if 1 <= attachment <= 9 else (0, 0)
+        block_height = height + (len(lines) - 1) * height * 5.0 / 3.0
         a = math.radians(e.get_rotation())
+        up = row * block_height / 2 - height
         ix, iy = e.dxf.insert[0], e.dxf.insert[1]
-        insert = (ix + math.sin(a) * height, iy - math.cos(a) * height)
+        insert = (ix - math.sin(a) * up, iy + math.cos(a) * up)
+        shifts = [-column / 2 * text_width(line, height, 1.0) for line in lines]
         direction = _direction(e.get_rotation())
-        self._text_lines("MTEXT", lines, insert, direction, height, 1.0, self.host_colour(e))
+        self._text_lines("MTEXT", lines, insert, direction, height, 1.0, self.host_colour(e),
+                         shifts=shifts)
 
     def _point(self, e, depth):
         x, y = self.xy(e.dxf.location)

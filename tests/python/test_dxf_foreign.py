@@ -395,3 +395,21 @@ def test_a_text_aligned_to_a_point_starts_where_its_length_puts_it(
     _, back, _ = answered(tmp_path, content)
     t = back.EntText[0]
     assert (t.x1, t.y1) == pytest.approx(start, abs=1e-12)
+
+
+def mtext(x, y, height, attachment, string):
+    return entity("MTEXT", (100, "AcDbMText"), (10, x), (20, y), (30, 0), (40, height),
+                  (71, attachment), (1, string))
+
+
+@pytest.mark.parametrize("attachment, starts", [
+    (1, [10, -2, 10, -2 - 10 / 3]),      # top left
+    (5, [8, 2 / 3, 9, 2 / 3 - 10 / 3]),  # middle centre: each line centred on its own
+    (9, [6, 10 / 3, 8, 0]),              # bottom right
+], ids=["top left", "middle centre", "bottom right"])
+def test_mtext_lines_start_where_the_attachment_puts_them(tmp_path, attachment, starts):
+    # Two lines of height 2 attached at (10, 0): "日本" is 4 long, "ab" 2; DXF's line
+    # spacing is 5/3 of the height, so the two lines stand 2 + 10/3 high.
+    _, back, _ = answered(tmp_path, drawing(mtext(10, 0, 2, attachment, "日本\\Pab")))
+    got = [c for t in back.EntText for c in (t.x1, t.y1)]
+    assert got == pytest.approx(starts, abs=1e-12)
