@@ -70,6 +70,17 @@ TEST(FuzzRegression, TransformationCalls) {
            tovrek::fuzz::commandSequenceFault);
 }
 
+// The listing the seed generator reads is the one the target numbers its calls by.
+TEST(FuzzRegression, TheCallListingIsTheTargetsOwn) {
+    const fs::path file = kSource / "fuzz/corpus/commands_calls.txt";
+    const std::string expected = tovrek::fuzz::callListing();
+    if (testutil::readBytes(file) != expected) {
+        const fs::path fresh = fs::current_path() / "commands_calls.txt";
+        testutil::writeBytes(fresh, expected);
+        ADD_FAILURE() << file << " is out of date; the current listing is in " << fresh;
+    }
+}
+
 #ifdef TOVREK_HAS_CALLS
 TEST(FuzzRegression, AnswerCalls) {
     replay({kSource / "fuzz/corpus/calls", kData / "fuzz/calls", kData / "calls"},

@@ -145,10 +145,7 @@ inline std::string runOneAtATime(const nlohmann::json& calls, TJGdata& d, MeantL
         const auto name = call.is_object() && call.contains("call") && call["call"].is_string()
                               ? call["call"].get<std::string>()
                               : std::string();
-        if (name == "S_Text") meant.afterText(d, 0);
-        if (name == "S_Dim") meant.afterText(d, 2);
-        if (name == "S_EntAll" || name == "S_EntAllp") meant.afterReemission(d, false);
-        if (name == "StopJwwGaibu") meant.afterReemission(d, true);  // the queue is emptied
+        meant.afterCall(d, name, false);
     }
     return {};
 }

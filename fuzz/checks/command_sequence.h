@@ -12,11 +12,15 @@
 #include <memory>       // the Escape key shared with its probe
 #include <string>       // texts
 #include <string_view>  // the input
+#include <tuple>        // the arguments of a call
+#include <type_traits>  // the parameter types
+#include <utility>      // std::index_sequence
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"               // SetEscapeProbe
 #include "exchange_round_trip.h"  // savedAnswerFault
 #include "meant_lines.h"          // the lines each call meant
+#include "operations.h"           // the operations and their parameters
 #include "reader_invariants.h"    // invariantFault
 #include "scratch_folder.h"
 
@@ -94,273 +98,102 @@ struct EscapeKey {
     bool wentDown = false;  // during the current call
 };
 
+// An argument of the type the operation takes.
+template <class T>
+T argument(ArgumentReader& in) {
+    if constexpr (std::is_same_v<T, int>) return in.integer();
+    if constexpr (std::is_same_v<T, double>) return in.real();
+    if constexpr (std::is_same_v<T, bool>) return in.byte() & 1;
+    if constexpr (std::is_same_v<T, std::u16string>) return in.text();
+}
+
+// Calls fn(number, operation) for every operation a transformation calls, numbered in the
+// order of the library's list: all but those that write the output buffer itself, whose
+// text no transformation frames as a command.
+template <class Fn>
+void forEachNumberedOperation(Fn&& fn) {
+    int number = 0;
+    jwwgaibu::forEachOperation([&](const auto& op) {
+        if (!jwwgaibu::writesBufferItself(op.name)) fn(number++, op);
+    });
+}
+
+constexpr int numberedOperations() {
+    int n = 0;
+    jwwgaibu::forEachOperation(
+        [&](const auto& op) { n += !jwwgaibu::writesBufferItself(op.name); });
+    return n;
+}
+
+// The call numbers after the operations: the Escape key goes down after some polls, or
+// the platform's own probe is back.
+constexpr int kEscapeDown = numberedOperations();
+constexpr int kCallNumbers = kEscapeDown + 2;
+static_assert(kEscapeDown == 64,
+              "new operations go after the old ones, so the seeds keep their calls");
+
+template <class T>
+constexpr char argumentKind() {
+    if constexpr (std::is_same_v<T, int>) return 'i';
+    if constexpr (std::is_same_v<T, double>) return 'r';
+    if constexpr (std::is_same_v<T, bool>) return 'b';
+    if constexpr (std::is_same_v<T, std::u16string>) return 't';
+}
+
+// Every call number, its name and the kinds of its arguments in the input (i integer,
+// r real, b a byte, t text), a line each: fuzz/corpus/commands_calls.txt, which the seed
+// generator reads.
+inline std::string callListing() {
+    std::string out =
+        "# The calls of the transformation calls fuzz target (fuzz/checks/command_sequence.h):\n"
+        "# number, name, and the kinds of its arguments (i integer, r real, b byte, t text).\n"
+        "# Made from the library's operation list; fuzz_regression_test checks it.\n";
+    forEachNumberedOperation([&](int n, const auto& op) {
+        using P = typename std::decay_t<decltype(op)>::Parameters;
+        (out += std::to_string(n) + " ") += op.name;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            if (sizeof...(I) > 0) out += ' ';
+            ((out += argumentKind<std::tuple_element_t<I, P>>()), ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<P>>{});
+        out += '\n';
+    });
+    out += std::to_string(kEscapeDown) + " Escape b\n";
+    out += std::to_string(kEscapeDown + 1) + " EscapeUp\n";
+    return out;
+}
+
 // Runs one call chosen by the next byte and tells meant which lines it queued.
 inline void callOne(TJGdata& d, ArgumentReader& in, const std::shared_ptr<EscapeKey>& escape,
                     MeantLines& meant) {
     meant.before(d);
     escape->wentDown = false;
-    auto i = [&] { return in.integer(); };
-    auto r = [&] { return in.real(); };
-    auto t = [&] { return in.text(); };
-    switch (in.byte() % 66) {
-        case 0:
-            d.S_Init();
-            break;
-        case 1:
-            d.S_Comment(t());
-            break;
-        case 2:
-            d.S_Area();
-            break;
-        case 3:
-            d.S_LGrp(i());
-            break;
-        case 4:
-            d.S_Lay(i());
-            break;
-        case 5: {
-            const int c = i();
-            d.S_Col(c, i());
-        } break;
-        case 6: {
-            const int c = i();
-            d.S_Ltp(c, i());
-        } break;
-        case 7:
-            d.S_Wid(i());
-            break;
-        case 8: {
-            const int m = i();
-            const double w = r(), h = r(), s = r();
-            const int c = i();
-            d.S_Mjs(m, w, h, s, c, i());
-        } break;
-        case 9:
-            d.S_Mbs(i());
-            break;
-        case 10:
-            d.S_Font(t());
-            break;
-        case 11: {
-            const int c = i();
-            d.S_PCol(c, i());
-        } break;
-        case 12:
-            d.S_SCol(i());
-            break;
-        case 13: {
-            const int a = i(), b = i();
-            d.S_SColRGB(a, b, i());
-        } break;
-        case 14:
-            d.S_Attr(i());
-            break;
-        case 15: {
-            const int a = i(), b = i(), c = i(), e = i();
-            d.S_Attr(a, b, c, e, i());
-        } break;
-        case 16: {
-            const bool a = in.byte() & 1, b = in.byte() & 1, c = in.byte() & 1, e = in.byte() & 1;
-            d.S_Attr(a, b, c, e, static_cast<bool>(in.byte() & 1));
-        } break;
-        case 17: {
-            const double a = r(), b = r(), c = r();
-            d.S_Line(a, b, c, r());
-        } break;
-        case 18:
-            d.S_PLineStart();
-            break;
-        case 19:
-            d.S_PLineEnd();
-            break;
-        case 20: {
-            const double a = r(), b = r(), c = r();
-            d.S_PLineSet(a, b, c, r());
-        } break;
-        case 21:
-            d.S_PLine();
-            break;
-        case 22:
-            d.S_PLineReset();
-            break;
-        case 23: {
-            const double a = r();
-            d.S_Ten(a, r());
-        } break;
-        case 24: {
-            const double a = r(), b = r(), c = r(), e = r();
-            d.S_Mark(a, b, c, e, i());
-        } break;
-        case 25: {
-            const double a = r(), b = r();
-            d.S_Circle(a, b, r());
-        } break;
-        case 26: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r();
-            d.S_Arc(a, b, c, e, f, g, r());
-        } break;
-        case 27: {
-            const int n = i();
-            const double a = r(), b = r(), c = r(), e = r();
-            d.S_Text(n, a, b, c, e, t());
-            meant.afterText(d, 0);
-        } break;
-        case 28: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r(), k = r();
-            d.S_Dim(a, b, c, e, f, g, h, k, t());
-            meant.afterText(d, 2);
-        } break;
-        case 29: {
-            const double a = r(), b = r(), c = r();
-            d.S_Solid2(a, b, c, r());
-        } break;
-        case 30: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r();
-            d.S_Solid3(a, b, c, e, f, r());
-        } break;
-        case 31: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.S_Solid4(a, b, c, e, f, g, h, r());
-        } break;
-        case 32: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.S_SolidC(a, b, c, e, f, g, h, i());
-        } break;
-        case 33: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.S_SolidD(a, b, c, e, f, g, h, i());
-        } break;
-        case 34: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.S_SolidO(a, b, c, e, f, g, h, r());
-        } break;
-        case 35: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.S_SolidG(a, b, c, e, f, g, h, r());
-        } break;
-        case 36:
-            d.A_LGrp(i());
-            break;
-        case 37:
-            d.A_Lay(i());
-            break;
-        case 38: {
-            const int c = i();
-            d.A_Col(c, i());
-        } break;
-        case 39: {
-            const int c = i();
-            d.A_Ltp(c, i());
-        } break;
-        case 40:
-            d.A_Wid(i());
-            break;
-        case 41: {
-            const int m = i();
-            const double w = r(), h = r(), s = r();
-            const int c = i();
-            d.A_Mjs(m, w, h, s, c, i());
-        } break;
-        case 42:
-            d.A_Mbs(i());
-            break;
-        case 43:
-            d.A_Font(t());
-            break;
-        case 44: {
-            const int c = i();
-            d.A_PCol(c, i());
-        } break;
-        case 45:
-            d.A_SCol(i());
-            break;
-        case 46: {
-            const int a = i(), b = i();
-            d.A_SColRGB(a, b, i());
-        } break;
-        case 47:
-            d.A_Attr(i());
-            break;
-        case 48: {
-            const double a = r(), b = r(), c = r();
-            d.A_Line(a, b, c, r());
-        } break;
-        case 49: {
-            const double a = r();
-            d.A_Ten(a, r());
-        } break;
-        case 50: {
-            const double a = r(), b = r(), c = r(), e = r();
-            d.A_Mark(a, b, c, e, i());
-        } break;
-        case 51: {
-            const double a = r(), b = r();
-            d.A_Circle(a, b, r());
-        } break;
-        case 52: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r();
-            d.A_Arc(a, b, c, e, f, g, r());
-        } break;
-        case 53: {
-            const int n = i();
-            const double a = r(), b = r(), c = r(), e = r();
-            d.A_Text(n, a, b, c, e, t());
-        } break;
-        case 54: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r(), k = r();
-            d.A_Dim(a, b, c, e, f, g, h, k, t());
-        } break;
-        case 55: {
-            const double a = r(), b = r(), c = r();
-            d.A_Solid2(a, b, c, r());
-        } break;
-        case 56: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r();
-            d.A_Solid3(a, b, c, e, f, r());
-        } break;
-        case 57: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.A_Solid4(a, b, c, e, f, g, h, r());
-        } break;
-        case 58: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.A_SolidC(a, b, c, e, f, g, h, i());
-        } break;
-        case 59: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.A_SolidD(a, b, c, e, f, g, h, i());
-        } break;
-        case 60: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.A_SolidO(a, b, c, e, f, g, h, r());
-        } break;
-        case 61: {
-            const double a = r(), b = r(), c = r(), e = r(), f = r(), g = r(), h = r();
-            d.A_SolidG(a, b, c, e, f, g, h, r());
-        } break;
-        case 62: {
-            const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
-            d.S_EntAll(a, b, c, e, f, g, h, i());
-            meant.afterReemission(d, escape->wentDown);
-        } break;
-        case 63: {
-            const int a = i(), b = i(), c = i(), e = i(), f = i(), g = i(), h = i();
-            d.S_EntAllp(a, b, c, e, f, g, h, i());
-            meant.afterReemission(d, escape->wentDown);
-        } break;
-        case 64: {
-            // The Escape key goes down after some polls, abandoning a later re-emission.
-            escape->pollsLeft = in.byte();
-            SetEscapeProbe([escape] {
-                if (--escape->pollsLeft >= 0) return false;
-                escape->wentDown = true;
-                return true;
-            });
-        } break;
-        default:
-            SetEscapeProbe({});
-            break;
+    const int number = in.byte() % kCallNumbers;
+    if (number == kEscapeDown) {
+        // The Escape key goes down after some polls, abandoning a later re-emission.
+        escape->pollsLeft = in.byte();
+        SetEscapeProbe([escape] {
+            if (--escape->pollsLeft >= 0) return false;
+            escape->wentDown = true;
+            return true;
+        });
+        return;
     }
+    if (number > kEscapeDown) {
+        SetEscapeProbe({});
+        return;
+    }
+    forEachNumberedOperation([&](int n, const auto& op) {
+        using Op = std::decay_t<decltype(op)>;
+        if (n != number) return;
+        // A braced list takes the arguments from the input in their order.
+        std::apply([&](auto&&... a) { (d.*Op::member)(a...); },
+                   [&]<std::size_t... I>(std::index_sequence<I...>) {
+                       using P = typename Op::Parameters;
+                       return P{argument<std::tuple_element_t<I, P>>(in)...};
+                   }(std::make_index_sequence<Op::arity>{}));
+        meant.afterCall(d, op.name, escape->wentDown);
+    });
 }
 
 // Puts the platform's own Escape probe back however the calls end.

@@ -6,11 +6,12 @@
 // split what belongs together.
 #pragma once
 
-#include <algorithm>  // std::min
-#include <cstddef>    // std::size_t
-#include <string>     // entries and lines
-#include <utility>    // std::pair
-#include <vector>     // positions, lines
+#include <algorithm>    // std::min
+#include <cstddef>      // std::size_t
+#include <string>       // entries and lines
+#include <string_view>  // operation names
+#include <utility>      // std::pair
+#include <vector>       // positions, lines
 
 #include "JwwGaibu.h"
 
@@ -44,6 +45,15 @@ public:
             heads_.push_back(at);
             at += 2;
         }
+    }
+
+    // After the operation named, whatever it was; stopped tells whether the Escape key
+    // stopped a re-emission.
+    void afterCall(const TJGdata& d, std::string_view name, bool stopped) {
+        if (name == "S_Text") afterText(d, 0);
+        if (name == "S_Dim") afterText(d, 2);
+        if (name == "S_EntAll" || name == "S_EntAllp") afterReemission(d, stopped);
+        if (name == "StopJwwGaibu") afterReemission(d, true);  // the queue is emptied
     }
 
     // The lines of the saved file before the writer cleans them: "hq" when nothing is queued.

@@ -9,34 +9,22 @@ import struct
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "commands")
 
-# The call numbers of callOne, in its order.
-CALLS = [
-    "S_Init", "S_Comment", "S_Area", "S_LGrp", "S_Lay", "S_Col", "S_Ltp", "S_Wid", "S_Mjs",
-    "S_Mbs", "S_Font", "S_PCol", "S_SCol", "S_SColRGB", "S_Attr", "S_Attr5", "S_AttrBool",
-    "S_Line", "S_PLineStart", "S_PLineEnd", "S_PLineSet", "S_PLine", "S_PLineReset", "S_Ten",
-    "S_Mark", "S_Circle", "S_Arc", "S_Text", "S_Dim", "S_Solid2", "S_Solid3", "S_Solid4",
-    "S_SolidC", "S_SolidD", "S_SolidO", "S_SolidG", "A_LGrp", "A_Lay", "A_Col", "A_Ltp",
-    "A_Wid", "A_Mjs", "A_Mbs", "A_Font", "A_PCol", "A_SCol", "A_SColRGB", "A_Attr", "A_Line",
-    "A_Ten", "A_Mark", "A_Circle", "A_Arc", "A_Text", "A_Dim", "A_Solid2", "A_Solid3",
-    "A_Solid4", "A_SolidC", "A_SolidD", "A_SolidO", "A_SolidG", "S_EntAll", "S_EntAllp",
-    "Escape", "EscapeUp",
-]
+# The call numbers of the target and the kinds of their arguments (i integer, r real,
+# t text, b byte), as the target lists them: rows of number, name and kinds.
+CALLS = []
+with open(os.path.join(os.path.dirname(HERE), "commands_calls.txt"), encoding="utf-8") as listing:
+    for row in listing:
+        if row.strip() and not row.startswith("#"):
+            number, name, *kinds = row.split()
+            CALLS.append((int(number), name, kinds[0] if kinds else ""))
 
-# Argument kinds of each call: i integer, r real, t text, b flag byte.
-ARGS = {
-    "S_Comment": "t", "S_LGrp": "i", "S_Lay": "i", "S_Col": "ii", "S_Ltp": "ii", "S_Wid": "i",
-    "S_Mjs": "irrrii", "S_Mbs": "i", "S_Font": "t", "S_PCol": "ii", "S_SCol": "i",
-    "S_SColRGB": "iii", "S_Attr": "i", "S_Attr5": "iiiii", "S_AttrBool": "bbbbb",
-    "S_Line": "rrrr", "S_PLineSet": "rrrr", "S_Ten": "rr", "S_Mark": "rrrri",
-    "S_Circle": "rrr", "S_Arc": "rrrrrrr", "S_Text": "irrrrt", "S_Dim": "rrrrrrrrt",
-    "S_Solid2": "rrrr", "S_Solid3": "rrrrrr", "S_Solid4": "rrrrrrrr", "S_SolidC": "rrrrrrri",
-    "S_SolidD": "rrrrrrri", "S_SolidO": "rrrrrrrr", "S_SolidG": "rrrrrrrr",
-    "S_EntAll": "iiiiiiii", "S_EntAllp": "iiiiiiii", "Escape": "b",
-}
-for name in list(ARGS):
-    if name.startswith("S_") and name.replace("S_", "A_", 1) in CALLS:
-        ARGS.setdefault(name.replace("S_", "A_", 1), ARGS[name])
-ARGS["A_Attr"] = "i"
+
+def numbered(name, count):
+    # The first form of the name that takes that many arguments.
+    for number, listed, kinds in CALLS:
+        if listed == name and len(kinds) == count:
+            return number, kinds
+    raise KeyError(f"{name} with {count} arguments")
 
 
 def integer(value):
@@ -60,9 +48,8 @@ def text(value):
 
 
 def call(name, *values):
-    kinds = ARGS.get(name, "")
-    assert len(kinds) == len(values), name
-    out = bytes([CALLS.index(name)])
+    number, kinds = numbered(name, len(values))
+    out = bytes([number])
     for kind, value in zip(kinds, values):
         out += {"i": integer, "r": real, "t": text, "b": lambda v: bytes([v])}[kind](value)
     return out

@@ -5,13 +5,18 @@
 
 #include "text_caster.h"  // first: the one str caster
 
-#include <algorithm>  // std::find among the objects being re-emitted
-#include <cerrno>     // ENOENT, EIO for the errors of read()
-#include <stdexcept>  // std::runtime_error: RuntimeError in Python
-#include <string>     // paths, messages
-#include <vector>     // the objects being re-emitted
+#include <algorithm>    // std::find among the objects being re-emitted
+#include <cerrno>       // ENOENT, EIO for the errors of read()
+#include <stdexcept>    // std::runtime_error: RuntimeError in Python
+#include <string>       // paths, messages
+#include <string_view>  // operation names
+#include <tuple>        // parameter types
+#include <type_traits>  // std::decay_t
+#include <utility>      // std::index_sequence
+#include <vector>       // the objects being re-emitted
 
 #include "bindings.h"
+#include "operations.h"
 #include "record_ref.h"
 
 namespace tovrek::python {
@@ -29,6 +34,22 @@ struct Reemission {
     Reemission(const Reemission&) = delete;
     Reemission& operator=(const Reemission&) = delete;
 };
+
+bool reemits(std::string_view name) {
+    return name == "S_EntAll" || name == "S_EntAllp";
+}
+
+template <class Parameters>
+constexpr bool takesFlagsOnly = false;
+template <class... A>
+constexpr bool takesFlagsOnly<std::tuple<A...>> = sizeof...(A) > 0 &&
+                                                  (std::is_same_v<A, bool> && ...);
+
+const char* bufferDoc(std::string_view name) {
+    if (name == "SendMem") return "Queues one entry.";
+    if (name == "StopJwwGaibu") return "Empties the output buffer.";
+    return nullptr;
+}
 
 void refuseDuringReemission(const TJGdata& d, const char* operation) {
     if (std::find(reemitting.begin(), reemitting.end(), &d) != reemitting.end())
@@ -111,98 +132,28 @@ void bindCommands(py::class_<TJGdata>& cls) {
     cls.def(
         "LastSaveStatus", [](const D& d) { return d.LastSaveStatus(); },
         "What the last SaveTempFile did: result, failure, systemError, targetRemoved.");
-    cls.def("SendMem", &D::SendMem, arg("s"), "Queues one entry.");
-    cls.def("StopJwwGaibu", &D::StopJwwGaibu, "Empties the output buffer.");
 
-    // ---- Output setup and attribute commands ---------------------------------------------
-    cls.def("S_Init", &D::S_Init);
-    cls.def("S_Comment", &D::S_Comment, arg("s"));
-    cls.def("S_Area", &D::S_Area);
-    cls.def("S_LGrp", &D::S_LGrp, arg("lgrp"));
-    cls.def("S_Lay", &D::S_Lay, arg("lay"));
-    cls.def("S_Col", &D::S_Col, arg("col"), arg("mode"));
-    cls.def("S_Ltp", &D::S_Ltp, arg("ltp"), arg("mode"));
-    cls.def("S_Wid", &D::S_Wid, arg("wid"));
-    cls.def("S_Mjs", &D::S_Mjs, arg("mjs"), arg("mw"), arg("mh"), arg("md"), arg("col"),
-            arg("mode"));
-    cls.def("S_Mbs", &D::S_Mbs, arg("mbs"));
-    cls.def("S_Font", &D::S_Font, arg("fnt"));
-    cls.def("S_PCol", &D::S_PCol, arg("col"), arg("mode"));
-    cls.def("S_SCol", &D::S_SCol, arg("col"));
-    cls.def("S_SColRGB", &D::S_SColRGB, arg("r"), arg("g"), arg("b"));
-    // The five-flag forms first: True and False pick them, integers the others.
-    cls.def("S_Attr", py::overload_cast<bool, bool, bool, bool, bool>(&D::S_Attr), arg("at1"),
-            arg("at2"), arg("at3"), arg("at4"), arg("at5"));
-    cls.def("S_Attr", py::overload_cast<int, int, int, int, int>(&D::S_Attr), arg("at1"),
-            arg("at2"), arg("at3"), arg("at4"), arg("at5"));
-    cls.def("S_Attr", py::overload_cast<int>(&D::S_Attr), arg("att"));
-
-    // ---- Entity commands -------------------------------------------------------------------
-    cls.def("S_Line", &D::S_Line, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
-    cls.def("S_PLineStart", &D::S_PLineStart);
-    cls.def("S_PLineEnd", &D::S_PLineEnd);
-    cls.def("S_PLineSet", &D::S_PLineSet, arg("px1"), arg("py1"), arg("px2"), arg("py2"));
-    cls.def("S_PLine", &D::S_PLine);
-    cls.def("S_PLineReset", &D::S_PLineReset);
-    cls.def("S_Ten", &D::S_Ten, arg("x"), arg("y"));
-    cls.def("S_Mark", &D::S_Mark, arg("x"), arg("y"), arg("bai"), arg("ang"), arg("cod"));
-    cls.def("S_Circle", &D::S_Circle, arg("x"), arg("y"), arg("r"));
-    cls.def("S_Arc", &D::S_Arc, arg("x"), arg("y"), arg("r"), arg("sa"), arg("ea"), arg("h"),
-            arg("ka"));
-    cls.def("S_Text", &D::S_Text, arg("no"), arg("x1"), arg("y1"), arg("x2"), arg("y2"), arg("m"));
-    cls.def("S_Dim", &D::S_Dim, arg("lx1"), arg("ly1"), arg("lx2"), arg("ly2"), arg("tx1"),
-            arg("ty1"), arg("tx2"), arg("ty2"), arg("m"));
-    cls.def("S_Solid2", &D::S_Solid2, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
-    cls.def("S_Solid3", &D::S_Solid3, arg("x1"), arg("y1"), arg("x2"), arg("y2"), arg("x3"),
-            arg("y3"));
-    cls.def("S_Solid4", &D::S_Solid4, arg("x1"), arg("y1"), arg("x2"), arg("y2"), arg("x3"),
-            arg("y3"), arg("x4"), arg("y4"));
-    cls.def("S_SolidC", &D::S_SolidC, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
-            arg("da"), arg("cod"));
-    cls.def("S_SolidD", &D::S_SolidD, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
-            arg("da"), arg("cod"));
-    cls.def("S_SolidO", &D::S_SolidO, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
-            arg("da"), arg("ri"));
-    cls.def("S_SolidG", &D::S_SolidG, arg("x"), arg("y"), arg("r"), arg("h"), arg("ka"), arg("sa"),
-            arg("da"), arg("ri"));
-
-    // ---- Working attributes and appenders ------------------------------------------------
-    cls.def("A_LGrp", &D::A_LGrp, arg("lgrp"));
-    cls.def("A_Lay", &D::A_Lay, arg("lay"));
-    cls.def("A_Col", &D::A_Col, arg("col"), arg("mode"));
-    cls.def("A_Ltp", &D::A_Ltp, arg("ltp"), arg("mode"));
-    cls.def("A_Wid", &D::A_Wid, arg("wid"));
-    cls.def("A_Mjs", &D::A_Mjs, arg("mjs"), arg("mw"), arg("mh"), arg("md"), arg("col"),
-            arg("mode"));
-    cls.def("A_Mbs", &D::A_Mbs, arg("mbs"));
-    cls.def("A_Font", &D::A_Font, arg("fnt"));
-    cls.def("A_PCol", &D::A_PCol, arg("col"), arg("mode"));
-    cls.def("A_SCol", &D::A_SCol, arg("col"));
-    cls.def("A_SColRGB", &D::A_SColRGB, arg("r"), arg("g"), arg("b"));
-    cls.def("A_Attr", &D::A_Attr, arg("att"));
-    cls.def("A_Line", &D::A_Line, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"));
-    cls.def("A_Ten", &D::A_Ten, arg("ax"), arg("ay"));
-    cls.def("A_Mark", &D::A_Mark, arg("ax"), arg("ay"), arg("abai"), arg("aang"), arg("acod"));
-    cls.def("A_Circle", &D::A_Circle, arg("ax"), arg("ay"), arg("ar"));
-    cls.def("A_Arc", &D::A_Arc, arg("ax"), arg("ay"), arg("ar"), arg("asa"), arg("aea"), arg("ah"),
-            arg("aka"));
-    cls.def("A_Text", &D::A_Text, arg("ano"), arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"),
-            arg("am"));
-    cls.def("A_Dim", &D::A_Dim, arg("lx1"), arg("ly1"), arg("lx2"), arg("ly2"), arg("tx1"),
-            arg("ty1"), arg("tx2"), arg("ty2"), arg("m"));
-    cls.def("A_Solid2", &D::A_Solid2, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"));
-    cls.def("A_Solid3", &D::A_Solid3, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"), arg("ax3"),
-            arg("ay3"));
-    cls.def("A_Solid4", &D::A_Solid4, arg("ax1"), arg("ay1"), arg("ax2"), arg("ay2"), arg("ax3"),
-            arg("ay3"), arg("ax4"), arg("ay4"));
-    cls.def("A_SolidC", &D::A_SolidC, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),
-            arg("asa"), arg("ada"), arg("acod"));
-    cls.def("A_SolidD", &D::A_SolidD, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),
-            arg("asa"), arg("ada"), arg("acod"));
-    cls.def("A_SolidO", &D::A_SolidO, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),
-            arg("asa"), arg("ada"), arg("ari"));
-    cls.def("A_SolidG", &D::A_SolidG, arg("ax"), arg("ay"), arg("ar"), arg("ah"), arg("aka"),
-            arg("asa"), arg("ada"), arg("ari"));
+    // ---- The output buffer, the commands and the appenders -------------------------------
+    // From the library's list of operations; the re-emissions below take defaults and guard
+    // their walk. pybind11 takes the first overload that fits and its int takes True and
+    // False, so the true/false form of S_Attr goes first.
+    const auto define = [&](const auto& op) {
+        using Op = std::decay_t<decltype(op)>;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            if (const char* doc = bufferDoc(op.name))
+                cls.def(op.name.data(), Op::member, arg(op.parameterNames[I])..., doc);
+            else
+                cls.def(op.name.data(), Op::member, arg(op.parameterNames[I])...);
+        }
+        (std::make_index_sequence<Op::arity>{});
+    };
+    jwwgaibu::forEachOperation([&](const auto& op) {
+        if (takesFlagsOnly<typename std::decay_t<decltype(op)>::Parameters>) define(op);
+    });
+    jwwgaibu::forEachOperation([&](const auto& op) {
+        using Op = std::decay_t<decltype(op)>;
+        if (!takesFlagsOnly<typename Op::Parameters> && !reemits(op.name)) define(op);
+    });
 
     // ---- Re-emission ---------------------------------------------------------------------
     // An exception of a Python Escape probe ends the run (as Escape does) and is raised here.

@@ -17,6 +17,7 @@
 #include "JwwGaibu.h"
 #include "edit_distance.h"  // did-you-mean for operation names
 #include "entity_kinds.h"
+#include "operations.h"
 #include "record_members.h"
 #include "tovrek_unicode.h"
 
@@ -99,13 +100,6 @@ T checkedValue(const Json& v, const std::string& what) {
 
 // ---- Operations ---------------------------------------------------------------------------
 
-template <class Fn>
-struct MemberSignature;
-template <class... A>
-struct MemberSignature<void (TJGdata::*)(A...)> {
-    using Args = std::tuple<std::decay_t<A>...>;
-};
-
 // The first argument that does not fit an operation: its 1-based position and what it
 // must be.
 struct Mismatch {
@@ -115,7 +109,7 @@ struct Mismatch {
 
 struct Operation {
     std::string_view name;
-    std::string_view params;  // the parameter names, as the header gives them
+    std::string params;  // the parameter names, as the header gives them, joined by ", "
     std::size_t arity;
     bool (*accepts)(const Json& args);
     void (*invoke)(TJGdata& jg, const Json& args);  // args accepted
@@ -128,12 +122,14 @@ std::string_view paramName(std::string_view params, std::size_t i) {
     return params.substr(0, params.find(", "));
 }
 
-template <auto Fn>
-Operation operation(std::string_view name, std::string_view params) {
-    using Args = typename MemberSignature<decltype(Fn)>::Args;
-    constexpr std::size_t n = std::tuple_size_v<Args>;
+template <class Listed>
+Operation callable(const Listed& listed) {
+    using Args = typename Listed::Parameters;
+    constexpr std::size_t n = Listed::arity;
     using Indices = std::make_index_sequence<n>;
-    Operation op{name, params, n, nullptr, nullptr, nullptr, nullptr};
+    std::string params;
+    for (const char* p : listed.parameterNames) (params += params.empty() ? "" : ", ") += p;
+    Operation op{listed.name, std::move(params), n, nullptr, nullptr, nullptr, nullptr};
     op.accepts = [](const Json& args) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return (accepts<std::tuple_element_t<I, Args>>(args[I]) && ...);
@@ -142,7 +138,7 @@ Operation operation(std::string_view name, std::string_view params) {
     };
     op.invoke = [](TJGdata& jg, const Json& args) {
         [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (jg.*Fn)(valueOf<std::tuple_element_t<I, Args>>(args[I])...);
+            (jg.*Listed::member)(valueOf<std::tuple_element_t<I, Args>>(args[I])...);
         }
         (Indices{});
     };
@@ -166,87 +162,16 @@ Operation operation(std::string_view name, std::string_view params) {
     return op;
 }
 
-using AttrBits = void (TJGdata::*)(int);
-using AttrFlags = void (TJGdata::*)(bool, bool, bool, bool, bool);
-using AttrNumbers = void (TJGdata::*)(int, int, int, int, int);
-
-#define TOVREK_OP(fn, params) operation<&TJGdata::fn>(#fn, params)
-
-// Every callable operation, overloads of one name side by side (the first whose argument
-// types fit is taken).
+// Every operation of the library's list, overloads of one name side by side (the first
+// whose argument types fit is taken).
 const std::vector<Operation>& operations() {
-    static const std::vector<Operation> table{
-        TOVREK_OP(SendMem, "s"),
-        TOVREK_OP(StopJwwGaibu, ""),
-        TOVREK_OP(S_Init, ""),
-        TOVREK_OP(S_Comment, "s"),
-        TOVREK_OP(S_Area, ""),
-        TOVREK_OP(S_LGrp, "lgrp"),
-        TOVREK_OP(S_Lay, "lay"),
-        TOVREK_OP(S_Col, "col, mode"),
-        TOVREK_OP(S_Ltp, "ltp, mode"),
-        TOVREK_OP(S_Wid, "wid"),
-        TOVREK_OP(S_Mjs, "mjs, mw, mh, md, col, mode"),
-        TOVREK_OP(S_Mbs, "mbs"),
-        TOVREK_OP(S_Font, "fnt"),
-        TOVREK_OP(S_PCol, "col, mode"),
-        TOVREK_OP(S_SCol, "col"),
-        TOVREK_OP(S_SColRGB, "r, g, b"),
-        operation<static_cast<AttrBits>(&TJGdata::S_Attr)>("S_Attr", "att"),
-        operation<static_cast<AttrFlags>(&TJGdata::S_Attr)>("S_Attr", "at1, at2, at3, at4, at5"),
-        operation<static_cast<AttrNumbers>(&TJGdata::S_Attr)>("S_Attr", "at1, at2, at3, at4, at5"),
-        TOVREK_OP(S_Line, "x1, y1, x2, y2"),
-        TOVREK_OP(S_PLineStart, ""),
-        TOVREK_OP(S_PLineEnd, ""),
-        TOVREK_OP(S_PLineSet, "px1, py1, px2, py2"),
-        TOVREK_OP(S_PLine, ""),
-        TOVREK_OP(S_PLineReset, ""),
-        TOVREK_OP(S_Ten, "x, y"),
-        TOVREK_OP(S_Mark, "x, y, bai, ang, cod"),
-        TOVREK_OP(S_Circle, "x, y, r"),
-        TOVREK_OP(S_Arc, "x, y, r, sa, ea, h, ka"),
-        TOVREK_OP(S_Text, "no, x1, y1, x2, y2, m"),
-        TOVREK_OP(S_Dim, "lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m"),
-        TOVREK_OP(S_Solid2, "x1, y1, x2, y2"),
-        TOVREK_OP(S_Solid3, "x1, y1, x2, y2, x3, y3"),
-        TOVREK_OP(S_Solid4, "x1, y1, x2, y2, x3, y3, x4, y4"),
-        TOVREK_OP(S_SolidC, "x, y, r, h, ka, sa, da, cod"),
-        TOVREK_OP(S_SolidD, "x, y, r, h, ka, sa, da, cod"),
-        TOVREK_OP(S_SolidO, "x, y, r, h, ka, sa, da, ri"),
-        TOVREK_OP(S_SolidG, "x, y, r, h, ka, sa, da, ri"),
-        TOVREK_OP(A_LGrp, "lgrp"),
-        TOVREK_OP(A_Lay, "lay"),
-        TOVREK_OP(A_Col, "col, mode"),
-        TOVREK_OP(A_Ltp, "ltp, mode"),
-        TOVREK_OP(A_Wid, "wid"),
-        TOVREK_OP(A_Mjs, "mjs, mw, mh, md, col, mode"),
-        TOVREK_OP(A_Mbs, "mbs"),
-        TOVREK_OP(A_Font, "fnt"),
-        TOVREK_OP(A_PCol, "col, mode"),
-        TOVREK_OP(A_SCol, "col"),
-        TOVREK_OP(A_SColRGB, "r, g, b"),
-        TOVREK_OP(A_Attr, "att"),
-        TOVREK_OP(A_Line, "ax1, ay1, ax2, ay2"),
-        TOVREK_OP(A_Ten, "ax, ay"),
-        TOVREK_OP(A_Mark, "ax, ay, abai, aang, acod"),
-        TOVREK_OP(A_Circle, "ax, ay, ar"),
-        TOVREK_OP(A_Arc, "ax, ay, ar, asa, aea, ah, aka"),
-        TOVREK_OP(A_Text, "ano, ax1, ay1, ax2, ay2, am"),
-        TOVREK_OP(A_Dim, "lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m"),
-        TOVREK_OP(A_Solid2, "ax1, ay1, ax2, ay2"),
-        TOVREK_OP(A_Solid3, "ax1, ay1, ax2, ay2, ax3, ay3"),
-        TOVREK_OP(A_Solid4, "ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4"),
-        TOVREK_OP(A_SolidC, "ax, ay, ar, ah, aka, asa, ada, acod"),
-        TOVREK_OP(A_SolidD, "ax, ay, ar, ah, aka, asa, ada, acod"),
-        TOVREK_OP(A_SolidO, "ax, ay, ar, ah, aka, asa, ada, ari"),
-        TOVREK_OP(A_SolidG, "ax, ay, ar, ah, aka, asa, ada, ari"),
-        TOVREK_OP(S_EntAll, "a1, a2, a3, a4, a5, a6, a7, a8"),
-        TOVREK_OP(S_EntAllp, "a1, a2, a3, a4, a5, a6, a7, a8"),
-    };
+    static const std::vector<Operation> table = [] {
+        std::vector<Operation> ops;
+        jwwgaibu::forEachOperation([&](const auto& listed) { ops.push_back(callable(listed)); });
+        return ops;
+    }();
     return table;
 }
-
-#undef TOVREK_OP
 
 std::string unknownOperation(std::string_view name) {
     std::string message = "unknown operation " + quotedName(name);
