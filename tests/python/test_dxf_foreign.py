@@ -8,12 +8,12 @@ import math
 
 import ezdxf
 import pytest
-from ezdxf import disassemble
 from ezdxf import path as ezpath
 
 import tovrek
 import tovrek.dxf
 from conftest import run_python
+from tovrek.dxf_compare import differences, ezdxf_measure, host_measure
 
 
 def tags(*pairs):
@@ -162,113 +162,10 @@ EXACT = {"rounded full turn": drawing(
     + arc(0, 0, 50, 0, 360))}
 
 
-def flat_area(points):
-    return abs(sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:] + points[:1]))
-               ) / 2
-
-
-class Measure:
-    """Curve length, extents, filled area and texts of a drawing."""
-
-    def __init__(self):
-        self.length = 0.0
-        self.area = 0.0
-        self.texts = []
-        self.xs, self.ys = [], []
-
-    def points(self, points):
-        for x, y in points:
-            self.xs.append(x)
-            self.ys.append(y)
-
-    def polyline(self, points):
-        self.points(points)
-        self.length += sum(math.dist(a, b) for a, b in zip(points, points[1:]))
-
-    @property
-    def extents(self):
-        return min(self.xs), min(self.ys), max(self.xs), max(self.ys)
-
-
-FINE = 1e-4  # flattening distance of the measurements
-
-
-def ezdxf_measure(doc):
-    """The drawing as ezdxf reads it: its primitives in world coordinates."""
-    m = Measure()
-    for p in disassemble.to_primitives(disassemble.recursive_decompose(doc.modelspace())):
-        kind = p.entity.dxftype()
-        if kind in ("TEXT", "ATTRIB", "MTEXT"):
-            m.texts.append(p.entity.plain_text())
-            continue
-        if kind == "HATCH":
-            paths = list(ezpath.from_hatch(p.entity))
-            polygons = [[(v.x, v.y) for v in q.flattening(FINE)] for q in paths]
-            # the even-odd fill of nested outlines: outline minus holes
-            areas = sorted((flat_area(q) for q in polygons), reverse=True)
-            m.area += areas[0] - sum(areas[1:])
-            for q in polygons:
-                m.points(q)
-            continue
-        curve(m, p.entity)
-    return m
-
-
-def curve(m, e):
-    """A curve flattened by ezdxf itself: arcs and ellipses exactly (not as the Bézier
-    curves of a path), polylines through their own virtual entities."""
-    kind = e.dxftype()
-    if kind in ("LWPOLYLINE", "POLYLINE"):
-        for part in e.virtual_entities():
-            curve(m, part)
-    elif kind in ("ARC", "CIRCLE"):
-        m.polyline([(v.x, v.y) for v in e.flattening(FINE)])
-    elif kind in ("ELLIPSE", "SPLINE"):
-        m.polyline([(v.x, v.y) for v in e.flattening(FINE)])
-    elif kind == "LINE":
-        m.polyline([e.dxf.start.vec2, e.dxf.end.vec2])
-    else:
-        raise AssertionError(f"unexpected {kind}")
-
-
 def host_point(cx, cy, r, he, ka, t):
     t, k = math.radians(t), math.radians(ka)
     u, v = r * math.cos(t), r * he * math.sin(t)
     return cx + u * math.cos(k) - v * math.sin(k), cy + u * math.sin(k) + v * math.cos(k)
-
-
-def ellipse_points(cx, cy, r, he, ka, sa, sweep, steps=4000):
-    return [host_point(cx, cy, r, he, ka, sa + sweep * i / steps) for i in range(steps + 1)]
-
-
-def host_measure(data):
-    """The answer as the host reads it back."""
-    m = Measure()
-    for e in data:
-        kind = e.kind_name
-        if kind == "line":
-            m.polyline([(e.x1, e.y1), (e.x2, e.y2)])
-        elif kind == "circle":
-            m.polyline(ellipse_points(e.cx, e.cy, e.cr, 1, 0, 0, 360))
-        elif kind == "arc":
-            m.polyline(ellipse_points(e.cx, e.cy, e.cr, e.he, e.ka, e.sa, e.ea - e.sa))
-        elif kind == "text":
-            m.texts.append(e.st)
-        elif kind == "triangleSolid":
-            corners = [(e.x1, e.y1), (e.x2, e.y2), (e.x3, e.y3)]
-            m.area += flat_area(corners)
-            m.points(corners)
-        elif kind == "quadrangleSolid":
-            corners = [(e.x1, e.y1), (e.x2, e.y2), (e.x3, e.y3), (e.x4, e.y4)]
-            m.area += flat_area(corners)
-            m.points(corners)
-        elif kind in ("circleSolid", "ringSolid1"):
-            inner = e.ri if kind == "ringSolid1" else 0.0
-            m.area += math.pi * (e.cr ** 2 - inner ** 2) * e.he
-            m.points(ellipse_points(e.cx, e.cy, e.cr, e.he, e.ka, 0, 360))
-        else:
-            raise AssertionError(f"unexpected {kind}")
-    return m
 
 
 def answered(folder, content, **options):
@@ -288,11 +185,8 @@ def test_a_drawing_of_another_program_measures_as_ezdxf_reads_it(tmp_path, name)
         path = tmp_path / "exact.dxf"
         path.write_text(EXACT[name])
     ours, theirs = host_measure(back), ezdxf_measure(ezdxf.readfile(path))
-    # The chord tolerance bounds how much shorter a spline's polyline may be.
-    assert ours.length == pytest.approx(theirs.length, rel=1e-4, abs=1e-6)
-    assert ours.area == pytest.approx(theirs.area, rel=1e-4, abs=1e-6)
-    assert ours.extents == pytest.approx(theirs.extents, rel=1e-6, abs=1e-3)
-    assert sorted(ours.texts) == sorted(theirs.texts)
+    assert theirs.length > 0 or theirs.area > 0
+    assert differences(ours, theirs) == []
 
 
 def test_a_full_turn_written_rounded_is_a_whole_ellipse(tmp_path):
@@ -413,3 +307,19 @@ def test_mtext_lines_start_where_the_attachment_puts_them(tmp_path, attachment, 
     _, back, _ = answered(tmp_path, drawing(mtext(10, 0, 2, attachment, "日本\\Pab")))
     got = [c for t in back.EntText for c in (t.x1, t.y1)]
     assert got == pytest.approx(starts, abs=1e-12)
+
+
+def test_the_corpus_check_answers_every_drawing_of_a_folder(tmp_path):
+    folder = tmp_path / "corpus"
+    (folder / "sub").mkdir(parents=True)
+    for k, name in enumerate(n for n in DRAWINGS if n not in EXACT):
+        (folder / "sub" / f"{k}.DXF").write_text(DRAWINGS[name], encoding="cp932")
+    (folder / "broken.dxf").write_text(BROKEN)
+    (folder / "text.dxf").write_text("this is not a drawing\n")
+    run = run_python("-m", "tovrek.dxf_compare", folder)
+    assert run.returncode == 0, run.stdout + run.stderr
+    lines = run.stdout.splitlines()
+    assert lines[-1] == f"{len(DRAWINGS) - len(EXACT) + 1} same, 0 different, 1 refused"
+    assert any(line.startswith(f"{folder / 'text.dxf'}: refused; not a DXF drawing")
+               for line in lines)
+    assert any("broken.dxf: same; repaired: read in recover mode" in line for line in lines)
