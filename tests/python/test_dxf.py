@@ -8,6 +8,8 @@ import pytest
 
 import tovrek
 import tovrek.dxf
+import tovrek.dxf_answer
+import tovrek.dxf_common
 from conftest import RICH
 
 TOLERANCE = 1e-9
@@ -280,7 +282,7 @@ def test_giant_coordinates_leave_the_answer_unchanged(tmp_path):
 
 
 def test_blocks_within_blocks_stop_at_a_limit(tmp_path, monkeypatch):
-    monkeypatch.setattr(tovrek.dxf, "_MAX_EXPLODED", 1000)
+    monkeypatch.setattr(tovrek.dxf_answer, "_MAX_EXPLODED", 1000)
     doc = ezdxf.new("R2010")
     doc.blocks.new("B0").add_line((0, 0), (1, 0))
     for level in range(1, 9):  # a hundred million lines in eight levels of ten
@@ -297,7 +299,7 @@ def test_blocks_within_blocks_stop_at_a_limit(tmp_path, monkeypatch):
 
 
 def test_progress_is_told_on_the_way_out_and_in(tmp_path, monkeypatch):
-    monkeypatch.setattr(tovrek.dxf, "PROGRESS_STEP", 2)
+    monkeypatch.setattr(tovrek.dxf_common, "PROGRESS_STEP", 2)
     data = tovrek.ExchangeData()
     for k in range(5):
         data.A_Circle(k, 0, 1)
