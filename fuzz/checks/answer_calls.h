@@ -6,12 +6,10 @@
 #pragma once
 
 #include <algorithm>    // std::sort
-#include <cmath>        // std::isfinite
 #include <cstddef>      // std::size_t
 #include <cstdint>      // std::uint8_t
 #include <string>       // messages
 #include <string_view>  // the input
-#include <type_traits>  // the kinds of fields
 #include <vector>       // folder listings
 
 #include "JwwGaibu.h"
@@ -19,9 +17,9 @@
 #include "calls_document.h"       // parseCallsDocument
 #include "entity_kinds.h"         // every kind's table
 #include "exchange_round_trip.h"  // savedAnswerFault
+#include "finite_records.h"       // nonFiniteFault
 #include "meant_lines.h"          // the lines each call meant
 #include "reader_invariants.h"    // invariantFault
-#include "record_members.h"       // every field of a record
 #include "scratch_folder.h"
 
 namespace tovrek::fuzz {
@@ -89,36 +87,6 @@ inline std::string callsExchangeFile() {
     std::string text = "\xEF\xBB\xBF";
     for (const char* line : kLines) (text += line) += "\r\n";
     return text;
-}
-
-// Calls fn(name) for every number of the record, nested records too, that is not finite.
-template <class Record, class Fn>
-void forEachNonFinite(const Record& record, Fn&& fn) {
-    jwwgaibu::visitMembers(
-        record, [&](std::string_view name, const auto& member, jwwgaibu::FieldRole) {
-            using T = std::decay_t<decltype(member)>;
-            if constexpr (std::is_same_v<T, double>) {
-                if (!std::isfinite(member)) fn(name);
-            } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
-                forEachNonFinite(member, fn);
-            }
-        });
-}
-
-// Where a stored entity holds a number that is not finite, or empty.
-inline std::string nonFiniteFault(const TJGdata& d) {
-    std::string fault;
-    jwwgaibu::forEachKind([&](auto kind) {
-        const auto& records = decltype(kind)::table(d);
-        const int n = std::min(kind.count(d), static_cast<int>(records.size()));
-        for (int i = 0; i < n && fault.empty(); ++i)
-            forEachNonFinite(records[static_cast<std::size_t>(i)], [&](std::string_view name) {
-                if (fault.empty())
-                    fault = std::string(decltype(kind)::tableName) + "[" + std::to_string(i) +
-                            "]." + std::string(name) + " is not finite";
-            });
-    });
-    return fault;
 }
 
 // The exchange data as answer reads the exchange file, read once.

@@ -19,6 +19,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"               // SetEscapeProbe
 #include "exchange_round_trip.h"  // savedAnswerFault
+#include "finite_records.h"       // nonFiniteFault
 #include "meant_lines.h"          // the lines each call meant
 #include "operations.h"           // the operations and their parameters
 #include "reader_invariants.h"    // invariantFault
@@ -216,6 +217,7 @@ inline std::string commandSequenceFault(const std::uint8_t* data, std::size_t si
     for (int calls = 0; calls < kMostCalls && d.t_MemN < kMostEntries && !in.done(); ++calls)
         callOne(d, in, escape, meant);
     if (std::string fault = invariantFault(d, false); !fault.empty()) return fault;
+    if (std::string fault = nonFiniteFault(d); !fault.empty()) return fault;
     ScratchFolder folder;
     return savedAnswerFault(d, folder / "JWC_TEMP.TXT", meant);
 }
