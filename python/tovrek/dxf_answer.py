@@ -1,7 +1,9 @@
 """A DXF drawing as commands for the host (see tovrek.dxf)."""
 
 import itertools
+import logging
 import math
+import os
 
 import ezdxf
 from ezdxf import path as _path
@@ -38,23 +40,39 @@ def read_dxf(path, repairs=None):
         strict = error
     except Exception as error:  # whatever ezdxf's reader stumbles on (OverflowError ...)
         strict = error
+    recovered = _LogRecords()
+    logger = logging.getLogger("ezdxf")
+    logger.addHandler(recovered)  # what recover mode mends as it reads, told as warnings
     try:
         doc, auditor = recover.readfile(path)
     except MemoryError:
         raise
     except Exception as error:  # recover mode refused it too: say why the strict reader did
         raise ValueError(f"not a DXF drawing: {path} ({strict or error})") from error
+    finally:
+        logger.removeHandler(recovered)
     if not len(doc.modelspace()):  # nothing came through the repairs: no answer from it
         raise ValueError(f"not a DXF drawing: {path} ({strict})")
     if repairs is not None:
         repairs.append(f"read in recover mode: {strict}")
+        repairs.extend(recovered.messages)
         repairs.extend(f"{fix.message}" for fix in auditor.fixes)
         repairs.extend(f"left as found: {error.message}" for error in auditor.errors)
     return doc
 
 
+class _LogRecords(logging.Handler):
+    """Collects the messages of warnings instead of printing them."""
+
+    def __init__(self):
+        super().__init__(logging.WARNING)
+        self.messages = []
+
+    def emit(self, record):
+        self.messages.append(record.getMessage())
+
+
 def _exists(path):
-    import os
     return os.path.isfile(path)
 
 

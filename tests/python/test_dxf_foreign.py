@@ -221,6 +221,13 @@ BROKEN = tags((0, "SECTION"), (2, "ENTITIES")) + line(0, 0, 10, 0) + circle(5, 5
     (0, "ENDSEC"), (0, "ENDSEC"), (0, "EOF"))
 
 
+def test_what_recover_mode_mends_as_it_reads_is_told_not_printed(tmp_path, capfd):
+    content = BROKEN.replace(line(0, 0, 10, 0), line(0, 0, "1,5", 0))  # a decimal comma
+    result, back, _ = answered(tmp_path, content)
+    assert any("1,5" in repair for repair in result.repairs)
+    assert "1,5" not in capfd.readouterr().err
+
+
 def test_a_drawing_the_strict_reader_refuses_is_read_in_recover_mode(tmp_path):
     with pytest.raises(ezdxf.DXFStructureError):
         path = tmp_path / "broken.dxf"
