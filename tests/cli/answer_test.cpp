@@ -489,7 +489,7 @@ TEST(AnswerProgram, RunningOutOfMemoryWritesNothing) {
     const std::string command =
         "ulimit -v 400000 && " + kCli + " answer " + quoted((dir / "JWC_TEMP.TXT").string()) + " " +
         quoted((dir / "calls.json").string()) + " 2>" + quoted((dir / "err").string());
-    EXPECT_EQ(runShell(command), 1);
+    EXPECT_EQ(runShell(command), 2);
     EXPECT_NE(testutil::readBytes(dir / "err").find("out of memory"), std::string::npos)
         << testutil::readBytes(dir / "err");
     EXPECT_EQ(testutil::readBytes(dir / "JWC_TEMP.TXT"), input);
@@ -520,7 +520,7 @@ TEST(AnswerProgram, AnAnswerThatCannotBeWrittenSaysWhy) {
                                 quoted((dir / "calls.json").string()) + " -o " +
                                 quoted((dir / "no-folder" / "out.txt").string()) + " 2>" +
                                 quoted((dir / "err").string());
-    EXPECT_EQ(runShell(command), 1);
+    EXPECT_EQ(runShell(command), 2);
     EXPECT_NE(testutil::readBytes(dir / "err").find("cannot write"), std::string::npos);
 }
 
@@ -529,7 +529,7 @@ TEST(AnswerProgram, AMissingCallsFileIsAMissingInput) {
     testutil::writeBytes(dir / "JWC_TEMP.TXT", testutil::readBytes(kEveryKind));
     const std::string command = kCli + " answer " + quoted((dir / "JWC_TEMP.TXT").string()) + " " +
                                 quoted((dir / "none.json").string()) + " 2>/dev/null";
-    EXPECT_EQ(runShell(command), 1);
+    EXPECT_EQ(runShell(command), 2);
 }
 
 }  // namespace

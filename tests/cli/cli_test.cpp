@@ -495,33 +495,39 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         {{"dump", "--encoding", "latin-1", in}, 2, "latin-1"},
         {{"summary", "-", "--bogus"}, 2, "--bogus"},
         {{"summary"}, 2, "FILE"},
-        {{"summary", missing}, 1, "no such exchange file"},
-        {{"dump", missing}, 1, "no such exchange file"},
-        {{"dump", dir.path().string()}, 1, "no such exchange file"},  // a folder
-        {{"reemit", missing, noFolder + ".txt"}, 1, "no such exchange file"},
-        {{"reemit", in, noFolder + ".txt"}, 1, "cannot write"},
+        {{"summary", missing}, 2, "no such exchange file"},
+        {{"dump", missing}, 2, "no such exchange file"},
+        {{"dump", dir.path().string()}, 2, "no such exchange file"},  // a folder
+        {{"reemit", missing, noFolder + ".txt"}, 2, "no such exchange file"},
+        {{"reemit", in, noFolder + ".txt"}, 2, "cannot write"},
         {{"reemit", in, in}, 2, "must not be the input"},
-        {{"reemit", in, dir.path().string()}, 1, "not a regular file"},
+        {{"reemit", in, dir.path().string()}, 2, "not a regular file"},
         {{"reemit", in}, 2, "OUT"},
         {{"reemit", "--set", "1,2,3", in, missing}, 2, "eight integers"},
         {{"reemit", "--set", "1,2,3,4,5,6,7,x", in, missing}, 2, "eight integers"},
         {{"reemit", "--set", "1,2,3,4,5,6,7,8,9", in, missing}, 2, "eight integers"},
         {{"reemit", "--bogus", in, missing}, 2, "bogus"},
         {{"preview", in}, 2, "output"},
-        {{"preview", missing, "-o", (dir / "p.svg").string()}, 1, "no such exchange file"},
-        {{"preview", in, "-o", noFolder + ".svg"}, 1, "cannot write"},
+        {{"preview", missing, "-o", (dir / "p.svg").string()}, 2, "no such exchange file"},
+        {{"preview", in, "-o", noFolder + ".svg"}, 2, "cannot write"},
         {{"preview", in, "-o", (dir / "p.gif").string()}, 2, "unknown picture format"},
         {{"preview", in, "-o", (dir / "p.svg").string(), "--size", "0"}, 2, "size"},
-        {{"preview", in, "-o", fifo}, 1, "not a regular file"},  // and does not block
+        {{"preview", in, "-o", fifo}, 2, "not a regular file"},  // and does not block
         {{"preview", in, "-o", (dir / "p.svg").string(), "--answer", missing},
-         1,
+         2,
          "no such answer file"},
         {{"preview", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
         {{"preview", in, "--answer", inAsSvg, "-o", inAsSvg}, 2, "must not be the input"},
         // A name that is not UTF-8 would be written as another name: refused, nothing written.
         {{"reemit", in, latin1Name}, 2, "argument 3"},
-        {{"reemit", in, (dir / "無い").string() + "/出力.txt"}, 1, "/無い/出力.txt: "},
-        {{"answer", in, (dir / "無い.json").string()}, 1, "無い.json: No such file"},
+        {{"reemit", in, (dir / "無い").string() + "/出力.txt"}, 2, "/無い/出力.txt: "},
+        {{"answer", in, (dir / "無い.json").string()}, 2, "無い.json: No such file"},
+        // check could not run: 2, never 1, which means findings.
+        {{"check", missing}, 2, "no such exchange file"},
+        {{"check", dir.path().string()}, 2, "no such exchange file"},
+        {{"check", in, "--answer", missing}, 2, "missing.txt"},
+        {{"check", "--bogus", in}, 2, "--bogus"},
+        {{"check"}, 2, "FILE"},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -541,9 +547,9 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
 }
 
 TEST(CliErrors, AFullStandardOutputIsAFailure) {
-    for (const char* command : {"summary", "dump"}) {
+    for (const char* command : {"summary", "dump", "check"}) {
         const CliResult r = runCli({command, kEveryKind.string()}, "/dev/full");
-        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.status, 2) << command;
         EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
     }
 }

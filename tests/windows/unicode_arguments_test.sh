@@ -103,7 +103,7 @@ for name in summary summary_stdin dump_control dump_control_stdin dump_drive che
     expect_status "$name" 0
 done
 for name in missing_input missing_calls unwritable_preview unwritable_reemit unwritable_answer; do
-    expect_status "$name" 1
+    expect_status "$name" 2
 done
 expect_status put_on_layer 0
 expect_status put_on_layer_unknown 2

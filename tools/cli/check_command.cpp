@@ -60,6 +60,11 @@ std::string takenAs(int rule) {
     return r.keyword.empty() ? "a line of four numbers" : "the '" + utf8(r.keyword) + "' record";
 }
 
+std::string writtenAs(int rule) {
+    const jwwgaibu::ReaderRule r = jwwgaibu::ReaderRuleAt(rule);
+    return r.keyword.empty() ? "such" : "'" + utf8(r.keyword) + "'";
+}
+
 // The records the output interface writes, by the keyword of the reader's rule that takes
 // them; anything else in an answer is no command of it.
 bool outputWrites(std::u16string_view keyword) {
@@ -105,7 +110,7 @@ public:
             field0Told = true;
         } else if (answer_ && r.rule != 0 && !outputWrites(taken.keyword)) {
             add(r.number, "not-a-command",
-                "the output interface writes no " + takenAs(r.rule) + " line");
+                "the output interface writes no " + writtenAs(r.rule) + " line");
         }
         for (const auto& n : r.numbersNotRead) {
             if (n.field == 0 && field0Told) continue;
@@ -332,7 +337,7 @@ int runCheck(const CheckOptions& o) {
         }
     }
     if (!writeStandardOutputText(out)) return kExitFailure;
-    return faulty ? kExitFailure : kExitOk;
+    return faulty ? kExitFindings : kExitOk;
 }
 
 }  // namespace tovrek::cli

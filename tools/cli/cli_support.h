@@ -17,10 +17,13 @@ class ReadListener;
 
 namespace tovrek::cli {
 
-// Exit statuses of tovrek-cli.
+// Exit statuses of tovrek-cli, as scripts test them (grep's and diff's): 0 when the command
+// did its work and found nothing, 1 when a command that reports findings found some, 2 when
+// it could not run.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // a missing input, an unwritable output
-inline constexpr int kExitUsage = 2;    // bad arguments
+inline constexpr int kExitFindings = 1;  // check: a line not read as meant, or not writable
+inline constexpr int kExitFailure = 2;   // a missing input, an unwritable output, no memory
+inline constexpr int kExitUsage = 2;     // bad arguments
 
 // A command-line path (UTF-8) as the library takes it.
 std::u16string libraryPath(const std::string& path);

@@ -142,7 +142,8 @@ const Subcommand kSubcommands[] = {
     {"check",
      "List every line of FILE that was not read as meant (and of ANSWER, every line the "
      "output interface could not have written), then what re-emission would not send back. "
-     "Exit status 1 when a line was not read as meant, 0 otherwise.",
+     "Exit status 0 when it found nothing, 1 when it listed a line of FILE or ANSWER, 2 "
+     "when it could not run (bad arguments, a missing or unreadable file).",
      defineCheck},
 };
 
@@ -187,6 +188,10 @@ int main(int argc, char** argv) try {
 
     CLI::App app{"Inspect, dump, re-emit and preview exchange files (JWC_TEMP.TXT).", "tovrek-cli"};
     app.require_subcommand(1, 1);
+    app.footer(
+        "Exit status: 0 when the command did its work (for check: found nothing), 1 when "
+        "check listed findings, 2 when the command could not run (bad arguments, a missing "
+        "or unreadable input, an output that cannot be written).");
     // "/tmp/calls.json" and "/x" are file names on every system, not options (subcommands
     // take this over from the program).
     app.allow_windows_style_options(false);
