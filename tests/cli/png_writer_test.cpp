@@ -10,10 +10,15 @@
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "JwwGaibu.h"
+#include "aliased_lines.h"
 #include "entity_kinds.h"
 #include "png_writer.h"
 #include "preview_scene.h"
@@ -109,4 +114,75 @@ TEST(PngWriter, TextsPutTheInkOfTextsDrawnDirectly) {
     EXPECT_LT(std::abs(inkA - inkB), inkB / 10) << inkA << " against " << inkB;
     // Smoothing the stretched image moves ink by a fraction of a pixel at the glyphs' edges.
     EXPECT_LT(apart, total / 4) << apart << " of " << total;
+}
+
+namespace {
+
+// Whether every dark pixel of a has a dark pixel of b at most one pixel away.
+bool darkPixelsNear(const QImage& a, const QImage& b) {
+    const auto dark = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               qGray(image.pixel(x, y)) < 128;
+    };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!dark(a, x, y)) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = dark(b, x + dx, y + dy);
+            if (!near) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+// The strokes of a large drawing, set pixel by pixel, light the pixels Qt's aliased one-pixel
+// pen does, give or take one: lines of every direction and length, partly or wholly outside
+// the picture. (A line of no length is one pixel, where Qt's pen may draw nothing.)
+TEST(AliasedLines, LightThePixelsOfQtsAliasedPen) {
+    std::mt19937 random(25);
+    std::uniform_real_distribution<double> coordinate(-12.0, 60.0);
+    for (int round = 0; round < 2000; ++round) {
+        QImage qt(48, 40, QImage::Format_RGB32), own(48, 40, QImage::Format_RGB32);
+        qt.fill(Qt::white);
+        own.fill(Qt::white);
+        const double x0 = coordinate(random), y0 = coordinate(random);
+        const double x1 = round % 10 == 0 ? x0 : coordinate(random);
+        const double y1 = round % 15 == 0 && round % 10 != 0 ? y0 : coordinate(random);
+        {
+            QPainter painter(&qt);
+            QPen pen(Qt::black, 1.0);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(x0, y0, x1, y1));
+        }
+        const PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(own.bits()), own.width(),
+                                 own.height(), static_cast<int>(own.bytesPerLine() / 4)};
+        drawAliasedLine(pixels, x0, y0, x1, y1, 0xFF000000u);
+        ASSERT_TRUE(darkPixelsNear(own, qt) && darkPixelsNear(qt, own))
+            << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+}
+
+TEST(AliasedLines, StayWithinThePicture) {
+    std::vector<std::uint32_t> memory(12 * 10, 0u);  // a 10 x 8 picture in rows of 12
+    const PixelBuffer pixels{memory.data(), 10, 8, 12};
+    const double inf = std::numeric_limits<double>::infinity();
+    const double huge = std::numeric_limits<double>::max();
+    const double lines[][4] = {
+        {-5, -5, 20, 20},         {-huge, 3, huge, 3},
+        {3, -huge, 3, huge},      {-huge, -huge, huge, huge},
+        {0, 0, inf, 4},           {0, std::nan(""), 4, 4},
+        {30, 30, 40, 40},         {-1e300, 1e300, 1e300, -1e300},
+        {9.99, 7.99, 9.99, 7.99},
+    };
+    for (const auto& l : lines) drawAliasedLine(pixels, l[0], l[1], l[2], l[3], 1u);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            if (x >= 10 || y >= 8) {
+                EXPECT_EQ(memory[static_cast<std::size_t>(y * 12 + x)], 0u) << x << "," << y;
+            }
+    EXPECT_EQ(memory[3 * 12 + 5], 1u);  // the horizontal line through the picture
+    EXPECT_EQ(memory[7 * 12 + 9], 1u);  // the dot in the last pixel
 }

@@ -20,6 +20,7 @@
 #include <numbers>    // pi
 
 #include "JwwGaibu.h"  // JwwKind
+#include "aliased_lines.h"
 
 namespace tovrek::preview {
 
@@ -142,16 +143,27 @@ private:
 // How strokes are drawn: antialiased, unless the picture has more entities than
 // kMostAntialiasedEntities. At that density a stroke is mostly lost among its neighbours
 // anyway, and blending every stroke's edge into a picture too large for the cache took most
-// of the drawing's time; fills and texts stay antialiased.
+// of the drawing's time; the thin ones are then set pixel by pixel (drawAliasedLine), as
+// Qt's painter spent more on setting up each line than on its pixels. Fills and texts stay
+// antialiased.
 constexpr std::int64_t kMostAntialiasedEntities = 100000;
 
 class Smoothing {
 public:
-    Smoothing(QPainter& painter, bool smoothStrokes) : painter_(painter), strokes_(smoothStrokes) {
+    Smoothing(QPainter& painter, QImage& image, bool smoothStrokes)
+        : painter_(painter), strokes_(smoothStrokes) {
         painter_.setRenderHint(QPainter::Antialiasing, true);
+        if (!smoothStrokes) {
+            pixels_.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+            pixels_.width = image.width();
+            pixels_.height = image.height();
+            pixels_.stride = static_cast<int>(image.bytesPerLine() / 4);
+        }
     }
     void forStroke() { set(strokes_); }
     void forFill() { set(true); }
+    // The picture's pixels when thin strokes are drawn without the painter, else nothing.
+    const PixelBuffer* aliasedPixels() const { return strokes_ ? nullptr : &pixels_; }
 
 private:
     void set(bool on) {
@@ -162,6 +174,7 @@ private:
     QPainter& painter_;
     bool strokes_;
     bool current_ = true;
+    PixelBuffer pixels_;
 };
 
 std::int64_t entitiesDrawn(const Picture& picture) {
@@ -223,16 +236,34 @@ void drawPolyline(QPainter& painter, const Shape& s, const std::vector<Point>& p
     painter.drawPolyline(polygon(points, v));
 }
 
+void drawStroke(QPainter& painter, const Smoothing& smoothing, const Shape& s,
+                const std::vector<Point>& points, const Viewport& v) {
+    const PixelBuffer* pixels = smoothing.aliasedPixels();
+    if (points.empty()) return;
+    if (!pixels || s.bold) {
+        drawPolyline(painter, s, points, v);
+        return;
+    }
+    const std::uint32_t colour = qcolour(s.colour).rgb();
+    Point from = v.toPicture(points[0]);
+    if (points.size() == 1) drawAliasedLine(*pixels, from.x, from.y, from.x, from.y, colour);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const Point to = v.toPicture(points[i]);
+        drawAliasedLine(*pixels, from.x, from.y, to.x, to.y, colour);
+        from = to;
+    }
+}
+
 void drawShape(QPainter& painter, Smoothing& smoothing, TextPainter& texts, const Shape& s,
                const Viewport& v) {
     switch (s.geometry) {
         case Geometry::Polyline:
             smoothing.forStroke();
-            drawPolyline(painter, s, s.points, v);
+            drawStroke(painter, smoothing, s, s.points, v);
             break;
         case Geometry::Ellipse:
             smoothing.forStroke();
-            drawPolyline(painter, s, ellipseOutline(s, arcToleranceFor(v)), v);
+            drawStroke(painter, smoothing, s, ellipseOutline(s, arcToleranceFor(v)), v);
             break;
         case Geometry::Polygon:
             smoothing.forFill();
@@ -316,7 +347,7 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        Smoothing smoothing(painter, entitiesDrawn(picture) <= kMostAntialiasedEntities);
+        Smoothing smoothing(painter, image, entitiesDrawn(picture) <= kMostAntialiasedEntities);
         TextPainter texts;
         Shape last;
         bool drawnOne = false;

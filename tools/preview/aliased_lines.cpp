@@ -1,0 +1,68 @@
+// One-pixel lines without antialiasing.
+
+#include "aliased_lines.h"
+
+#include <cmath>    // std::abs, std::floor, std::isfinite
+#include <cstddef>  // std::ptrdiff_t
+#include <utility>  // std::swap
+
+namespace tovrek::preview {
+
+namespace {
+
+// Cuts the line down to where u (the major coordinate) lies within [low, high]; false when
+// nothing is left. v follows along.
+bool clipMajor(double& u0, double& v0, double& u1, double& v1, double low, double high) {
+    if (u0 > u1) {
+        std::swap(u0, u1);
+        std::swap(v0, v1);
+    }
+    if (u1 < low || u0 > high) return false;
+    const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0;
+    if (u0 < low) {
+        v0 += (low - u0) * slope;
+        u0 = low;
+    }
+    if (u1 > high) {
+        v1 -= (u1 - high) * slope;
+        u1 = high;
+    }
+    return true;
+}
+
+// The line with u the major coordinate: one pixel for each u column, at v of its centre.
+// setPixel(u, v) is called with both inside the picture.
+template <class SetPixel>
+void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, SetPixel setPixel) {
+    // The picture's columns, with a pixel's room on each side for the ends' own pixels.
+    if (!clipMajor(u0, v0, u1, v1, -1.0, uSize + 1.0)) return;
+    const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0;
+    const int first = static_cast<int>(std::floor(u0));
+    const int last = static_cast<int>(std::floor(u1));
+    for (int u = first < 0 ? 0 : first; u <= last && u < uSize; ++u) {
+        double at = u + 0.5;
+        if (at < u0) at = u0;
+        if (at > u1) at = u1;
+        const double v = std::floor(v0 + (at - u0) * slope);
+        if (v >= 0.0 && v < vSize) setPixel(u, static_cast<int>(v));
+    }
+}
+
+}  // namespace
+
+void drawAliasedLine(const PixelBuffer& buffer, double x0, double y0, double x1, double y1,
+                     std::uint32_t colour) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    std::uint32_t* const pixels = buffer.pixels;
+    const auto stride = static_cast<std::ptrdiff_t>(buffer.stride);
+    if (std::abs(x1 - x0) >= std::abs(y1 - y0)) {
+        walk(x0, y0, x1, y1, buffer.width, buffer.height,
+             [&](int x, int y) { pixels[y * stride + x] = colour; });
+    } else {
+        walk(y0, x0, y1, x1, buffer.height, buffer.width,
+             [&](int y, int x) { pixels[y * stride + x] = colour; });
+    }
+}
+
+}  // namespace tovrek::preview
