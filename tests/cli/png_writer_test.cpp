@@ -63,6 +63,8 @@ TEST(PngWriter, TextsPutTheInkOfTextsDrawnDirectly) {
     storeText(jg, 0.0, 0.0, 1.0, 0.0, u"ABC 123 \u8868\u793A");
     storeText(jg, 0.0, 40.0, 1.0, 0.0, u"ABC 123 \u8868\u793A");  // the same text again
     storeText(jg, 20.0, 70.0, 3.0, 1.0, u"W1690\u00D7H2000");     // turned
+    // A combining accent: laid out whole rather than glyph by glyph.
+    storeText(jg, 0.0, 100.0, 1.0, 0.0, u"Cafe\u0301 \u00C5");
     Picture picture;
     picture.data = &jg;
     picture.layers = {{"entities", {}}};

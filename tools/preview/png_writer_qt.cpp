@@ -11,13 +11,14 @@
 #include <QPolygonF>
 #include <QTextLayout>
 #include <QTransform>
-#include <algorithm>  // std::equal, std::min, std::max
-#include <cmath>      // std::cos, std::sin
-#include <cstdint>    // counts of entities
-#include <cstdio>     // std::fprintf of Qt's errors
-#include <map>        // fonts by pixel size
-#include <memory>     // the application object for the drawing, the fonts
-#include <numbers>    // pi
+#include <algorithm>      // std::equal, std::min, std::max
+#include <cmath>          // std::cos, std::sin
+#include <cstdint>        // counts of entities
+#include <cstdio>         // std::fprintf of Qt's errors
+#include <map>            // fonts by pixel size
+#include <memory>         // the application object for the drawing, the fonts
+#include <numbers>        // pi
+#include <unordered_map>  // glyphs by character, pixel size and colour
 
 #include "JwwGaibu.h"  // JwwKind
 #include "aliased_lines.h"
@@ -77,6 +78,9 @@ private:
     static constexpr double kLegiblePixels = 4.0;
     // The images kept at most, in bytes; past it the cache starts afresh.
     static constexpr qsizetype kMostImageBytes = 64 << 20;
+    static constexpr int kWidestImage = 1 << 14;
+    // Texts larger than this are laid out whole: their glyphs would take much memory each.
+    static constexpr int kMostComposedPixels = 128;
 
     struct Font {
         QFont font;
@@ -108,24 +112,10 @@ private:
         auto it = images_.find(key_);
         if (it != images_.end()) return it->second;
         const Font& font = fontOf(pixels);
-        const QString q = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        TextImage made;
-        QTextLayout layout(q, font.font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        made.advance = line.isValid() ? line.naturalTextWidth() : 0.0;
-        const int ascent = static_cast<int>(std::ceil(font.metrics.ascent())) + 2;
-        const int descent = static_cast<int>(std::ceil(font.metrics.descent())) + 2;
-        const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
-        made.origin = QPoint(-ascent, -ascent);
-        if (line.isValid() && width > 0 && width <= 1 << 14) {
-            made.image = QImage(width, ascent + descent, QImage::Format_ARGB32_Premultiplied);
-            made.image.fill(Qt::transparent);
-            QPainter p(&made.image);
-            p.setPen(qcolour(colour));
-            layout.draw(&p, QPointF(ascent, ascent - line.ascent()));
-        }
+        TextImage made = pixels <= kMostComposedPixels && composable(text)
+                             ? composed(text, font, pixels, colour)
+                             : laidOut(text, font, colour);
+        if (!made.image.isNull()) made.image = inkOnly(made.image, made.origin);
         bytes_ += made.image.sizeInBytes();
         if (bytes_ > kMostImageBytes) {
             images_.clear();
@@ -134,6 +124,156 @@ private:
         return images_.emplace(key_, std::move(made)).first->second;
     }
 
+    // The image's room around the text: its ascent on both sides and above, its descent
+    // below, two pixels more each, for glyphs reaching beyond their advance.
+    static int ascentRoom(const Font& font) {
+        return static_cast<int>(std::ceil(font.metrics.ascent())) + 2;
+    }
+    static int descentRoom(const Font& font) {
+        return static_cast<int>(std::ceil(font.metrics.descent())) + 2;
+    }
+    static QImage transparentImage(int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }
+
+    // The part of image that holds ink, its corner moved along in corner; a null image when
+    // there is none. Placing an image then blends no empty pixels.
+    static QImage inkOnly(const QImage& image, QPoint& corner) {
+        const int width = image.width(), height = image.height();
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                if (qAlpha(row[x]) == 0) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0) return QImage();
+        corner += QPoint(left, top);
+        return image.copy(left, top, right - left + 1, bottom - top + 1);
+    }
+
+    // The text laid out as a whole (shaping, kerning, the fonts of every script).
+    static TextImage laidOut(const std::u16string& text, const Font& font, Rgb colour) {
+        const QString q = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        TextImage made;
+        QTextLayout layout(q, font.font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        made.advance = line.isValid() ? line.naturalTextWidth() : 0.0;
+        const int ascent = ascentRoom(font);
+        const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
+        made.origin = QPoint(-ascent, -ascent);
+        if (line.isValid() && width > 0 && width <= kWidestImage) {
+            made.image = transparentImage(width, ascent + descentRoom(font));
+            QPainter p(&made.image);
+            p.setPen(qcolour(colour));
+            layout.draw(&p, QPointF(ascent, ascent - line.ascent()));
+        }
+        return made;
+    }
+
+    // Characters that are each drawn alike alone and among others: Latin letters, digits and
+    // signs, kana, CJK ideographs and full-width forms. Laying out a distinct text as a whole
+    // took most of a large drawing's texts' time; glyph by glyph, each glyph is drawn once.
+    // Kerning between Latin letters is lost, which the stretch to the host's length hides.
+    static bool composable(const std::u16string& text) {
+        return std::all_of(text.begin(), text.end(), [](char16_t c) {
+            return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ||
+                   (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+                   (c >= 0xFF01 && c <= 0xFF9F);
+        });
+    }
+
+    struct Glyph {
+        QImage image;   // its ink only, in its colour
+        QPoint offset;  // the image's corner from the pen's position on the baseline
+        double advance = 0.0;
+    };
+
+    const Glyph& glyphOf(char16_t c, const Font& font, int pixels, Rgb colour) {
+        const std::uint64_t key = static_cast<std::uint64_t>(pixels) << 40 |
+                                  static_cast<std::uint64_t>(colour.r) << 32 |
+                                  static_cast<std::uint64_t>(colour.g) << 24 |
+                                  static_cast<std::uint64_t>(colour.b) << 16 | c;
+        auto it = glyphs_.find(key);
+        if (it != glyphs_.end()) return it->second;
+        const QString q{QChar(c)};
+        Glyph g;
+        g.advance = font.metrics.horizontalAdvance(q);
+        const int ascent = ascentRoom(font);
+        QImage drawn = transparentImage(static_cast<int>(std::ceil(g.advance)) + 2 * ascent,
+                                        ascent + descentRoom(font));
+        {
+            QPainter p(&drawn);
+            p.setFont(font.font);
+            p.setPen(qcolour(colour));
+            p.drawText(QPointF(ascent, ascent), q);
+        }
+        g.offset = QPoint(-ascent, -ascent);
+        g.image = inkOnly(drawn, g.offset);
+        glyphBytes_ += g.image.sizeInBytes();
+        if (glyphBytes_ > kMostImageBytes / 4) {
+            glyphs_.clear();
+            glyphBytes_ = g.image.sizeInBytes();
+        }
+        return glyphs_.emplace(key, std::move(g)).first->second;
+    }
+
+    // Source-over of a premultiplied glyph onto a premultiplied image, within its bounds.
+    static void blend(QImage& onto, const QImage& glyph, int atX, int atY) {
+        const int width = glyph.width(), height = glyph.height();
+        const int ontoWidth = onto.width(), ontoHeight = onto.height();
+        for (int y = 0; y < height; ++y) {
+            const int ty = atY + y;
+            if (ty < 0 || ty >= ontoHeight) continue;
+            const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
+            auto* to = reinterpret_cast<QRgb*>(onto.scanLine(ty));
+            for (int x = 0; x < width; ++x) {
+                const int tx = atX + x;
+                if (tx < 0 || tx >= ontoWidth) continue;
+                const QRgb s = from[x];
+                const unsigned keep = 255u - static_cast<unsigned>(qAlpha(s));
+                const QRgb d = to[tx];
+                const auto mix = [&](unsigned sc, unsigned dc) {
+                    return std::min(255u, sc + (dc * keep + 127u) / 255u);
+                };
+                to[tx] = qRgba(static_cast<int>(mix(qRed(s), qRed(d))),
+                               static_cast<int>(mix(qGreen(s), qGreen(d))),
+                               static_cast<int>(mix(qBlue(s), qBlue(d))),
+                               static_cast<int>(mix(qAlpha(s), qAlpha(d))));
+            }
+        }
+    }
+
+    // The text as its glyphs side by side, each at its advance rounded to a whole pixel.
+    TextImage composed(const std::u16string& text, const Font& font, int pixels, Rgb colour) {
+        TextImage made;
+        for (const char16_t c : text) made.advance += glyphOf(c, font, pixels, colour).advance;
+        const int ascent = ascentRoom(font);
+        const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
+        made.origin = QPoint(-ascent, -ascent);
+        if (width > kWidestImage) return made;
+        made.image = transparentImage(width, ascent + descentRoom(font));
+        double pen = ascent;
+        for (const char16_t c : text) {
+            const Glyph& g = glyphOf(c, font, pixels, colour);
+            if (!g.image.isNull())
+                blend(made.image, g.image, static_cast<int>(std::lround(pen)) + g.offset.x(),
+                      ascent + g.offset.y());
+            pen += g.advance;
+        }
+        return made;
+    }
+
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    qsizetype glyphBytes_ = 0;
     std::map<int, std::unique_ptr<Font>> fonts_;
     std::map<Key, TextImage> images_;
     Key key_;  // reused, so that a text found costs no allocation
