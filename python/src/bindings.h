@@ -15,6 +15,7 @@ void bindExchangeData(py::module_& m);        // exchange_data.cpp: ExchangeData
 void bindCommands(py::class_<TJGdata>& cls);  // commands.cpp: the file, S_ and A_ operations
 void bindHelpers(py::module_& m);             // helpers.cpp: number helpers, Escape probe
 void bindStatus(py::module_& m);              // status.cpp: what the last open and save did
+void bindDump(py::module_& m);                // dump.cpp: the JSON dump of tovrek-cli
 
 // Raises the exception a Python Escape probe raised during the last call, if any.
 void raiseEscapeProbeError();

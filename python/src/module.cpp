@@ -12,6 +12,7 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     tp::bindRecords(m);
     tp::bindExchangeData(m);
     tp::bindHelpers(m);
+    tp::bindDump(m);
 
     // The entity kinds' names by code - 1, as tovrek-cli dump shows them.
     pybind11::list names;

@@ -12,76 +12,14 @@ bad arguments.
 """
 
 import argparse
-import json
 import math
 import os
 import re
 import sys
 
-from . import (KIND_NAMES, KIND_TABLES, TEXT_KEYWORDS, ExchangeData, OpenTempFileReporting,
-               ReadEncoding, SaveResult, TJwwEntText, dxf)
+from . import DumpJson, ExchangeData, KIND_NAMES, OpenTempFileReporting, SaveResult, dxf
 
 EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
-
-
-def record_dict(record):
-    """A record as a dict of its fields, nested records included; a text also names the
-    keyword of its kind, as tovrek-cli dump does."""
-    result = {}
-    for name in record._fields:
-        value = getattr(record, name)
-        result[name] = record_dict(value) if hasattr(value, "_fields") else value
-    if isinstance(record, TJwwEntText):
-        result["keyword"] = TEXT_KEYWORDS[record.no] if 0 <= record.no < 10 else ""
-    return result
-
-
-# Names of the encodings and the version of the dump's format, as tovrek-cli dump writes them.
-ENCODING_NAMES = {ReadEncoding.utf8WithMark: "utf-8-bom", ReadEncoding.utf16LE: "utf-16le-bom",
-                  ReadEncoding.utf16BE: "utf-16be-bom"}
-DUMP_FORMAT_VERSION = 1
-
-
-def dump_dict(data, encoding=ReadEncoding.ansi):
-    d = data
-    groups = []
-    for g in range(16):
-        layers = [{"layer": k, "state": d.LayStat[g * 16 + k], "name": d.LayName[g * 16 + k]}
-                  for k in range(16)]
-        groups.append({"group": g, "state": d.LGrpStat[g], "name": d.LGrpName[g],
-                       "layers": layers})
-    counts = {"EntN": d.EntN}
-    entities = []
-    for i, entry in enumerate(d.EntNo):
-        e = d.entity(i)
-        item = {"index": i, "kind": KIND_NAMES[entry.yn - 1] if 1 <= entry.yn <= 15
-                else "unknown", "yn": entry.yn, "no": entry.no}
-        if e is None:
-            item["missing"] = True
-        else:
-            item.update(record_dict(e))
-        entities.append(item)
-    for name in KIND_TABLES:
-        counts[name + "N"] = getattr(d, name + "N")
-    return {
-        "formatVersion": DUMP_FORMAT_VERSION,
-        "encoding": ENCODING_NAMES.get(encoding, "ansi"),
-        "header": {"MojiCode": d.MojiCode, "ZumenFile": d.ZumenFile, "Jikukaku": d.Jikukaku,
-                   "LGrpScale": list(d.LGrpScale), "ZumenXsize": d.ZumenXsize,
-                   "ZumenYsize": d.ZumenYsize, "Zusun": d.Zusun, "AreaX1": d.AreaX1,
-                   "AreaY1": d.AreaY1, "AreaX2": d.AreaX2, "AreaY2": d.AreaY2,
-                   "RGB": list(d.RGB)[1:]},
-        "textTypes": [dict(no=n, **record_dict(d.Mojisyu[n])) for n in range(1, 11)],
-        "layerGroups": groups,
-        "indicatedPoints": {"IPointN": d.IPointN,
-                            "points": [dict(no=k, x=p.x, y=p.y, sta=p.sta)
-                                       for k, p in enumerate(d.IPoints) if k > 0 and p.flg]},
-        "current": {name: getattr(d, name) for name in (
-            "CurLGrp", "CurLay", "CurCol", "CurLtp", "CurWid", "CurMjs", "CurMjsW", "CurMjsH",
-            "CurMjsD", "CurMjsC", "CurFont", "WidF")},
-        "counts": counts,
-        "entities": entities,
-    }
 
 
 def summary_lines(data):
@@ -201,8 +139,7 @@ def main(argv=None):
     if args.command == "summary":
         print("\n".join(summary_lines(data)))
     elif args.command == "dump":
-        print(json.dumps(dump_dict(data, encoding), ensure_ascii=False, indent=2,
-                         default=str).encode("utf-8", "replace").decode("utf-8"))
+        DumpJson(data, sys.stdout.write, encoding)
     elif args.command == "export-dxf":
         try:
             result = dxf.export(data, args.OUT, progress=_progress("export"))

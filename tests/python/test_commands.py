@@ -19,6 +19,8 @@ def test_dump_is_the_dump_of_tovrek_cli(fixture):
     theirs = subprocess.run([program("TOVREK_CLI"), "dump", str(fixture)],
                             capture_output=True, check=True).stdout
     assert json.loads(ours.stdout) == json.loads(theirs)
+    # One writer serves both, so the very text is the same.
+    assert ours.stdout == theirs.decode("utf-8")
 
 
 def test_summary_counts_every_kind():

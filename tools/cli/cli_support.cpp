@@ -20,7 +20,8 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "console.h"  // writeToStandardError, writeTextToConsole
+#include "console.h"        // writeToStandardError, writeTextToConsole
+#include "exchange_json.h"  // dumpEncodingName
 #include "platform/unicode.h"
 #include "tovrek_read_report.h"
 
@@ -68,21 +69,6 @@ void reportError(const std::string& message) {
 namespace {
 
 std::optional<InputEncoding> chosenEncoding;
-
-const char* encodingName(jwwgaibu::ReadEncoding encoding) {
-    switch (encoding) {
-        case jwwgaibu::ReadEncoding::utf8WithMark:
-            return "utf-8-bom";
-        case jwwgaibu::ReadEncoding::utf16LE:
-            return "utf-16le-bom";
-        case jwwgaibu::ReadEncoding::utf16BE:
-            return "utf-16be-bom";
-        case jwwgaibu::ReadEncoding::ansi:
-        case jwwgaibu::ReadEncoding::none:
-            break;
-    }
-    return "ansi";
-}
 
 }  // namespace
 
@@ -137,7 +123,7 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListen
         return false;
     }
     const jwwgaibu::ReadEncoding read = jwwgaibu::OpenTempFileReporting(jg, name, listener);
-    if (encoding) *encoding = chosenName ? chosenName : encodingName(read);
+    if (encoding) *encoding = chosenName ? chosenName : dumpEncodingName(read);
     return true;
 }
 

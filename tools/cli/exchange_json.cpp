@@ -178,6 +178,21 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
 
 }  // namespace
 
+const char* dumpEncodingName(jwwgaibu::ReadEncoding encoding) {
+    switch (encoding) {
+        case jwwgaibu::ReadEncoding::utf8WithMark:
+            return "utf-8-bom";
+        case jwwgaibu::ReadEncoding::utf16LE:
+            return "utf-16le-bom";
+        case jwwgaibu::ReadEncoding::utf16BE:
+            return "utf-16be-bom";
+        case jwwgaibu::ReadEncoding::ansi:
+        case jwwgaibu::ReadEncoding::none:
+            break;
+    }
+    return "ansi";
+}
+
 bool writeExchangeJson(const TJGdata& jg, const DumpFormat& format,
                        const std::function<bool(std::string_view)>& out) {
     JsonWriter w(out, format.compact);

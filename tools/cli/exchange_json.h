@@ -8,6 +8,8 @@
 #include <string>       // the encoding's name
 #include <string_view>  // pieces of text
 
+#include "tovrek_read_report.h"  // ReadEncoding
+
 class TJGdata;
 
 namespace tovrek::cli {
@@ -15,6 +17,10 @@ namespace tovrek::cli {
 // The version of the document's layout: raised whenever a key changes its meaning or goes
 // away (new keys leave it alone).
 inline constexpr int kDumpFormatVersion = 1;
+
+// The name a dump gives the decoding of a file read with a byte-order mark
+// ("utf-8-bom", "utf-16le-bom", "utf-16be-bom"); "ansi" for one read without.
+const char* dumpEncodingName(jwwgaibu::ReadEncoding encoding);
 
 struct DumpFormat {
     bool compact = false;  // one line instead of two-space indentation
