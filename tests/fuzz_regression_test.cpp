@@ -15,6 +15,7 @@
 #include "../fuzz/checks/command_sequence.h"
 #include "../fuzz/checks/exchange_round_trip.h"
 #include "../fuzz/checks/number_round_trip.h"
+#include "../fuzz/checks/public_fields.h"
 #include "../fuzz/checks/reader_invariants.h"
 #include "test_util.h"
 
@@ -79,6 +80,11 @@ TEST(FuzzRegression, TheCallListingIsTheTargetsOwn) {
         testutil::writeBytes(fresh, expected);
         ADD_FAILURE() << file << " is out of date; the current listing is in " << fresh;
     }
+}
+
+TEST(FuzzRegression, PublicFieldsBetweenCalls) {
+    replay({kSource / "fuzz/corpus/public_fields", kData / "fuzz/public_fields"},
+           tovrek::fuzz::publicFieldsFault);
 }
 
 #ifdef TOVREK_HAS_CALLS
