@@ -158,8 +158,10 @@ TEST(CliDump, HoldsEverySectionAndEveryEntityInOrder) {
                                          "ringSolid1",    "ringSolid2"};
     const auto& entities = j["entities"];
     ASSERT_EQ(entities.size(), kinds.size());
+    std::map<std::string, int> seen;  // entities of each kind so far
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         EXPECT_EQ(entities[i]["index"], i);
+        EXPECT_EQ(entities[i]["tableIndex"], seen[kinds[i]]++) << i;
         EXPECT_EQ(entities[i]["kind"], kinds[i]) << i;
     }
     EXPECT_EQ(j["counts"]["EntN"], kinds.size());
@@ -174,6 +176,31 @@ TEST(CliDump, HoldsEverySectionAndEveryEntityInOrder) {
     EXPECT_EQ(entities[11]["lin"]["y1"], -20.0);
     EXPECT_EQ(entities[12]["nam"], "ブロック 1");
     EXPECT_EQ(entities[13]["Color"], 255);
+}
+
+// A set call takes the position the dump gives as tableIndex, for a text too, whose "no" is
+// its text kind: the second text here is of kind 0 ("ch") after one of kind 2 ("cs").
+TEST(CliDump, TableIndexIsWhatASetCallTakes) {
+    TempDir dir;
+    const fs::path in = dir / "texts.txt";
+    testutil::writeBytes(in, "cs 0 0 1 0 \"first\r\nch 5 5 1 0 \"second\r\n");
+    const auto j = dumpOf(in);
+    const auto& second = j["entities"][1];
+    ASSERT_EQ(second["st"], "second");
+    EXPECT_EQ(second["no"], 0);  // its text kind, as before
+    const fs::path calls = dir / "calls.json";
+    testutil::writeBytes(calls,
+                         "[{\"set\": \"EntText\", \"index\": " + second["tableIndex"].dump() +
+                             ", \"fields\": {\"st\": \"changed\"}}, {\"call\": "
+                             "\"S_Init\"}, {\"call\": \"S_EntAll\", \"args\": "
+                             "[-1, -1, -1, -1, -1, -1, -1, -1]}]");
+    const fs::path out = dir / "answer.txt";
+    const CliResult r = runCli({"answer", in.string(), calls.string(), "-o", out.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string answer = testutil::readBytes(out);
+    EXPECT_NE(answer.find("\"first"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("\"changed"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("\"second"), std::string::npos) << answer;
 }
 
 TEST(CliReemit, AnswersInTheInputsEncodingAndLeavesTheInputAlone) {

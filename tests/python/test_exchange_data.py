@@ -54,8 +54,9 @@ def test_the_rich_fixture_reads_as_in_cpp(fixture):
     assert len(entities) == len(data) == len(dump["entities"])
     for e, expected in zip(entities, dump["entities"]):
         assert (e.kind, e.kind_name, e.index) == (expected["yn"], expected["kind"],
-                                                  expected["no"])
-        fields = {k: v for k, v in expected.items() if k not in ("index", "kind", "yn", "no")}
+                                                  expected["tableIndex"])
+        fields = {k: v for k, v in expected.items()
+                  if k not in ("index", "kind", "yn", "tableIndex", "no")}
         expect_same(fields, e, f"entity {expected['index']}")
 
 

@@ -151,6 +151,10 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
     w.value(entityKindName(e.yn));
     w.key("yn");
     w.value(e.yn);
+    // The record's position in its kind's table, for every kind: what a set call's index
+    // takes (a text's "no" is its text kind).
+    w.key("tableIndex");
+    w.value(e.no);
     bool found = false;
     jwwgaibu::withKind(e.yn, [&](auto kind) {
         const auto* r = kind.recordAt(d, e.no);
