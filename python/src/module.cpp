@@ -4,6 +4,7 @@
 
 #include "bindings.h"
 #include "host_colours.h"  // the host's screen colours
+#include "value_limits.h"  // kSolidColour
 
 PYBIND11_MODULE(_jwwgaibu, m) {
     namespace tp = tovrek::python;
@@ -36,4 +37,6 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     for (const jwwgaibu::HostColour& c : jwwgaibu::kHostColours)
         colours[pybind11::int_(c.number)] = pybind11::make_tuple(c.r, c.g, c.b);
     m.attr("HOST_COLOURS") = colours;
+    // att.Col of a solid whose colour is the RGB value in Color.
+    m.attr("SOLID_RGB_COLOUR") = jwwgaibu::kSolidColour;
 }

@@ -9,13 +9,12 @@ import re
 
 from ezdxf import colors as _colors
 
-from . import HOST_COLOURS
+from . import HOST_COLOURS, SOLID_RGB_COLOUR
 
 APPID = "TOVREK"
 
 # Black on the host's white paper: DXF colour 7, drawn black on white and white on black.
 _PAPER_COLOURS = {2, 101, 108}
-SOLID_RGB_COLOUR = 10  # att.Col of a solid whose colour is the RGB value in Color
 
 # The host's standard line types 2..9 as dash patterns in millimetres (line type 1 and
 # every other number are drawn continuous).

@@ -15,6 +15,7 @@
 #include "MyFunc.h"        // TextPos, TextToInt
 #include "entity_kinds.h"  // the text keywords
 #include "reader_rules.h"
+#include "value_limits.h"  // kSolidColour
 
 namespace {
 
@@ -434,7 +435,8 @@ void TJGdataReader::colour(TJGdata& d, const Fields& f, int) {
     const int v = valueAfterKeyword(f);
     firstOccurrence(d.w_FlgCol, d.CurCol, v);
     d.w_Col = v;
-    if (v == 10 && f.count() >= 2) d.w_SlCol = f.integer(1);  // solid colour as RGB
+    if (v == jwwgaibu::kSolidColour && f.count() >= 2)
+        d.w_SlCol = f.integer(1);  // solid colour as RGB
     d.w_CrvFl = false;
 }
 

@@ -12,6 +12,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"  // the table of each kind
+#include "value_limits.h"  // kSolidColour
 
 namespace {
 
@@ -53,7 +54,7 @@ void sendPen(TJGdata& d, const TJwwEntAttr& att, int a3, int a4, int a5) {
 // when a3 selects colour 10, otherwise a plain colour number.
 void sendSolidColour(TJGdata& d, const TJwwEntAttr& att, int color, int a3, int a8) {
     if (a3 == -1) {
-        if (att.Col == 10) {
+        if (att.Col == jwwgaibu::kSolidColour) {
             d.S_SCol(color);
         } else {
             d.S_Col(att.Col, 0);

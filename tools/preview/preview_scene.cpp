@@ -12,6 +12,7 @@
 #include "entity_kinds.h"      // the table and name of each kind
 #include "host_colours.h"      // colours by number
 #include "platform/unicode.h"  // isLowSurrogate
+#include "value_limits.h"      // kSolidColour
 
 namespace tovrek::preview {
 
@@ -38,7 +39,7 @@ bool samePoint(Point a, Point b) {
 
 // Colour of a solid: colour number 10 means the RGB value stored with it.
 Rgb solidColour(const TJwwEntAttr& att, int rgbValue) {
-    return att.Col == 10 ? colourOfRgbValue(rgbValue) : colourOfNumber(att.Col);
+    return att.Col == jwwgaibu::kSolidColour ? colourOfRgbValue(rgbValue) : colourOfNumber(att.Col);
 }
 
 // The sweep of a circular solid: the host gives the start angle and the swept angle; no
