@@ -6,11 +6,11 @@
 #include <pybind11/numpy.h>  // coordinates()
 
 #include <algorithm>  // std::min
-#include <array>      // coordinate column names
 #include <string>     // repr
 #include <vector>     // column names
 
 #include "bindings.h"
+#include "record_members.h"  // the positions of each kind
 #include "record_ref.h"
 
 namespace tovrek::python {
@@ -19,69 +19,23 @@ namespace {
 
 // ---- Coordinates of a kind: the positions move_selection shifts -------------------------
 
+// The columns are the positions of the kind's record, as record_members.h gives their roles.
 struct Coordinates {
-    std::vector<const char*> columns;
+    std::vector<std::string> columns;
     std::function<void(TJGdata&, std::size_t row, double* out)> fill;
 };
 
-template <class T, class F>
-Coordinates columnsOf(std::vector<T> TJGdata::*table, std::vector<const char*> columns, F f) {
-    return {std::move(columns),
-            [table, f](TJGdata& d, std::size_t row, double* out) { f((d.*table)[row], out); }};
-}
-
 Coordinates coordinatesOf(int kind) {
-    const auto line = [](const auto& r, double* o) {
-        o[0] = r.x1, o[1] = r.y1, o[2] = r.x2, o[3] = r.y2;
-    };
-    const auto centre = [](const auto& r, double* o) { o[0] = r.cx, o[1] = r.cy; };
-    const auto point = [](const auto& r, double* o) { o[0] = r.px, o[1] = r.py; };
-    switch (kind) {
-        case JwwKind::Line:
-            return columnsOf(&TJGdata::EntLine, {"x1", "y1", "x2", "y2"}, line);
-        case JwwKind::Circle:
-            return columnsOf(&TJGdata::EntCirc, {"cx", "cy"}, centre);
-        case JwwKind::Arc:
-            return columnsOf(&TJGdata::EntArc, {"cx", "cy"}, centre);
-        case JwwKind::Text:
-            return columnsOf(&TJGdata::EntText, {"x1", "y1"},
-                             [](const TJwwEntText& r, double* o) { o[0] = r.x1, o[1] = r.y1; });
-        case JwwKind::Point:
-            return columnsOf(&TJGdata::EntPnt, {"px", "py"}, point);
-        case JwwKind::Marker:
-            return columnsOf(&TJGdata::EntMark, {"px", "py"}, point);
-        case JwwKind::Dimension:
-            return columnsOf(&TJGdata::EntDim,
-                             {"lin.x1", "lin.y1", "lin.x2", "lin.y2", "txt.x1", "txt.y1"},
-                             [line](const TJwwEntDim& r, double* o) {
-                                 line(r.lin, o);
-                                 o[4] = r.txt.x1, o[5] = r.txt.y1;
-                             });
-        case JwwKind::Block:
-            return columnsOf(&TJGdata::EntBlk, {"px", "py"}, point);
-        case JwwKind::LinearSolid:
-            return columnsOf(&TJGdata::EntSld2, {"x1", "y1", "x2", "y2"}, line);
-        case JwwKind::TriangleSolid:
-            return columnsOf(&TJGdata::EntSld3, {"x1", "y1", "x2", "y2", "x3", "y3"},
-                             [line](const TJwwEntSld3& r, double* o) {
-                                 line(r, o);
-                                 o[4] = r.x3, o[5] = r.y3;
-                             });
-        case JwwKind::QuadrangleSolid:
-            return columnsOf(&TJGdata::EntSld4, {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"},
-                             [line](const TJwwEntSld4& r, double* o) {
-                                 line(r, o);
-                                 o[4] = r.x3, o[5] = r.y3, o[6] = r.x4, o[7] = r.y4;
-                             });
-        case JwwKind::CircleSolid:
-            return columnsOf(&TJGdata::EntSldC, {"cx", "cy"}, centre);
-        case JwwKind::CircumferenceSolid:
-            return columnsOf(&TJGdata::EntSldE, {"cx", "cy"}, centre);
-        case JwwKind::RingSolid1:
-            return columnsOf(&TJGdata::EntSldO, {"cx", "cy"}, centre);
-        default:
-            return columnsOf(&TJGdata::EntSldG, {"cx", "cy"}, centre);
-    }
+    Coordinates c;
+    jwwgaibu::withKind(kind, [&](auto k) {
+        using K = decltype(k);
+        c.columns = jwwgaibu::positionNames<typename K::Record>();
+        c.fill = [](TJGdata& d, std::size_t row, double* out) {
+            jwwgaibu::visitPositions(K::table(d)[row],
+                                     [&](double value, jwwgaibu::FieldRole) { *out++ = value; });
+        };
+    });
+    return c;
 }
 
 std::size_t validCount(TJGdata& d, int kind) {
@@ -236,7 +190,7 @@ void bindExchangeData(py::module_& m) {
         "coordinate_columns",
         [](const py::handle& kind) {
             py::list names;
-            for (const char* c : coordinatesOf(kindCode(kind)).columns) names.append(c);
+            for (const std::string& c : coordinatesOf(kindCode(kind)).columns) names.append(c);
             return py::tuple(names);
         },
         py::arg("kind"), "The field names of the columns of coordinates(kind).");

@@ -4,8 +4,11 @@
 // lists, so a record's fields are spelled in one place.
 #pragma once
 
+#include <string>       // the names of nested positions
 #include <tuple>        // the member lists
 #include <type_traits>  // std::false_type for types that are not records
+#include <utility>      // std::move
+#include <vector>       // position names
 
 #include "JwwGaibu.h"
 
@@ -116,6 +119,39 @@ requires kIsRecord<Record>
 void visitMembers(Record& record, F&& f) {
     forEachMember<std::remove_cv_t<Record>>(
         [&](auto member) { f(member.name, record.*member.member, member.role); });
+}
+
+// Calls f(value, role) on every position of a record (the members of the roles PositionX
+// and PositionY), nested records included, in declared order.
+template <class Record, class F>
+requires kIsRecord<Record>
+void visitPositions(Record& record, F&& f) {
+    visitMembers(record, [&](const char*, auto& member, FieldRole role) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        if constexpr (kIsRecord<M>) {
+            visitPositions(member, f);
+        } else if constexpr (std::is_same_v<M, double>) {
+            if (role != FieldRole::Value) f(member, role);
+        }
+    });
+}
+
+// The names of the positions visitPositions visits, in its order; those of a nested record
+// after its own name and a dot ("lin.x1").
+template <class Record>
+requires kIsRecord<Record> std::vector<std::string> positionNames(const std::string& prefix = {}) {
+    std::vector<std::string> names;
+    const Record record{};
+    visitMembers(record, [&](const char* name, const auto& member, FieldRole role) {
+        using M = std::remove_cvref_t<decltype(member)>;
+        if constexpr (kIsRecord<M>) {
+            for (std::string& n : positionNames<M>(prefix + name + "."))
+                names.push_back(std::move(n));
+        } else if constexpr (std::is_same_v<M, double>) {
+            if (role != FieldRole::Value) names.push_back(prefix + name);
+        }
+    });
+    return names;
 }
 
 // Member by member, nested records included.

@@ -287,14 +287,8 @@ void runSet(TJGdata& jg, const Json& call) {
 // dx for an x and dy for a y.
 template <class Record, class Fn>
 void forEachPosition(Record& record, double dx, double dy, Fn&& fn) {
-    visitMembers(record, [&](std::string_view, auto& member, FieldRole role) {
-        using T = std::decay_t<decltype(member)>;
-        if constexpr (std::is_same_v<T, double>) {
-            if (role == FieldRole::PositionX) fn(member, dx);
-            if (role == FieldRole::PositionY) fn(member, dy);
-        } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
-            forEachPosition(member, dx, dy, fn);
-        }
+    jwwgaibu::visitPositions(record, [&](auto& position, FieldRole role) {
+        fn(position, role == FieldRole::PositionX ? dx : dy);
     });
 }
 
