@@ -5,11 +5,14 @@
 
 #include <pybind11/numpy.h>  // coordinates()
 
-#include <algorithm>  // std::min
-#include <string>     // repr
-#include <vector>     // column names
+#include <algorithm>    // std::min
+#include <string>       // repr
+#include <type_traits>  // the kinds of fields
+#include <utility>      // std::declval
+#include <vector>       // column names
 
 #include "bindings.h"
+#include "data_fields.h"     // the header and current attributes
 #include "record_members.h"  // the positions of each kind
 #include "record_ref.h"
 
@@ -215,29 +218,7 @@ void bindExchangeData(py::module_& m) {
     TOVREK_FIELD(w_DimFl);
     TOVREK_FIELD(w_PtCol);
     TOVREK_FIELD(w_SlCol);
-    TOVREK_FIELD(MojiCode);
-    TOVREK_FIELD(Jikukaku);
-    TOVREK_FIELD(ZumenFile);
-    TOVREK_FIELD(ZumenXsize);
-    TOVREK_FIELD(ZumenYsize);
-    TOVREK_FIELD(Zusun);
-    TOVREK_FIELD(AreaX1);
-    TOVREK_FIELD(AreaY1);
-    TOVREK_FIELD(AreaX2);
-    TOVREK_FIELD(AreaY2);
-    TOVREK_FIELD(CurLGrp);
-    TOVREK_FIELD(CurLay);
-    TOVREK_FIELD(CurCol);
-    TOVREK_FIELD(CurLtp);
-    TOVREK_FIELD(CurWid);
-    TOVREK_FIELD(CurMjs);
-    TOVREK_FIELD(CurMjsW);
-    TOVREK_FIELD(CurMjsH);
-    TOVREK_FIELD(CurMjsD);
-    TOVREK_FIELD(CurMjsC);
-    TOVREK_FIELD(CurFont);
     TOVREK_FIELD(IPointN);
-    TOVREK_FIELD(WidF);
     TOVREK_FIELD(EntN);
     TOVREK_FIELD(EntLineN);
     TOVREK_FIELD(EntCircN);
@@ -259,6 +240,14 @@ void bindExchangeData(py::module_& m) {
     TOVREK_FIELD(aCol);
     TOVREK_FIELD(aSCol);
 #undef TOVREK_FIELD
+    // The header and current attributes; the header's tables are views below.
+    const auto field = [&](const char* name, auto member) {
+        using T = std::remove_cvref_t<decltype(std::declval<TJGdata&>().*member)>;
+        if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::u16string>)
+            cls.def_readwrite(name, member);
+    };
+    jwwgaibu::forEachHeaderField(field);
+    jwwgaibu::forEachCurrentField(field);
 
     // Tables of fixed length, read and written by position as in C++ (Mojisyu 1..10, RGB
     // 1..356, IPoints by point number 1..99: entry 0 is there but unused).

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>  // ordered_json
 
 #include "JwwGaibu.h"
+#include "data_fields.h"   // the header and current attributes
 #include "entity_kinds.h"  // names and tables of the kinds
 #include "json_writer.h"
 #include "platform/unicode.h"
@@ -30,15 +31,32 @@ std::string utf8(std::u16string_view s) {
     return jwwgaibu::platform::utf16ToUtf8(s);
 }
 
-Json headerJson(const TJGdata& d) {
+Json fieldJson(bool v) {
+    return v;
+}
+Json fieldJson(int v) {
+    return v;
+}
+Json fieldJson(double v) {
+    return v;
+}
+Json fieldJson(const std::u16string& v) {
+    return utf8(v);
+}
+Json fieldJson(const decltype(TJGdata::LGrpScale)& scales) {
+    return scales;
+}
+Json fieldJson(const decltype(TJGdata::RGB)& colours) {  // the host's colours 1..356
     Json rgb = Json::array();
-    for (std::size_t n = 1; n < d.RGB.size(); ++n) rgb.push_back(d.RGB[n]);
-    return Json{{"MojiCode", d.MojiCode},     {"ZumenFile", utf8(d.ZumenFile)},
-                {"Jikukaku", d.Jikukaku},     {"LGrpScale", d.LGrpScale},
-                {"ZumenXsize", d.ZumenXsize}, {"ZumenYsize", d.ZumenYsize},
-                {"Zusun", d.Zusun},           {"AreaX1", d.AreaX1},
-                {"AreaY1", d.AreaY1},         {"AreaX2", d.AreaX2},
-                {"AreaY2", d.AreaY2},         {"RGB", std::move(rgb)}};
+    for (std::size_t n = 1; n < colours.size(); ++n) rgb.push_back(colours[n]);
+    return rgb;
+}
+
+Json headerJson(const TJGdata& d) {
+    Json header = Json::object();
+    jwwgaibu::forEachHeaderField(
+        [&](const char* name, auto member) { header[name] = fieldJson(d.*member); });
+    return header;
 }
 
 Json textTypesJson(const TJGdata& d) {
@@ -84,10 +102,10 @@ Json indicatedPointsJson(const TJGdata& d) {
 }
 
 Json currentJson(const TJGdata& d) {
-    return Json{{"CurLGrp", d.CurLGrp}, {"CurLay", d.CurLay},         {"CurCol", d.CurCol},
-                {"CurLtp", d.CurLtp},   {"CurWid", d.CurWid},         {"CurMjs", d.CurMjs},
-                {"CurMjsW", d.CurMjsW}, {"CurMjsH", d.CurMjsH},       {"CurMjsD", d.CurMjsD},
-                {"CurMjsC", d.CurMjsC}, {"CurFont", utf8(d.CurFont)}, {"WidF", d.WidF}};
+    Json current = Json::object();
+    jwwgaibu::forEachCurrentField(
+        [&](const char* name, auto member) { current[name] = fieldJson(d.*member); });
+    return current;
 }
 
 // The name users see for a kind code; "unknown" for a code no kind has.
