@@ -22,11 +22,10 @@ namespace {
 using Fields = jwwgaibu::RecordFields;
 using Handler = void (*)(TJGdata&, const Fields&, int);
 
-// How field 0 is compared with a rule's keyword (exactly, case-sensitive).
-enum class Match { equals, startsWith, contains, anything };
-
-// What the field count n must be for the rule to take the line.
-enum class Count { any, atLeast, exactly };
+// How field 0 is compared with a rule's keyword, and what the field count must be: the
+// public enums, which ReaderRuleAt hands out as they are.
+using Match = jwwgaibu::ReaderRule::Match;
+using Count = jwwgaibu::ReaderRule::Count;
 
 struct RecordRule {
     std::u16string_view keyword;
@@ -36,11 +35,6 @@ struct RecordRule {
     Handler handler;
     int arg;  // passed to the handler: the text kind or the attribute bit
 };
-
-// ReaderRuleAt hands these out as the public ReaderRule's enums.
-static_assert(int(Match::anything) == int(jwwgaibu::ReaderRule::Match::anything));
-static_assert(int(Match::contains) == int(jwwgaibu::ReaderRule::Match::contains));
-static_assert(int(Count::exactly) == int(jwwgaibu::ReaderRule::Count::exactly));
 
 using R = TJGdataReader;
 constexpr Match EQ = Match::equals;
@@ -313,8 +307,8 @@ ReaderRule ReaderRuleAt(int number) {
     const RecordRule& rule = kRecordRules[number - 1];
     ReaderRule out;
     out.keyword = rule.keyword;
-    out.match = static_cast<ReaderRule::Match>(rule.match);
-    out.count = static_cast<ReaderRule::Count>(rule.count);
+    out.match = rule.match;
+    out.count = rule.count;
     out.fields = rule.fields;
     return out;
 }
