@@ -16,9 +16,10 @@
 #include <string_view>  // the exchange file's name
 #include <vector>       // the screens' work areas
 
-#include "JwwGaibu.h"          // TJGdata
-#include "summary.h"           // Summary
-#include "window_on_screen.h"  // ScreenRect
+#include "JwwGaibu.h"              // TJGdata
+#include "summary.h"               // Summary
+#include "tovrek_exchange_file.h"  // exchangeFileName
+#include "window_on_screen.h"      // ScreenRect
 
 namespace tovrek {
 
@@ -52,8 +53,6 @@ public:
 protected:
     ~FormView() = default;
 };
-
-inline constexpr std::u16string_view kExchangeFileName = u"JWC_TEMP.TXT";
 
 class FormFlow {
 public:
@@ -89,7 +88,7 @@ public:
     // The current placement written to DatFile (deleted when that fails).
     void SaveDatFile();
 
-    std::u16string exchangeFilePath() const { return AppPath + std::u16string(kExchangeFileName); }
+    std::u16string exchangeFilePath() const { return AppPath + std::u16string(exchangeFileName); }
     const std::u16string& programFile() const { return programFile_; }
     bool shown() const { return shown_; }
     bool closed() const { return closed_; }

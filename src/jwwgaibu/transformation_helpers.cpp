@@ -16,7 +16,7 @@ std::u16string programFolder() {
 }
 
 std::u16string exchangeFilePath() {
-    return programFolder() + u"JWC_TEMP.TXT";
+    return programFolder() + std::u16string(exchangeFileName);
 }
 
 std::u16string utf8ToUtf16(std::string_view bytes) {

@@ -9,9 +9,13 @@
 //     jg.SaveTempFile(file);
 #pragma once
 
-#include <string>  // std::u16string
+#include <string>       // std::u16string
+#include <string_view>  // the file's name
 
 namespace tovrek {
+
+// The exchange file's name.
+inline constexpr std::u16string_view exchangeFileName = u"JWC_TEMP.TXT";
 
 // The folder of the running program file, ending in its separator ("/" or "\"); empty when
 // the system cannot tell.
