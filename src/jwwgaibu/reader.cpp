@@ -33,7 +33,7 @@ struct RecordRule {
     Count count;
     int fields;
     Handler handler;
-    int arg;  // passed to the handler: the text kind or the attribute bit
+    int arg;  // passed to the handler: the text kind, the attribute bit or the entity kind
 };
 
 using R = TJGdataReader;
@@ -97,10 +97,10 @@ constexpr RecordRule kRecordRules[] = {
     {u"sl", EQ, IS, 5, R::solidOfTwoPoints, 0},
     {u"sl", EQ, IS, 7, R::solidOfThreePoints, 0},
     {u"sl", EQ, GE, 9, R::solidOfFourPoints, 0},
-    {u"sc", EQ, GE, 9, R::circleSolid, 0},
-    {u"se", EQ, GE, 9, R::circumferenceSolid, 0},
-    {u"so", EQ, GE, 9, R::ringSolid1, 0},
-    {u"sg", EQ, GE, 9, R::ringSolid2, 0},
+    {u"sc", EQ, GE, 9, R::flaggedCircularSolid, JwwKind::CircleSolid},
+    {u"se", EQ, GE, 9, R::flaggedCircularSolid, JwwKind::CircumferenceSolid},
+    {u"so", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid1},
+    {u"sg", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid2},
     {u"", Match::anything, IS, 4, R::lineOrDimensionLine, 0},
 };
 

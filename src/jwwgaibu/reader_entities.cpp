@@ -223,36 +223,30 @@ void TJGdataReader::solidOfFourPoints(TJGdata& d, const Fields& f, int) {
     storePolygonSolid(d, s.corners, s.xy);
 }
 
-void TJGdataReader::circleSolid(TJGdata& d, const Fields& f, int) {
-    storeEntity<kinds::CircleSolid>(d, OneShot::all, [&](TJwwEntSldC& s) {
+// "sc" and "se", the kind given by the rule: a circle or circumference solid and its flag.
+void TJGdataReader::flaggedCircularSolid(TJGdata& d, const Fields& f, int kind) {
+    const auto fill = [&](TJwwEntSldC& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.fl = f.integer(8);
-    });
+    };
+    if (kind == JwwKind::CircleSolid)
+        storeEntity<kinds::CircleSolid>(d, OneShot::all, fill);
+    else
+        storeEntity<kinds::CircumferenceSolid>(d, OneShot::all, fill);
 }
 
-void TJGdataReader::circumferenceSolid(TJGdata& d, const Fields& f, int) {
-    storeEntity<kinds::CircumferenceSolid>(d, OneShot::all, [&](TJwwEntSldC& s) {
-        s.Color = d.w_SlCol;
-        setCircular(s, f);
-        s.fl = f.integer(8);
-    });
-}
-
-void TJGdataReader::ringSolid1(TJGdata& d, const Fields& f, int) {
-    storeEntity<kinds::RingSolid1>(d, OneShot::all, [&](TJwwEntSldD& s) {
+// "so" and "sg", the kind given by the rule: a ring solid and its inner radius.
+void TJGdataReader::ringSolid(TJGdata& d, const Fields& f, int kind) {
+    const auto fill = [&](TJwwEntSldD& s) {
         s.Color = d.w_SlCol;
         setCircular(s, f);
         s.ri = f.dbl(8);
-    });
-}
-
-void TJGdataReader::ringSolid2(TJGdata& d, const Fields& f, int) {
-    storeEntity<kinds::RingSolid2>(d, OneShot::all, [&](TJwwEntSldD& s) {
-        s.Color = d.w_SlCol;
-        setCircular(s, f);
-        s.ri = f.dbl(8);
-    });
+    };
+    if (kind == JwwKind::RingSolid1)
+        storeEntity<kinds::RingSolid1>(d, OneShot::all, fill);
+    else
+        storeEntity<kinds::RingSolid2>(d, OneShot::all, fill);
 }
 
 // ---- Lines --------------------------------------------------------------------------------

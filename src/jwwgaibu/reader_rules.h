@@ -76,10 +76,8 @@ public:
     static void solidOfTwoPoints(TJGdata& d, const Fields& f, int arg);
     static void solidOfThreePoints(TJGdata& d, const Fields& f, int arg);
     static void solidOfFourPoints(TJGdata& d, const Fields& f, int arg);
-    static void circleSolid(TJGdata& d, const Fields& f, int arg);
-    static void circumferenceSolid(TJGdata& d, const Fields& f, int arg);
-    static void ringSolid1(TJGdata& d, const Fields& f, int arg);
-    static void ringSolid2(TJGdata& d, const Fields& f, int arg);
+    static void flaggedCircularSolid(TJGdata& d, const Fields& f, int kind);
+    static void ringSolid(TJGdata& d, const Fields& f, int kind);
     static void lineOrDimensionLine(TJGdata& d, const Fields& f, int arg);
 
     // OpenTempFileReporting: reads with the listener attached.
