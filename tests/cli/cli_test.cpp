@@ -648,6 +648,49 @@ TEST(CliConventions, VersionStandardStreamsAndEncodings) {
     EXPECT_NE(runCli({"summary", bare.string()}).out, everyKindSummary);
 }
 
+// summary --json holds the very texts summary prints; -q leaves standard output empty but
+// keeps the exit status and the errors.
+TEST(CliReports, SummaryAsJsonAndQuietRuns) {
+    const CliResult text = runCli({"summary", kSample.string()});
+    const CliResult json = runCli({"summary", "--json", kSample.string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto j = nlohmann::ordered_json::parse(json.out);
+    std::string rebuilt;
+    for (const auto& line : j["memoLines"]) rebuilt += line.get<std::string>() + "\n";
+    rebuilt += "\n";
+    for (const auto& row : j["gridRows"]) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c) rebuilt += '\t';
+            rebuilt += row[c].get<std::string>();
+        }
+        rebuilt += '\n';
+    }
+    EXPECT_TRUE(rebuilt == text.out);
+    EXPECT_EQ(j["encoding"], "ansi");
+
+    TempDir dir;
+    const fs::path faulty = dir / "faulty.txt";
+    testutil::writeBytes(faulty, "hk x\r\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        bool error;  // a message on standard error
+    } cases[] = {
+        {{"summary", "-q", kSample.string()}, 0, false},
+        {{"check", "--quiet", kSample.string()}, 0, false},
+        {{"check", "-q", faulty.string()}, 1, false},
+        {{"check", "-q", "--json", faulty.string()}, 1, false},
+        {{"check", "-q", (dir / "missing.txt").string()}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CliResult r = runCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.empty(), !c.error) << r.err;
+    }
+}
+
 // check: every line the reader did not take as meant, with its line number and the reason,
 // from one small file whose every line shows one fault; an answer's lines against what the
 // output interface writes.
@@ -715,6 +758,48 @@ TEST(CliCheck, FindsEveryLineNotReadAsMeant) {
     EXPECT_EQ(runCli({"check", "--encoding", "utf-8", (dir / "bare.txt").string()}).status, 0);
 }
 
+// What re-emission does not send back comes with the reason, one case of each rule of the
+// output interface; every case is one entity (the attribute bits two lines).
+TEST(CliCheck, GivesTheReasonForEveryLossUnderReemission) {
+    TempDir dir;
+    const struct {
+        std::string lines;
+        const char* kind;  // under reemission.kinds, or "attribute bits"
+        const char* reason;
+    } cases[] = {
+        {"0 0 0 0", "line", "two ends coincide"},
+        {"ci 0 0 0", "circle", "radius is not above zero"},
+        {"ci 0 0 5 0 90 0 0", "arc", "flattening is zero"},
+        {"ch 0 0 0 0 \"a", "text", "direction is zero"},
+        {"ch 0 0 1 0 \"   ", "text", "empty or only spaces"},
+        {"BL 0 0 name", "block", "never re-emitted"},
+        {"sl 0 0 0 0", "linearSolid", "two ends coincide"},
+        {"sc 0 0 5 1 0 0 360 7", "circleSolid", "fill code 7"},
+        {"se 0 0 5 1 0 0 360 5", "circumferenceSolid", "fill code 5"},
+        {"so 0 0 5 1 0 0 360 6", "ringSolid1", "no ring"},
+        {"z4\r\nz5\r\n0 0 1 1", "attribute bits", "only z5 is written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const fs::path in = dir / "loss.txt";
+        testutil::writeBytes(in, "hk 1\r\n" + c.lines + "\r\n");
+        const CliResult r = runCli({"check", "--json", in.string()});
+        ASSERT_EQ(r.status, 0) << r.err;  // told, but no fault of the file
+        const auto re = nlohmann::ordered_json::parse(r.out)["reemission"];
+        const auto& losses = std::string(c.kind) == "attribute bits"
+                                 ? re["attributeBitLosses"]
+                                 : re["kinds"][c.kind]["losses"];
+        ASSERT_EQ(losses.size(), 1u) << re.dump();
+        EXPECT_NE(losses[0]["reason"].get<std::string>().find(c.reason), std::string::npos)
+            << losses[0];
+        EXPECT_EQ(losses[0]["count"], 1);
+        const CliResult text = runCli({"check", in.string()});
+        EXPECT_NE(text.out.find(std::string(": ") + losses[0]["reason"].get<std::string>()),
+                  std::string::npos)
+            << text.out;
+    }
+}
+
 TEST(CliCheck, AnswersAgainstWhatTheOutputInterfaceWrites) {
     TempDir dir;
     const fs::path examples = fs::path(TOVREK_TEST_DATA) / "examples";
@@ -725,7 +810,7 @@ TEST(CliCheck, AnswersAgainstWhatTheOutputInterfaceWrites) {
         const CliResult r = runCli({"check", (examples / "selection.txt").string(), "--answer",
                                     (examples / answer).string()});
         EXPECT_EQ(r.status, 0) << r.out;
-        EXPECT_NE(r.out.find("0 line(s) the output interface could not have written"),
+        EXPECT_NE(r.out.find("0 lines the output interface could not have written"),
                   std::string::npos)
             << r.out;
     }

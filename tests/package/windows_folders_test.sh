@@ -56,7 +56,7 @@ check_answer() {
     [ "$(tr -d '\r\n' <"$answer")" != hq ] || fail "$2 answered \"hq\""
     report=$("$native_cli" check "$3" --answer "$answer" | tail -1) ||
         fail "check refuses the answer of $2: $report"
-    grep -q ": 0 line(s) the output interface could not have written; adds [a-z0-9]" \
+    grep -q ": 0 lines the output interface could not have written; adds [a-z0-9]" \
         <<<"$report" || fail "the answer of $2 is not what the output interface writes: $report"
 }
 

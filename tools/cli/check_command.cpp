@@ -15,6 +15,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "entity_kinds.h"  // kind names and counts
+#include "reemission_losses.h"
 #include "tovrek_read_report.h"
 #include "tovrek_unicode.h"
 
@@ -191,6 +192,11 @@ void findLoneLineEnds(const std::string& bytes, Checker& checker) {
     }
 }
 
+// "1 line", "2 lines": every name a count takes here forms its plural with an s.
+std::string counted(std::size_t n, std::string_view singular) {
+    return std::to_string(n) + " " + std::string(singular) + (n == 1 ? "" : "s");
+}
+
 // The number of lines with findings (a line may have several; they come in line order,
 // save the file-wide ones).
 std::size_t linesIn(const std::vector<Finding>& findings) {
@@ -210,9 +216,17 @@ std::map<std::string, int> countsByKind(const TJGdata& jg) {
 
 // What S_EntAll would send back, read again: the kinds whose count changes and the
 // attribute bits that do not come back.
+const std::string kAttributeBits = "attribute bits";  // the losses of attribute bits
+
+struct Loss {
+    int count = 0;
+    int firstIndex = 0;  // the first entity of the index it applies to
+};
 struct Reemission {
     std::map<std::string, std::pair<int, int>> kinds;  // name: stored, sent back
-    int bitsStored = 0, bitsSent = 0;                  // attribute bits over all entities
+    // name: reason: how many and the first, for the kinds whose count changes
+    std::map<std::string, std::map<std::string, Loss>> losses;
+    int bitsStored = 0, bitsSent = 0;  // attribute bits over all entities
 };
 
 int attributeBits(const TJGdata& jg) {
@@ -240,6 +254,42 @@ void reemissionOf(const TJGdata& input, const std::string& scratch, Reemission& 
     for (const auto& [name, n] : after) out.kinds[name].second = n;
     out.bitsStored = attributeBits(input);
     out.bitsSent = attributeBits(back);
+    bool changed = out.bitsStored != out.bitsSent;
+    for (const auto& [name, n] : out.kinds) changed = changed || n.first != n.second;
+    if (!changed) return;
+    const auto add = [&](const std::string& name, const std::string& reason, int i) {
+        if (reason.empty()) return;
+        Loss& loss = out.losses[name][reason];
+        if (loss.count++ == 0) loss.firstIndex = i;
+    };
+    for (int i = 0; i < input.EntN && i < static_cast<int>(input.EntNo.size()); ++i) {
+        const TJwwEntNo& e = input.EntNo[static_cast<std::size_t>(i)];
+        add(std::string(jwwgaibu::kindName(e.yn)), reemissionLoss(input, e), i);
+        add(kAttributeBits, attributeLoss(input, e), i);
+    }
+}
+
+nlohmann::ordered_json lossesJson(const Reemission& r, const std::string& name) {
+    using Json = nlohmann::ordered_json;
+    Json losses = Json::array();
+    if (const auto it = r.losses.find(name); it != r.losses.end())
+        for (const auto& [reason, loss] : it->second)
+            losses.push_back(
+                Json{{"reason", reason}, {"count", loss.count}, {"firstIndex", loss.firstIndex}});
+    return losses;
+}
+
+// "re-emission:   2 of them: blocks are never re-emitted (first: entity 21)"; without
+// counting, "1 entity: ..." ("2 entities").
+void printLosses(std::string& out, const Reemission& r, const std::string& name,
+                 const char* counting) {
+    if (const auto it = r.losses.find(name); it != r.losses.end())
+        for (const auto& [reason, loss] : it->second)
+            out += "re-emission:   " + std::to_string(loss.count) + " " +
+                   (counting          ? counting
+                    : loss.count == 1 ? "entity"
+                                      : "entities") +
+                   ": " + reason + " (first: entity " + std::to_string(loss.firstIndex) + ")\n";
 }
 
 }  // namespace
@@ -293,14 +343,18 @@ int runCheck(const CheckOptions& o) {
             return a;
         };
         Json kinds = Json::object();
-        for (const auto& [name, n] : reemission.kinds)
+        for (const auto& [name, n] : reemission.kinds) {
             kinds[name] = Json{{"stored", n.first}, {"sentBack", n.second}};
+            if (reemission.losses.count(name)) kinds[name]["losses"] = lossesJson(reemission, name);
+        }
+        Json bitLosses = lossesJson(reemission, kAttributeBits);
         Json report{{"file", o.file},
                     {"encoding", encoding},
                     {"findings", list(findings)},
                     {"reemission", Json{{"kinds", kinds},
                                         {"attributeBitsStored", reemission.bitsStored},
-                                        {"attributeBitsSentBack", reemission.bitsSent}}}};
+                                        {"attributeBitsSentBack", reemission.bitsSent},
+                                        {"attributeBitLosses", bitLosses}}}};
         if (!o.answer.empty()) {
             report["answer"] =
                 Json{{"file", o.answer}, {"findings", list(answerFindings)}, {"adds", Json(added)}};
@@ -314,25 +368,26 @@ int runCheck(const CheckOptions& o) {
         };
         print(o.file, findings);
         const std::size_t lines = linesIn(findings);
-        out += o.file + ": " + std::to_string(lines) + " line" + (lines == 1 ? "" : "s") +
-               " not read as meant (read as " + encoding + ")\n";
+        out += o.file + ": " + counted(lines, "line") + " not read as meant (read as " + encoding +
+               ")\n";
         for (const auto& [name, n] : reemission.kinds) {
             if (n.first == n.second) continue;
-            out += "re-emission: " + std::to_string(n.first) + " " + name + " stored, " +
-                   std::to_string(n.second) + " sent back" +
-                   (name == "block" ? " (blocks are never re-emitted)" : "") + "\n";
+            out += "re-emission: " + counted(n.first, name) + " stored, " +
+                   std::to_string(n.second) + " sent back\n";
+            printLosses(out, reemission, name, "of them");
         }
-        if (reemission.bitsSent != reemission.bitsStored)
-            out += "re-emission: " + std::to_string(reemission.bitsStored) +
-                   " attribute bits stored, " + std::to_string(reemission.bitsSent) +
-                   " sent back\n";
+        if (reemission.bitsSent != reemission.bitsStored) {
+            out += "re-emission: " + counted(reemission.bitsStored, "attribute bit") + " stored, " +
+                   std::to_string(reemission.bitsSent) + " sent back\n";
+            printLosses(out, reemission, kAttributeBits, nullptr);
+        }
         if (!o.answer.empty()) {
             print(o.answer, answerFindings);
             std::string adds;
             for (const auto& [name, n] : added)
-                adds += (adds.empty() ? "" : ", ") + std::to_string(n) + " " + name;
-            out += o.answer + ": " + std::to_string(linesIn(answerFindings)) +
-                   " line(s) the output interface could not have written; adds " +
+                adds += (adds.empty() ? "" : ", ") + counted(static_cast<std::size_t>(n), name);
+            out += o.answer + ": " + counted(linesIn(answerFindings), "line") +
+                   " the output interface could not have written; adds " +
                    (adds.empty() ? "nothing" : adds) + "\n";
         }
     }

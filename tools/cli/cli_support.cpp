@@ -69,11 +69,20 @@ void reportError(const std::string& message) {
 namespace {
 
 std::optional<InputEncoding> chosenEncoding;
+bool quiet = false;
 
 }  // namespace
 
 void chooseInputEncoding(std::optional<InputEncoding> encoding) {
     chosenEncoding = encoding;
+}
+
+void setQuiet(bool on) {
+    quiet = on;
+}
+
+bool isQuiet() {
+    return quiet;
 }
 
 bool readInputBytes(const std::string& path, std::string& bytes) {
@@ -179,6 +188,7 @@ bool writeOutputFile(const std::string& path, std::string_view bytes) {
 }
 
 bool writeStandardOutputText(std::string_view text) {
+    if (quiet) return true;
     return writeTextToConsole(text) || writeStandardOutput(text);
 }
 

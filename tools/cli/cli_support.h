@@ -43,6 +43,11 @@ void reportError(const std::string& message);
 // the library's own rule, the ANSI code page.
 void chooseInputEncoding(std::optional<InputEncoding> encoding);
 
+// -q: the reports for people (summary, check) and the progress are left out, errors stay;
+// data (dump, answers, pictures) is written as ever.
+void setQuiet(bool on);
+bool isQuiet();
+
 // Reads the exchange file into jg; "-" reads standard input. The library leaves the
 // defaults for a missing file without a word, so the existence check is made here: false
 // (with a message) when the file does not exist or cannot be read. When listener is given,
@@ -74,7 +79,7 @@ bool writeStandardOutput(std::string_view bytes);
 
 // Writes UTF-8 text for people (summary, check) to standard output: as UTF-16 text to a
 // Windows console, so that it reads right whatever its code page, else the bytes as they
-// are.
+// are; nothing with -q.
 bool writeStandardOutputText(std::string_view text);
 
 }  // namespace tovrek::cli

@@ -9,7 +9,12 @@ namespace tovrek::cli {
 
 // The window's summary: the memo lines, a blank line, the grid rows with tab-separated
 // cells; UTF-8, LF.
-int runSummary(const std::string& file);
+// With json, the same texts as one JSON object (docs/report-format.md).
+struct SummaryOptions {
+    std::string file;
+    bool json = false;
+};
+int runSummary(const SummaryOptions& options);
 
 // Everything the exchange data holds, as JSON (docs/dump-format.md), written as it goes.
 struct DumpOptions {

@@ -43,9 +43,11 @@ void addInputFile(CLI::App& sub, const char* name, std::string& file) {
 }
 
 Runner defineSummary(CLI::App& sub) {
-    auto file = std::make_shared<std::string>();
-    addInputFile(sub, "FILE", *file);
-    return [file] { return runSummary(*file); };
+    auto o = std::make_shared<SummaryOptions>();
+    addInputFile(sub, "FILE", o->file);
+    sub.add_flag("--json", o->json,
+                 "The same texts as JSON: memo lines and grid rows (docs/report-format.md)");
+    return [o] { return runSummary(*o); };
 }
 
 Runner defineDump(CLI::App& sub) {
@@ -113,7 +115,7 @@ Runner defineCheck(CLI::App& sub) {
     sub.add_option("--answer", o->answer,
                    "A transformation's answer to FILE, checked against what the output "
                    "interface writes");
-    sub.add_flag("--json", o->json, "The same report as JSON");
+    sub.add_flag("--json", o->json, "The same report as JSON (docs/report-format.md)");
     return [o] { return runCheck(*o); };
 }
 
@@ -199,6 +201,7 @@ int main(int argc, char** argv) try {
                          "Print the version and exit");
 
     std::string encoding;
+    bool quiet = false;
     std::vector<std::pair<CLI::App*, Runner>> runners;
     for (const Subcommand& s : kSubcommands) {
         CLI::App* sub = app.add_subcommand(s.name, s.description);
@@ -206,6 +209,9 @@ int main(int argc, char** argv) try {
                         "Decoding of a file without a byte-order mark: utf-8, cp932, utf-16le "
                         "or utf-16be (default: the ANSI code page, as the library reads it)")
             ->check(CLI::IsMember({"utf-8", "cp932", "utf-16le", "utf-16be"}, CLI::ignore_case));
+        sub->add_flag("-q,--quiet", quiet,
+                      "Print only errors: no report of summary or check and no progress (the "
+                      "exit status tells); dump, answers and pictures are written as ever");
         runners.emplace_back(sub, s.define(*sub));
     }
 
@@ -220,6 +226,7 @@ int main(int argc, char** argv) try {
     }
 
     if (!encoding.empty()) chooseInputEncoding(inputEncodingNamed(encoding));
+    setQuiet(quiet);
     for (const auto& [sub, run] : runners)
         if (*sub) return run();
     return kExitUsage;  // require_subcommand makes this unreachable

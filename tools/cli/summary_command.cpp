@@ -2,6 +2,8 @@
 
 #include <string>  // the output
 
+#include <nlohmann/json.hpp>  // --json
+
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "cli_support.h"
@@ -11,11 +13,13 @@
 
 namespace tovrek::cli {
 
-int runSummary(const std::string& file) {
-    TJGdata jg;
-    if (!readExchangeFile(file, jg)) return kExitFailure;
-    const tovrek::Summary summary = tovrek::makeSummary(jg, UserDecimalSeparator());
+namespace {
 
+std::string utf8(const std::u16string& s) {
+    return jwwgaibu::platform::utf16ToUtf8(s);
+}
+
+std::string summaryText(const tovrek::Summary& summary) {
     std::u16string text;
     for (const std::u16string& line : summary.memoLines) text += line + u'\n';
     text += u'\n';
@@ -26,7 +30,34 @@ int runSummary(const std::string& file) {
         }
         text += u'\n';
     }
-    return writeStandardOutputText(jwwgaibu::platform::utf16ToUtf8(text)) ? kExitOk : kExitFailure;
+    return utf8(text);
+}
+
+std::string summaryJson(const tovrek::Summary& summary, const std::string& file,
+                        const std::string& encoding) {
+    using Json = nlohmann::ordered_json;
+    Json memo = Json::array();
+    for (const std::u16string& line : summary.memoLines) memo.push_back(utf8(line));
+    Json rows = Json::array();
+    for (const tovrek::GridRow& row : summary.gridRows) {
+        Json cells = Json::array();
+        for (const std::u16string& cell : row) cells.push_back(utf8(cell));
+        rows.push_back(std::move(cells));
+    }
+    const Json report{
+        {"file", file}, {"encoding", encoding}, {"memoLines", memo}, {"gridRows", rows}};
+    return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+int runSummary(const SummaryOptions& o) {
+    TJGdata jg;
+    std::string encoding;
+    if (!readExchangeFile(o.file, jg, nullptr, &encoding)) return kExitFailure;
+    const tovrek::Summary summary = tovrek::makeSummary(jg, UserDecimalSeparator());
+    const std::string out = o.json ? summaryJson(summary, o.file, encoding) : summaryText(summary);
+    return writeStandardOutputText(out) ? kExitOk : kExitFailure;
 }
 
 }  // namespace tovrek::cli
