@@ -22,13 +22,13 @@
 #include "MyFunc.h"
 #include "console.h"        // writeToStandardError, writeTextToConsole
 #include "exchange_json.h"  // dumpEncodingName
-#include "platform/unicode.h"
 #include "tovrek_read_report.h"
+#include "tovrek_unicode.h"
 
 namespace tovrek::cli {
 
 std::u16string libraryPath(const std::string& path) {
-    return jwwgaibu::platform::utf8ToUtf16(path);
+    return tovrek::utf8ToUtf16(path);
 }
 
 std::filesystem::path filePath(const std::string& path) {
@@ -56,7 +56,7 @@ std::string systemErrorText(int error) {
                               words.back() == u' ' || words.back() == u'.'))
         words.pop_back();
     if (words.empty()) return "system error " + std::to_string(error);
-    return jwwgaibu::platform::utf16ToUtf8(words);
+    return tovrek::utf16ToUtf8(words);
 #else
     return std::strerror(error);
 #endif

@@ -16,8 +16,8 @@
 #include "data_fields.h"   // the header and current attributes
 #include "entity_kinds.h"  // names and tables of the kinds
 #include "json_writer.h"
-#include "platform/unicode.h"
 #include "record_members.h"  // the fields of every record, by name
+#include "tovrek_unicode.h"
 
 namespace tovrek::cli {
 
@@ -28,7 +28,7 @@ using jwwgaibu::FieldRole;
 using jwwgaibu::visitMembers;
 
 std::string utf8(std::u16string_view s) {
-    return jwwgaibu::platform::utf16ToUtf8(s);
+    return tovrek::utf16ToUtf8(s);
 }
 
 Json fieldJson(bool v) {

@@ -8,15 +8,15 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "platform/unicode.h"
 #include "summary.h"
+#include "tovrek_unicode.h"
 
 namespace tovrek::cli {
 
 namespace {
 
 std::string utf8(const std::u16string& s) {
-    return jwwgaibu::platform::utf16ToUtf8(s);
+    return tovrek::utf16ToUtf8(s);
 }
 
 std::string summaryText(const tovrek::Summary& summary) {
