@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <tuple>        // the arguments of each operation
+#include <type_traits>  // their types
+#include <utility>      // std::index_sequence
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "entity_kinds.h"     // kTextKinds
+#include "operations.h"       // every operation
+#include "output_keywords.h"  // kOutputKeywords
 #include "test_util.h"
 
 namespace {
@@ -137,4 +144,51 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
               jwwgaibu::ReadEncoding::utf16LE);
     EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
               jwwgaibu::ReadEncoding::none);
+}
+
+// Every operation once (the texts in every text kind, each attribute bit alone, the solids
+// with the values they take), the answer
+// read back: the rules that take its lines are exactly those of the output keywords, which
+// tovrek-cli check holds an answer to.
+TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
+    TJGdata d;
+    d.WidF = true;  // so that S_Wid writes
+    jwwgaibu::forEachOperation([&](const auto& op) {
+        using Op = std::decay_t<decltype(op)>;
+        // A comment ("h#") is for no rule.
+        if (jwwgaibu::writesBufferItself(op.name) || op.name == "S_Comment") return;
+        // Numbers that make no figure degenerate: 1, 4, 9, 16 ...; integers 1, texts "a".
+        const auto value = []<class T>(T*, double at) {
+            if constexpr (std::is_same_v<T, std::u16string>)
+                return std::u16string(u"a");
+            else if constexpr (std::is_same_v<T, double>)
+                return (at + 1) * (at + 1);
+            else
+                return T(1);
+        };
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            using P = typename Op::Parameters;
+            (d.*Op::member)(value(static_cast<std::tuple_element_t<I, P>*>(nullptr), I)...);
+        }
+        (std::make_index_sequence<Op::arity>{});
+    });
+    for (int no = 0; no < jwwgaibu::kTextKinds; ++no) d.S_Text(no, 0, 0, 1, 0, u"a");
+    for (int bit = 1; bit <= 16; bit *= 2) d.S_Attr(bit);
+    // The circular solids take a code of 0, 5, 100 or -1 and an inner radius below the radius.
+    d.S_SolidC(0, 0, 5, 1, 0, 0, 360, 0);
+    d.S_SolidD(0, 0, 5, 1, 0, 0, 360, 0);
+    d.S_SolidO(0, 0, 5, 1, 0, 0, 360, 2);
+    d.S_SolidG(0, 0, 5, 1, 0, 0, 360, 2);
+    TempDir dir;
+    const auto file = (dir / "JWC_TEMP.TXT").u16string();
+    d.SaveTempFile(file);
+    Collector listener;
+    TJGdata answer;
+    jwwgaibu::OpenTempFileReporting(answer, file, &listener);
+
+    std::set<std::string> written, listed;
+    for (const Seen& line : listener.lines) written.insert(line.keyword);
+    for (const std::u16string_view k : jwwgaibu::kOutputKeywords)
+        listed.insert(k.empty() ? "(line)" : ascii(k));
+    EXPECT_EQ(written, listed);
 }

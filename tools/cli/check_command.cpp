@@ -14,7 +14,8 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "entity_kinds.h"  // kind names and counts
+#include "entity_kinds.h"     // kind names and counts
+#include "output_keywords.h"  // outputWrites
 #include "reemission_losses.h"
 #include "tovrek_read_report.h"
 #include "tovrek_unicode.h"
@@ -66,18 +67,6 @@ std::string writtenAs(int rule) {
     return r.keyword.empty() ? "such" : "'" + utf8(r.keyword) + "'";
 }
 
-// The records the output interface writes, by the keyword of the reader's rule that takes
-// them; anything else in an answer is no command of it.
-bool outputWrites(std::u16string_view keyword) {
-    static constexpr std::u16string_view kWritten[] = {
-        u"lg", u"ly", u"lc", u"lt",  u"lw", u"cn$", u"cn", u"cc", u"z1", u"z2", u"z3", u"z4",
-        u"z5", u"pn", u"pl", u"msg", u"#",  u"hn",  u"ci", u"ch", u"cv", u"cs", u"cr", u"co",
-        u"cp", u"ct", u"ck", u"cz",  u"c2", u"pt",  u"sl", u"sc", u"se", u"so", u"sg", u""};
-    for (const std::u16string_view k : kWritten)
-        if (k == keyword) return true;
-    return false;
-}
-
 // Turns the reader's report of each line into findings.
 class Checker : public jwwgaibu::ReadListener {
 public:
@@ -109,7 +98,7 @@ public:
                 "read as a line only because it has four fields: " +
                     quotedText(r.numbersNotRead.front().text) + " is not a number (read as 0)");
             field0Told = true;
-        } else if (answer_ && r.rule != 0 && !outputWrites(taken.keyword)) {
+        } else if (answer_ && r.rule != 0 && !jwwgaibu::outputWrites(taken.keyword)) {
             add(r.number, "not-a-command",
                 "the output interface writes no " + writtenAs(r.rule) + " line");
         }
