@@ -15,7 +15,8 @@
 //
 // With --cli, instead: the CPU time and peak memory of `tovrek-cli summary`, `dump`,
 // `reemit --curves` and `preview` to SVG and to PNG on every file, and the peak memory of
-// reading each file alone.
+// reading each file alone; then the ratios of the speed targets, iconv's figures for the
+// same bytes beside them.
 
 #include <fcntl.h>         // O_WRONLY for the redirection
 #include <spawn.h>         // posix_spawnp for iconv and the memory probe
@@ -25,6 +26,7 @@
 #include <unistd.h>        // pipe, close, read
 
 #include <algorithm>   // std::sort, std::max_element
+#include <chrono>      // wall time of tovrek-cli's commands
 #include <cstdio>      // std::printf
 #include <cstdlib>     // std::strtol
 #include <cstring>     // std::strcmp
@@ -274,8 +276,9 @@ int peakReadProbe(const char* file) {
 
 struct CliRun {
     std::string label;
-    double seconds = 0;  // median CPU time
-    long peakKiB = 0;    // largest peak over the runs
+    double seconds = 0;      // median CPU time
+    double wallSeconds = 0;  // median wall time
+    long peakKiB = 0;        // largest peak over the runs
     bool ok = false;
 };
 
@@ -286,15 +289,19 @@ CliRun timeCli(const std::string& label, const std::vector<std::string>& args, i
     CliRun run;
     run.label = label;
     run.ok = true;
-    std::vector<double> times;
+    std::vector<double> times, walls;
     for (int rep = 0; rep < reps && run.ok; ++rep) {
         double cpu = 0.0;
         long peak = 0;
+        const auto start = std::chrono::steady_clock::now();
         run.ok = runProgram(args, "/dev/null", nullptr, &cpu, &peak);
+        walls.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         times.push_back(cpu);
         run.peakKiB = std::max(run.peakKiB, peak);
     }
     run.seconds = median(times);
+    run.wallSeconds = median(walls);
     return run;
 }
 
@@ -309,8 +316,53 @@ bool probeReadPeak(const fs::path& file, long& growthKiB, int& entities) {
     return true;
 }
 
+// The ratios the speed targets are stated in, for one file: each with the figures it is made
+// of, the peers beside them.
+struct CliTargets {
+    std::string name;
+    double size = 0;
+    std::vector<CliRun> runs;  // summary, dump, reemit --curves, preview SVG, preview PNG
+    double iconvDecode = 0, iconvEncode = 0;  // median CPU seconds
+    long readGrowthKiB = 0;
+};
+
+void printTargets(const std::vector<CliTargets>& all) {
+    std::printf(
+        "\nThe targets' ratios (CPU time unless said; iconv decodes the file to UTF-16LE and "
+        "encodes the re-emitted answer back from it, medians of as many runs):\n\n");
+    std::printf("| file | ratio | figures | ratio | target |\n|---|---|---|---:|---|\n");
+    for (const CliTargets& t : all) {
+        if (t.runs.size() != 5) continue;
+        const CliRun &summary = t.runs[0], &dump = t.runs[1], &reemit = t.runs[2], &svg = t.runs[3],
+                     &png = t.runs[4];
+        const char* n = t.name.c_str();
+        const double iconvBoth = t.iconvDecode + t.iconvEncode;
+        std::printf("| %s | `summary` / iconv decoding | %.0f / %.0f ms | %.2f | <= 1.5 |\n", n,
+                    summary.seconds * 1e3, t.iconvDecode * 1e3, summary.seconds / t.iconvDecode);
+        std::printf(
+            "| %s | `reemit --curves` / iconv both ways | %.0f / (%.0f + %.0f) ms | %.2f | <= "
+            "2.5 |\n",
+            n, reemit.seconds * 1e3, t.iconvDecode * 1e3, t.iconvEncode * 1e3,
+            reemit.seconds / iconvBoth);
+        std::printf("| %s | `dump` / `summary`, wall time | %.0f / %.0f ms | %.2f | <= 3 |\n", n,
+                    dump.wallSeconds * 1e3, summary.wallSeconds * 1e3,
+                    dump.wallSeconds / summary.wallSeconds);
+        std::printf("| %s | PNG preview / `summary` | %.0f / %.0f ms | %.2f | <= 6 |\n", n,
+                    png.seconds * 1e3, summary.seconds * 1e3, png.seconds / summary.seconds);
+        std::printf(
+            "| %s | peak memory of reading (`OpenTempFile` alone) / file | %.1f / %.1f MB | "
+            "%.2f | <= 2.5 |\n",
+            n, t.readGrowthKiB / 1024.0, mb(t.size), t.readGrowthKiB * 1024.0 / t.size);
+        std::printf(
+            "| %s | peak memory of `reemit --curves` / file | %.1f / %.1f MB | %.2f | <= 5 |\n", n,
+            reemit.peakKiB / 1024.0, mb(t.size), reemit.peakKiB * 1024.0 / t.size);
+        std::printf("| %s | SVG preview / `summary` | %.0f / %.0f ms | %.2f | <= 3 |\n", n,
+                    svg.seconds * 1e3, summary.seconds * 1e3, svg.seconds / summary.seconds);
+    }
+}
+
 // summary, dump, reemit --curves and both previews of every file, with the peak memory of
-// each and of reading alone.
+// each and of reading alone; then the targets' ratios with iconv beside them.
 int measureCli(const std::string& cli, const std::vector<fs::path>& files, int reps,
                const fs::path& work) {
     std::printf(
@@ -319,6 +371,7 @@ int measureCli(const std::string& cli, const std::vector<fs::path>& files, int r
         reps);
     std::printf("| file | in MB | command | ms | / summary | peak MB | peak / file |\n");
     std::printf("|---|---:|---|---:|---:|---:|---:|\n");
+    std::vector<CliTargets> targets;
     for (const fs::path& file : files) {
         const std::string in = file.string();
         const double size = static_cast<double>(fs::file_size(file));
@@ -352,6 +405,23 @@ int measureCli(const std::string& cli, const std::vector<fs::path>& files, int r
             std::printf("| %s | %.1f | OpenTempFile alone (%d entities) | - | - | %.1f | %.2f |\n",
                         name.c_str(), mb(size), entities, growth / 1024.0, growth * 1024.0 / size);
         }
+        // iconv on the same bytes: the file decoded, the answer (in the file's encoding)
+        // encoded again from UTF-16.
+        CliTargets t{name, size, runs, 0.0, 0.0, growth};
+        const std::string enc = hasUtf8Mark(file) ? "UTF-8" : "CP932";
+        const fs::path wide = work / "answer.utf16";
+        if (runs[2].ok &&
+            runProgram({"iconv", "-f", enc, "-t", "UTF-16LE", answer}, wide.c_str())) {
+            std::vector<double> decode, encode;
+            for (int rep = 0; rep < reps; ++rep) {
+                decode.push_back(iconvSeconds(enc, "UTF-16LE", file));
+                encode.push_back(iconvSeconds("UTF-16LE", enc, wide));
+            }
+            t.iconvDecode = median(decode);
+            t.iconvEncode = median(encode);
+            targets.push_back(std::move(t));
+        }
+        fs::remove(wide);
         fs::remove(svg);
         fs::remove(png);
         fs::remove(answer);
@@ -360,6 +430,7 @@ int measureCli(const std::string& cli, const std::vector<fs::path>& files, int r
     std::printf(
         "\nThe OpenTempFile rows count the growth of a process that reads the file and "
         "does nothing else.\n");
+    printTargets(targets);
     return 0;
 }
 
