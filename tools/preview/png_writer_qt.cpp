@@ -15,9 +15,11 @@
 #include <cmath>          // std::cos, std::sin
 #include <cstdint>        // counts of entities
 #include <cstdio>         // std::fprintf of Qt's errors
+#include <functional>     // std::hash of a text
 #include <map>            // fonts by pixel size
 #include <memory>         // the application object for the drawing, the fonts
 #include <numbers>        // pi
+#include <tuple>          // the texts' keys
 #include <unordered_map>  // glyphs by character, pixel size and colour
 
 #include "JwwGaibu.h"  // JwwKind
@@ -98,6 +100,14 @@ private:
         double advance = 0.0;
     };
     using Key = std::tuple<int, std::uint32_t, std::u16string>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            const std::size_t sizeAndColour =
+                static_cast<std::size_t>(std::get<0>(k)) << 24 ^ std::get<1>(k);
+            return std::hash<std::u16string>()(std::get<2>(k)) ^
+                   sizeAndColour * 0x9E3779B97F4A7C15u;
+        }
+    };
 
     const Font& fontOf(int pixels) {
         auto it = fonts_.find(pixels);
@@ -275,7 +285,7 @@ private:
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     qsizetype glyphBytes_ = 0;
     std::map<int, std::unique_ptr<Font>> fonts_;
-    std::map<Key, TextImage> images_;
+    std::unordered_map<Key, TextImage, KeyHash> images_;  // a map's compares were a tenth of it
     Key key_;  // reused, so that a text found costs no allocation
     qsizetype bytes_ = 0;
 };
