@@ -23,10 +23,13 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
+#include "record_members.h"  // every member of each record
 #include "test_util.h"
 
 namespace {
@@ -77,28 +80,40 @@ void expectAtt(const TJwwEntAttr& was, const TJwwEntAttr& is, Pen pen) {
 
 constexpr Pen kFullPen{true, true, true};
 
-void expectLine(const TJwwEntLine& was, const TJwwEntLine& is) {
-    expectAtt(was.att, is.att, kFullPen);
-    EXPECT_EQ(is.CrvNo, was.CrvNo) << "curves are consecutive from 1 in the fixtures";
-    EXPECT_EQ(is.x1, was.x1);
-    EXPECT_EQ(is.y1, was.y1);
-    EXPECT_EQ(is.x2, was.x2);
-    EXPECT_EQ(is.y2, was.y2);
+// The attributes a kind writes besides layer group, layer and bits; a dimension's are its
+// parts' (see expectDimension). Col of a text is the text colour, of a point the point colour.
+Pen penOf(int kind) {
+    switch (kind) {
+        case JwwKind::Text:
+        case JwwKind::TriangleSolid:
+        case JwwKind::QuadrangleSolid:
+        case JwwKind::CircleSolid:
+        case JwwKind::RingSolid1:
+        case JwwKind::RingSolid2:
+            return {true, false, false};
+        case JwwKind::Point:
+        case JwwKind::Marker:
+        case JwwKind::LinearSolid:
+        case JwwKind::CircumferenceSolid:
+            return {true, false, true};
+        default:
+            return kFullPen;
+    }
 }
 
-void expectTextFields(const TJwwEntText& was, const TJwwEntText& is) {
-    EXPECT_EQ(is.no, was.no);
-    EXPECT_EQ(is.cc, was.cc);
-    EXPECT_EQ(is.cn, was.cn);
-    EXPECT_EQ(is.mw, was.mw);
-    EXPECT_EQ(is.mh, was.mh);
-    EXPECT_EQ(is.md, was.md);
-    EXPECT_EQ(is.x1, was.x1);
-    EXPECT_EQ(is.y1, was.y1);
-    EXPECT_EQ(is.x2, was.x2);
-    EXPECT_EQ(is.y2, was.y2);
-    EXPECT_EQ(is.fo, was.fo);
-    EXPECT_EQ(is.st, was.st);
+// Every member of was and is by record_members.h, nested records too, but the attributes
+// (expectAtt) and a solid's colour (expectSolidColour).
+template <class Record>
+void expectMembers(const Record& was, const Record& is) {
+    jwwgaibu::forEachMember<Record>([&](auto member) {
+        using M = std::remove_cvref_t<decltype(was.*member.member)>;
+        if constexpr (jwwgaibu::kIsRecord<M>) {
+            if constexpr (!std::is_same_v<M, TJwwEntAttr>)
+                expectMembers(was.*member.member, is.*member.member);
+        } else if (std::string_view(member.name) != "Color") {
+            EXPECT_EQ(is.*member.member, was.*member.member) << member.name;
+        }
+    });
 }
 
 template <class Solid>
@@ -108,133 +123,46 @@ void expectSolidColour(const Solid& was, const Solid& is) {
     }
 }
 
+void expectDimension(const TJwwEntDim& was, const TJwwEntDim& is) {
+    // The pen of the whole dimension comes from its line part; its own bits, written before
+    // "msg", come back on the line part.
+    TJwwEntAttr own = was.att;
+    own.Col = was.lin.att.Col;
+    own.Ltp = was.lin.att.Ltp;
+    own.Wid = was.lin.att.Wid;
+    own.Attr = 0;
+    TJwwEntAttr line = was.lin.att;
+    line.Attr = was.att.Attr;
+    TJwwEntAttr text = was.txt.att;
+    text.Attr = 0;
+    expectAtt(own, is.att, kFullPen);
+    expectAtt(line, is.lin.att, kFullPen);
+    expectAtt(text, is.txt.att, penOf(JwwKind::Text));
+    EXPECT_EQ(is.lin.CrvNo, 0);
+    expectMembers(was, is);
+}
+
 // One entity of the original against the one read back at the same index position.
 void expectEntity(const TJGdata& a, const TJwwEntNo& at, const TJGdata& b, const TJwwEntNo& bt) {
     ASSERT_EQ(bt.yn, at.yn);
     const auto i = static_cast<std::size_t>(at.no);
     const auto j = static_cast<std::size_t>(bt.no);
-    switch (at.yn) {
-        case JwwKind::Line:
-            return expectLine(a.EntLine[i], b.EntLine[j]);
-        case JwwKind::Circle: {
-            const auto &was = a.EntCirc[i], &is = b.EntCirc[j];
-            expectAtt(was.att, is.att, kFullPen);
-            EXPECT_EQ(is.cx, was.cx);
-            EXPECT_EQ(is.cy, was.cy);
-            EXPECT_EQ(is.cr, was.cr);
-            return;
+    const bool known = jwwgaibu::withKind(at.yn, [&](auto kind) {
+        using Kind = decltype(kind);
+        using Record = typename Kind::Record;
+        const Record& was = Kind::table(a)[i];
+        const Record& is = Kind::table(b)[j];
+        if constexpr (std::is_same_v<Record, TJwwEntDim>) {
+            expectDimension(was, is);
+        } else if constexpr (std::is_same_v<Record, TJwwEntBlk>) {
+            ADD_FAILURE() << "a block cannot come back";
+        } else {
+            expectAtt(was.att, is.att, penOf(Kind::code));
+            if constexpr (requires { was.Color; }) expectSolidColour(was, is);
+            expectMembers(was, is);
         }
-        case JwwKind::Arc: {
-            const auto &was = a.EntArc[i], &is = b.EntArc[j];
-            expectAtt(was.att, is.att, kFullPen);
-            EXPECT_EQ(is.cx, was.cx);
-            EXPECT_EQ(is.cy, was.cy);
-            EXPECT_EQ(is.cr, was.cr);
-            EXPECT_EQ(is.sa, was.sa);
-            EXPECT_EQ(is.ea, was.ea);
-            EXPECT_EQ(is.he, was.he);
-            EXPECT_EQ(is.ka, was.ka);
-            return;
-        }
-        case JwwKind::Text: {
-            const auto &was = a.EntText[i], &is = b.EntText[j];
-            expectAtt(was.att, is.att, {true, false, false});  // Col is the text colour
-            return expectTextFields(was, is);
-        }
-        case JwwKind::Point: {
-            const auto &was = a.EntPnt[i], &is = b.EntPnt[j];
-            expectAtt(was.att, is.att, {true, false, true});  // Col is the point colour
-            EXPECT_EQ(is.px, was.px);
-            EXPECT_EQ(is.py, was.py);
-            return;
-        }
-        case JwwKind::Marker: {
-            const auto &was = a.EntMark[i], &is = b.EntMark[j];
-            expectAtt(was.att, is.att, {true, false, true});
-            EXPECT_EQ(is.px, was.px);
-            EXPECT_EQ(is.py, was.py);
-            EXPECT_EQ(is.bai, was.bai);
-            EXPECT_EQ(is.ang, was.ang);
-            EXPECT_EQ(is.cod, was.cod);
-            return;
-        }
-        case JwwKind::Dimension: {
-            const auto &was = a.EntDim[i], &is = b.EntDim[j];
-            // The pen of the whole dimension comes from its line part; its own bits, written
-            // before "msg", come back on the line part.
-            TJwwEntAttr own = was.att;
-            own.Col = was.lin.att.Col;
-            own.Ltp = was.lin.att.Ltp;
-            own.Wid = was.lin.att.Wid;
-            own.Attr = 0;
-            TJwwEntAttr line = was.lin.att;
-            line.Attr = was.att.Attr;
-            TJwwEntAttr text = was.txt.att;
-            text.Attr = 0;
-            expectAtt(own, is.att, kFullPen);
-            expectAtt(line, is.lin.att, kFullPen);
-            EXPECT_EQ(is.lin.CrvNo, 0);
-            EXPECT_EQ(is.lin.x1, was.lin.x1);
-            EXPECT_EQ(is.lin.y1, was.lin.y1);
-            EXPECT_EQ(is.lin.x2, was.lin.x2);
-            EXPECT_EQ(is.lin.y2, was.lin.y2);
-            expectAtt(text, is.txt.att, {true, false, false});
-            return expectTextFields(was.txt, is.txt);
-        }
-        case JwwKind::LinearSolid: {
-            const auto &was = a.EntSld2[i], &is = b.EntSld2[j];
-            expectAtt(was.att, is.att, {true, false, true});
-            expectSolidColour(was, is);
-            EXPECT_EQ(is.x1, was.x1);
-            EXPECT_EQ(is.y1, was.y1);
-            EXPECT_EQ(is.x2, was.x2);
-            EXPECT_EQ(is.y2, was.y2);
-            return;
-        }
-        case JwwKind::TriangleSolid: {
-            const auto &was = a.EntSld3[i], &is = b.EntSld3[j];
-            expectAtt(was.att, is.att, {true, false, false});
-            expectSolidColour(was, is);
-            const double p[] = {was.x1, was.y1, was.x2, was.y2, was.x3, was.y3};
-            const double q[] = {is.x1, is.y1, is.x2, is.y2, is.x3, is.y3};
-            for (int k = 0; k < 6; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
-            return;
-        }
-        case JwwKind::QuadrangleSolid: {
-            const auto &was = a.EntSld4[i], &is = b.EntSld4[j];
-            expectAtt(was.att, is.att, {true, false, false});
-            expectSolidColour(was, is);
-            const double p[] = {was.x1, was.y1, was.x2, was.y2, was.x3, was.y3, was.x4, was.y4};
-            const double q[] = {is.x1, is.y1, is.x2, is.y2, is.x3, is.y3, is.x4, is.y4};
-            for (int k = 0; k < 8; ++k) EXPECT_EQ(q[k], p[k]) << "coordinate " << k;
-            return;
-        }
-        case JwwKind::CircleSolid:
-        case JwwKind::CircumferenceSolid: {
-            const auto& was = at.yn == JwwKind::CircleSolid ? a.EntSldC[i] : a.EntSldE[i];
-            const auto& is = bt.yn == JwwKind::CircleSolid ? b.EntSldC[j] : b.EntSldE[j];
-            expectAtt(was.att, is.att, {true, false, at.yn == JwwKind::CircumferenceSolid});
-            expectSolidColour(was, is);
-            const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da};
-            const double q[] = {is.cx, is.cy, is.cr, is.he, is.ka, is.sa, is.da};
-            for (int k = 0; k < 7; ++k) EXPECT_EQ(q[k], p[k]) << "value " << k;
-            EXPECT_EQ(is.fl, was.fl);
-            return;
-        }
-        case JwwKind::RingSolid1:
-        case JwwKind::RingSolid2: {
-            const auto& was = at.yn == JwwKind::RingSolid1 ? a.EntSldO[i] : a.EntSldG[i];
-            const auto& is = bt.yn == JwwKind::RingSolid1 ? b.EntSldO[j] : b.EntSldG[j];
-            expectAtt(was.att, is.att, {true, false, false});
-            expectSolidColour(was, is);
-            const double p[] = {was.cx, was.cy, was.cr, was.he, was.ka, was.sa, was.da, was.ri};
-            const double q[] = {is.cx, is.cy, is.cr, is.he, is.ka, is.sa, is.da, is.ri};
-            for (int k = 0; k < 8; ++k) EXPECT_EQ(q[k], p[k]) << "value " << k;
-            return;
-        }
-        default:
-            FAIL() << "kind " << at.yn << " cannot come back";
-    }
+    });
+    if (!known) FAIL() << "kind " << at.yn << " cannot come back";
 }
 
 // Where each entity must land: everything but blocks and curve lines in index order, then
