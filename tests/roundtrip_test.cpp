@@ -29,8 +29,8 @@
 
 #include "JwwGaibu.h"
 #include "entity_kinds.h"
-#include "record_members.h"  // every member of each record
 #include "test_util.h"
+#include "tovrek_record_members.h"  // every member of each record
 
 namespace {
 
@@ -101,13 +101,13 @@ Pen penOf(int kind) {
     }
 }
 
-// Every member of was and is by record_members.h, nested records too, but the attributes
+// Every member of was and is by tovrek_record_members.h, nested records too, but the attributes
 // (expectAtt) and a solid's colour (expectSolidColour).
 template <class Record>
 void expectMembers(const Record& was, const Record& is) {
-    jwwgaibu::forEachMember<Record>([&](auto member) {
+    tovrek::forEachMember<Record>([&](auto member) {
         using M = std::remove_cvref_t<decltype(was.*member.member)>;
-        if constexpr (jwwgaibu::kIsRecord<M>) {
+        if constexpr (tovrek::kIsRecord<M>) {
             if constexpr (!std::is_same_v<M, TJwwEntAttr>)
                 expectMembers(was.*member.member, is.*member.member);
         } else if (std::string_view(member.name) != "Color") {

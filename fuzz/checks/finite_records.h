@@ -10,23 +10,22 @@
 #include <type_traits>  // the kinds of fields
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"    // every kind's table
-#include "record_members.h"  // every field of a record
+#include "entity_kinds.h"           // every kind's table
+#include "tovrek_record_members.h"  // every field of a record
 
 namespace tovrek::fuzz {
 
 // Calls fn(name) for every number of the record, nested records too, that is not finite.
 template <class Record, class Fn>
 void forEachNonFinite(const Record& record, Fn&& fn) {
-    jwwgaibu::visitMembers(
-        record, [&](std::string_view name, const auto& member, jwwgaibu::FieldRole) {
-            using T = std::decay_t<decltype(member)>;
-            if constexpr (std::is_same_v<T, double>) {
-                if (!std::isfinite(member)) fn(name);
-            } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
-                forEachNonFinite(member, fn);
-            }
-        });
+    tovrek::visitMembers(record, [&](std::string_view name, const auto& member, tovrek::FieldRole) {
+        using T = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<T, double>) {
+            if (!std::isfinite(member)) fn(name);
+        } else if constexpr (!std::is_same_v<T, int> && !std::is_same_v<T, std::u16string>) {
+            forEachNonFinite(member, fn);
+        }
+    });
 }
 
 // Where a stored entity holds a number that is not finite, or empty.

@@ -20,8 +20,8 @@
 #include "JwwGaibu.h"
 #include "command_sequence.h"  // ArgumentReader, callOne
 #include "entity_kinds.h"      // every kind's count and table
-#include "record_members.h"    // every field of a record
 #include "scratch_folder.h"
+#include "tovrek_record_members.h"  // every field of a record
 
 namespace tovrek::fuzz {
 
@@ -50,7 +50,7 @@ inline void setCount(TJGdata& d, ArgumentReader& in) {
 // Sets the k-th number or text of a record (nested records counted through); k counts down.
 template <class Record>
 void setField(Record& record, int& k, ArgumentReader& in) {
-    jwwgaibu::visitMembers(record, [&](std::string_view, auto& member, jwwgaibu::FieldRole) {
+    tovrek::visitMembers(record, [&](std::string_view, auto& member, tovrek::FieldRole) {
         using T = std::decay_t<decltype(member)>;
         if (k < 0) return;
         if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int> ||

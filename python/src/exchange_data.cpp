@@ -12,9 +12,9 @@
 #include <vector>       // column names
 
 #include "bindings.h"
-#include "data_fields.h"     // the header and current attributes
-#include "record_members.h"  // the positions of each kind
+#include "data_fields.h"  // the header and current attributes
 #include "record_ref.h"
+#include "tovrek_record_members.h"  // the positions of each kind
 
 namespace tovrek::python {
 
@@ -22,7 +22,7 @@ namespace {
 
 // ---- Coordinates of a kind: the positions move_selection shifts -------------------------
 
-// The columns are the positions of the kind's record, as record_members.h gives their roles.
+// The columns are the positions of the kind's record, as tovrek_record_members.h gives their roles.
 struct Coordinates {
     std::vector<std::string> columns;
     std::function<void(TJGdata&, std::size_t row, double* out)> fill;
@@ -32,10 +32,10 @@ Coordinates coordinatesOf(int kind) {
     Coordinates c;
     jwwgaibu::withKind(kind, [&](auto k) {
         using K = decltype(k);
-        c.columns = jwwgaibu::positionNames<typename K::Record>();
+        c.columns = tovrek::positionNames<typename K::Record>();
         c.fill = [](TJGdata& d, std::size_t row, double* out) {
-            jwwgaibu::visitPositions(K::table(d)[row],
-                                     [&](double value, jwwgaibu::FieldRole) { *out++ = value; });
+            tovrek::visitPositions(K::table(d)[row],
+                                   [&](double value, tovrek::FieldRole) { *out++ = value; });
         };
     });
     return c;

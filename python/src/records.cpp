@@ -7,18 +7,18 @@
 #include <string>  // repr texts
 
 #include "bindings.h"
-#include "record_members.h"
 #include "record_ref.h"
+#include "tovrek_record_members.h"
 
 namespace tovrek::python {
 
 namespace {
 
-using jwwgaibu::forEachMember;
-using jwwgaibu::kIsRecord;
-using jwwgaibu::RecordMember;
-using jwwgaibu::RecordMembers;
-using jwwgaibu::sameRecord;
+using tovrek::forEachMember;
+using tovrek::kIsRecord;
+using tovrek::RecordMember;
+using tovrek::RecordMembers;
+using tovrek::sameRecord;
 
 template <class T>
 std::string reprOf(const T& r) {

@@ -18,7 +18,7 @@
 #include "edit_distance.h"  // did-you-mean for operation names
 #include "entity_kinds.h"
 #include "operations.h"
-#include "record_members.h"
+#include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {
@@ -26,8 +26,8 @@ namespace tovrek::cli {
 namespace {
 
 using Json = nlohmann::json;
-using jwwgaibu::FieldRole;
-using jwwgaibu::visitMembers;
+using tovrek::FieldRole;
+using tovrek::visitMembers;
 
 // An invalid call; caught in runCalls, which adds the call's index.
 struct CallError {
@@ -287,7 +287,7 @@ void runSet(TJGdata& jg, const Json& call) {
 // dx for an x and dy for a y.
 template <class Record, class Fn>
 void forEachPosition(Record& record, double dx, double dy, Fn&& fn) {
-    jwwgaibu::visitPositions(record, [&](auto& position, FieldRole role) {
+    tovrek::visitPositions(record, [&](auto& position, FieldRole role) {
         fn(position, role == FieldRole::PositionX ? dx : dy);
     });
 }

@@ -16,7 +16,7 @@
 #include "data_fields.h"   // the header and current attributes
 #include "entity_kinds.h"  // names and tables of the kinds
 #include "json_writer.h"
-#include "record_members.h"  // the fields of every record, by name
+#include "tovrek_record_members.h"  // the fields of every record, by name
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {
@@ -24,8 +24,8 @@ namespace tovrek::cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using jwwgaibu::FieldRole;
-using jwwgaibu::visitMembers;
+using tovrek::FieldRole;
+using tovrek::visitMembers;
 
 std::string utf8(std::u16string_view s) {
     return tovrek::utf16ToUtf8(s);

@@ -1,7 +1,12 @@
-// record_members.h - every record type of the exchange data described once as the list of
-// its members: name, member pointer and role, in declared order. The command-line tool's
-// field access by name and moves, its JSON, and the Python classes are all made from these
-// lists, so a record's fields are spelled in one place.
+// tovrek_record_members.h - every record type of the exchange data described once as the
+// list of its members: name, member pointer and role, in declared order. A transformation
+// goes through the fields of any record with it (every position of an entity, say, to move
+// it); the command-line tool's field access by name and moves, its JSON, and the Python
+// classes are all made from these lists, so a record's fields are spelled in one place.
+//
+//     tovrek::visitPositions(line, [&](double& v, tovrek::FieldRole role) {
+//         v += role == tovrek::FieldRole::PositionX ? dx : dy;
+//     });
 #pragma once
 
 #include <string>       // the names of nested positions
@@ -12,7 +17,7 @@
 
 #include "JwwGaibu.h"
 
-namespace jwwgaibu {
+namespace tovrek {
 
 // What a member holds, for code that transforms a record: a move shifts the positions and
 // keeps every other value.
@@ -170,4 +175,4 @@ bool sameRecord(const T& a, const T& b) {
     return same;
 }
 
-}  // namespace jwwgaibu
+}  // namespace tovrek
