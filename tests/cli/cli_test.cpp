@@ -691,6 +691,77 @@ TEST(CliReports, SummaryAsJsonAndQuietRuns) {
     }
 }
 
+// Progress goes to standard error only when it is a terminal: under a pseudo-terminal
+// (script, of Debian's util-linux) the note is there, redirected it never is. The note's
+// first wait is set to none so that a small drawing shows it.
+TEST(CliProgress, OnlyOnATerminal) {
+    if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+    TempDir dir;
+    std::string big = "hk 1\r\n";
+    for (int i = 0; i < 200000; ++i)
+        big += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1\r\n";
+    const fs::path in = dir / "big.txt";
+    testutil::writeBytes(in, big);
+    const std::string preview = quoted(TOVREK_CLI) + " preview " + quoted(in.string()) + " -o " +
+                                quoted((dir / "big.svg").string());
+    const std::string terminal = (dir / "terminal.txt").string();
+    const std::string command = "TOVREK_PROGRESS_AFTER_MS=0 script -qec " + quoted(preview) +
+                                " /dev/null >" + quoted(terminal) + " </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(testutil::readBytes(terminal).find("tovrek-cli: reading "), std::string::npos)
+        << testutil::readBytes(terminal);
+
+    const std::string errors = (dir / "errors.txt").string();
+    const std::string redirected = "TOVREK_PROGRESS_AFTER_MS=0 " + preview + " 2>" + quoted(errors);
+    ASSERT_EQ(std::system(redirected.c_str()), 0);
+    EXPECT_EQ(testutil::readBytes(errors), "");
+    const std::string quiet = "TOVREK_PROGRESS_AFTER_MS=0 script -qec " + quoted(preview + " -q") +
+                              " /dev/null >" + quoted(terminal) + " </dev/null";
+    ASSERT_EQ(std::system(quiet.c_str()), 0);
+    EXPECT_EQ(testutil::readBytes(terminal).find("tovrek-cli: "), std::string::npos);
+}
+
+// tovrek-cli help [SUBCOMMAND] is --help; help lines are wrapped to 80 columns when standard
+// output is no terminal; an error points at its subcommand's help.
+TEST(CliHelp, HelpSubcommandWrappedAndPointedAt) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // in standard output
+        const char* err;  // in standard error
+    } cases[] = {
+        {{"help"}, 0, "Subcommands:", ""},
+        {{"help", "check"}, 0, "Usage: tovrek-cli check", ""},
+        {{"help", "preview"}, 0, "--no-points", ""},
+        {{"help", "chek"}, 2, "", "did you mean 'check'? (see tovrek-cli help)"},
+        {{"check"}, 2, "", "FILE is required (see tovrek-cli help check)"},
+        {{"preview", kSample.string()}, 2, "", "(see tovrek-cli help preview)"},
+        {{"dump", "--bogus", kSample.string()}, 2, "", "(see tovrek-cli help dump)"},
+        {{"--bogus"}, 2, "", "(see tovrek-cli help)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliResult r = runCli(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(runCli({"help", "check"}).out, runCli({"check", "--help"}).out);
+    for (const char* command : {"summary", "dump", "reemit", "preview", "answer", "check"}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"help", command}, std::vector<std::string>{"--help"}}) {
+            const std::string out = runCli(args).out;
+            std::size_t longest = 0, at = 0;
+            while (at < out.size()) {
+                const std::size_t end = std::min(out.find('\n', at), out.size());
+                longest = std::max(longest, testutil::fromUtf8(out.substr(at, end - at)).size());
+                at = end + 1;
+            }
+            EXPECT_LE(longest, 80u) << command;
+        }
+    }
+}
+
 // check: every line the reader did not take as meant, with its line number and the reason,
 // from one small file whose every line shows one fault; an answer's lines against what the
 // output interface writes.

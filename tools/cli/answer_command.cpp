@@ -10,6 +10,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "input_file.h"  // readStandardInput, readWholeFile
+#include "progress.h"
 
 namespace tovrek::cli {
 
@@ -48,6 +49,7 @@ int runAnswer(const AnswerOptions& o) {
     TJGdata jg;
     if (!readExchangeFile(o.file, jg)) return kExitFailure;
 
+    const ProgressNote progress("answering");
     CallsResult result;
     try {
         result = runCallsText(calls, jg);

@@ -16,6 +16,7 @@
 #include "commands.h"
 #include "entity_kinds.h"     // kind names and counts
 #include "output_keywords.h"  // outputWrites
+#include "progress.h"
 #include "reemission_losses.h"
 #include "tovrek_read_report.h"
 #include "tovrek_unicode.h"
@@ -300,6 +301,7 @@ int runCheck(const CheckOptions& o) {
 
     Reemission reemission;
     {
+        const ProgressNote progress("re-emitting to see what comes back");
         const ScratchFile scratch;
         if (!scratch.path().empty()) reemissionOf(jg, scratch.path(), reemission);
     }

@@ -2,6 +2,8 @@
 
 #include "cli_support.h"
 
+#include "progress.h"  // reading a large file
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -131,6 +133,7 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListen
         reportError("no such exchange file: " + path);
         return false;
     }
+    const ProgressNote progress("reading " + path);
     const jwwgaibu::ReadEncoding read = jwwgaibu::OpenTempFileReporting(jg, name, listener);
     if (encoding) *encoding = chosenName ? chosenName : dumpEncodingName(read);
     return true;

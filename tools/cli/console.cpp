@@ -8,6 +8,9 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>  // GetConsoleMode, WriteConsoleW
+#else
+#include <sys/ioctl.h>  // TIOCGWINSZ
+#include <unistd.h>     // isatty
 #endif
 
 #include <cstdio>  // std::fwrite, stderr
@@ -74,6 +77,27 @@ void writeToStandardError(std::string_view text) {
 
 bool writeTextToConsole(std::string_view text) {
     return writeToConsole(false, text);
+}
+
+bool standardErrorIsTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+std::size_t standardOutputColumns() {
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+#else
+    winsize size{};
+    if (isatty(STDOUT_FILENO) != 1 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+    return size.ws_col;
+#endif
 }
 
 }  // namespace tovrek::cli

@@ -21,4 +21,10 @@ void writeToStandardError(std::string_view text);
 // true; otherwise writes nothing and returns false (the caller writes the bytes).
 bool writeTextToConsole(std::string_view text);
 
+// Whether standard error is a terminal (a Windows console), where progress may be shown.
+bool standardErrorIsTerminal();
+
+// The width of the terminal standard output is, in columns; 0 when it is none.
+std::size_t standardOutputColumns();
+
 }  // namespace tovrek::cli

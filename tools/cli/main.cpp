@@ -22,6 +22,7 @@
 #include "commands.h"
 #include "console.h"        // the arguments as text
 #include "edit_distance.h"  // the nearest subcommand
+#include "help_text.h"      // wrapHelp
 #include "tovrek_version.h"
 
 using namespace tovrek::cli;
@@ -163,6 +164,19 @@ bool isSubcommand(std::string_view word) {
     return false;
 }
 
+// "(see tovrek-cli help check)", or the general help's name without a subcommand.
+std::string seeHelp(std::string_view subcommand) {
+    return subcommand.empty() ? " (see tovrek-cli help)"
+                              : " (see tovrek-cli help " + std::string(subcommand) + ")";
+}
+
+// Prints help on standard output, wrapped to the terminal's width, 80 columns elsewhere.
+int printHelp(const std::string& help) {
+    std::size_t width = standardOutputColumns();
+    if (width == 0) width = 80;
+    return writeStandardOutput(wrapHelp(help, width)) ? kExitOk : kExitFailure;
+}
+
 }  // namespace
 
 // Nothing a command throws ends the program unannounced: running out of memory, or anything
@@ -174,17 +188,26 @@ int main(int argc, char** argv) try {
     if (!commandLineArguments(argc, argv, arguments)) return kExitUsage;
 
     // The first word that is not an option names the subcommand (the program itself takes
-    // no option with a value).
+    // no option with a value); "help [SUBCOMMAND]" asks for the help of either.
+    std::string subcommand;
+    bool help = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view word = arguments[i];
         if (word == "-h" || word == "--help" || word == "--version") continue;
         if (word.starts_with("-")) {
-            reportError("unknown option '" + std::string(word) + "' (see tovrek-cli --help)");
+            reportError("unknown option '" + std::string(word) + "'" + seeHelp(subcommand));
             return kExitUsage;
         }
-        if (isSubcommand(word)) break;
+        if (word == "help" && !help) {
+            help = true;
+            continue;
+        }
+        if (isSubcommand(word)) {
+            subcommand = word;
+            break;
+        }
         reportError("unknown subcommand '" + std::string(word) + "'; did you mean '" +
-                    nearestSubcommand(word) + "'? (see tovrek-cli --help)");
+                    nearestSubcommand(word) + "'?" + seeHelp({}));
         return kExitUsage;
     }
 
@@ -193,7 +216,8 @@ int main(int argc, char** argv) try {
     app.footer(
         "Exit status: 0 when the command did its work (for check: found nothing), 1 when "
         "check listed findings, 2 when the command could not run (bad arguments, a missing "
-        "or unreadable input, an output that cannot be written).");
+        "or unreadable input, an output that cannot be written). tovrek-cli help SUBCOMMAND "
+        "shows the help of one.");
     // "/tmp/calls.json" and "/x" are file names on every system, not options (subcommands
     // take this over from the program).
     app.allow_windows_style_options(false);
@@ -215,13 +239,20 @@ int main(int argc, char** argv) try {
         runners.emplace_back(sub, s.define(*sub));
     }
 
+    if (help) {
+        const CLI::App* sub = subcommand.empty() ? nullptr : app.get_subcommand(subcommand);
+        return printHelp(sub ? sub->help("tovrek-cli") : app.help());
+    }
     try {
         std::vector<const char*> words;
         for (const std::string& a : arguments) words.push_back(a.c_str());
         app.parse(static_cast<int>(words.size()), words.data());
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help and --version, on stdout
-        reportError(std::string(e.what()) + " (see tovrek-cli --help)");
+        if (dynamic_cast<const CLI::CallForHelp*>(&e) ||
+            dynamic_cast<const CLI::CallForAllHelp*>(&e))
+            return printHelp(app.help());  // the help of the subcommand given, if one was
+        if (e.get_exit_code() == 0) return app.exit(e);  // --version, on stdout
+        reportError(std::string(e.what()) + seeHelp(subcommand));
         return kExitUsage;
     }
 

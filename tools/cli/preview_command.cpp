@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "platform/text_file.h"  // ReplacingFile: a picture is replaced in one step
 #include "preview_scene.h"
+#include "progress.h"
 #include "svg_writer.h"
 #ifdef TOVREK_CLI_HAS_PNG
 #include "png_writer.h"
@@ -126,8 +127,10 @@ int runPreview(const PreviewOptions& o) {
         picture.layers.push_back({"answer", answer});
     }
 
-    for (const std::string& out : o.outputs)
+    for (const std::string& out : o.outputs) {
+        const ProgressNote progress("drawing " + out);
         if (!writePicture(out, picture, o)) return kExitFailure;
+    }
     return kExitOk;
 }
 

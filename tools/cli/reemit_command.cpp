@@ -5,6 +5,7 @@
 #include "JwwGaibu.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "progress.h"
 
 namespace tovrek::cli {
 
@@ -30,6 +31,7 @@ int runReemit(const ReemitOptions& o) {
 
     TJGdata jg;
     if (!readExchangeFile(o.in, jg)) return kExitFailure;
+    const ProgressNote progress("re-emitting and saving " + o.out);
     jg.S_Init();
     const auto& a = o.replace;
     if (o.curves)
