@@ -106,7 +106,7 @@ cp "$top/examples/move_selection.cpp" "$author/main.cpp"
 cat >"$author/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(my_transformation LANGUAGES CXX)
-find_package(tovrek 0.2 REQUIRED)
+find_package(tovrek 0.3 REQUIRED)
 add_executable(my_transformation main.cpp)
 target_link_libraries(my_transformation PRIVATE tovrek::jwwgaibu)
 CMAKE
