@@ -98,6 +98,15 @@ for program in "${programs[@]}"; do
     check_imports "$top/$program"
 done
 
+# The programs are stripped; the library keeps its symbols, which transformations link to.
+nm_tool=nm
+[ -z "$exe" ] || nm_tool=x86_64-w64-mingw32-nm
+for program in "${programs[@]}"; do
+    "$nm_tool" "$top/$program" 2>&1 | grep -q "no symbols" || fail "$program is not stripped"
+done
+"$nm_tool" "$top/lib/libjwwgaibu.a" 2>/dev/null | grep -q "S_Line" ||
+    fail "libjwwgaibu.a lost its symbols"
+
 # An author's own transformation: one file and a CMakeLists.txt of three lines, found
 # through CMAKE_PREFIX_PATH; then the same file built by one command through pkg-config.
 author="$work/作者 の 変換"
