@@ -102,9 +102,9 @@ done
 nm_tool=nm
 [ -z "$exe" ] || nm_tool=x86_64-w64-mingw32-nm
 for program in "${programs[@]}"; do
-    "$nm_tool" "$top/$program" 2>&1 | grep -q "no symbols" || fail "$program is not stripped"
+    "$nm_tool" "$top/$program" 2>&1 | grep -c "no symbols" >/dev/null || fail "$program is not stripped"
 done
-"$nm_tool" "$top/lib/libjwwgaibu.a" 2>/dev/null | grep -q "S_Line" ||
+"$nm_tool" "$top/lib/libjwwgaibu.a" 2>/dev/null | grep -c "S_Line" >/dev/null ||
     fail "libjwwgaibu.a lost its symbols"
 
 # An author's own transformation: one file and a CMakeLists.txt of three lines, found
