@@ -38,13 +38,13 @@ std::string ascii(std::u16string_view s) {
 
 std::string keywordOf(int rule) {
     if (rule == 0) return "-";
-    const auto k = jwwgaibu::ReaderRuleAt(rule).keyword;
+    const auto k = tovrek::ReaderRuleAt(rule).keyword;
     return k.empty() ? "(line)" : ascii(k);
 }
 
-struct Collector : jwwgaibu::ReadListener {
+struct Collector : tovrek::ReadListener {
     std::vector<Seen> lines;
-    void lineRead(const jwwgaibu::LineReport& r) override {
+    void lineRead(const tovrek::LineReport& r) override {
         Seen s{r.number, keywordOf(r.rule), {}, {}, r.fieldsCut, r.valuesDropped};
         for (int p : r.passedOver) s.passedOver.push_back(keywordOf(p));
         for (const auto& n : r.numbersNotRead)
@@ -106,8 +106,8 @@ TEST(ReadReport, EveryLineWithWhatTookItAndWhatWasNotRead) {
 
     Collector listener;
     TJGdata jg;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), &listener),
-              jwwgaibu::ReadEncoding::utf8WithMark);
+    EXPECT_EQ(tovrek::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), &listener),
+              tovrek::ReadEncoding::utf8WithMark);
     ASSERT_EQ(listener.lines.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -126,24 +126,24 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     const auto sample = std::filesystem::path(TOVREK_SOURCE_DIR) / "examples" / "JWC_TEMP.TXT";
     Collector listener;
     TJGdata reported, plain;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), &listener),
-              jwwgaibu::ReadEncoding::ansi);
+    EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), &listener),
+              tovrek::ReadEncoding::ansi);
     plain.OpenTempFile(sample.u16string());
     EXPECT_EQ(reported.EntN, plain.EntN);
     EXPECT_GT(listener.lines.size(), 300u);
     // A second read without a listener reports nothing further.
     const std::size_t seen = listener.lines.size();
     reported.OpenTempFile(sample.u16string());
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(reported, sample.u16string(), nullptr),
-              jwwgaibu::ReadEncoding::ansi);
+    EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), nullptr),
+              tovrek::ReadEncoding::ansi);
     EXPECT_EQ(listener.lines.size(), seen);
 
     TempDir dir;
     testutil::writeBytes(dir / "le.txt", std::string("\xFF\xFEh\0k\0 \0001\0", 10));
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), &listener),
-              jwwgaibu::ReadEncoding::utf16LE);
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
-              jwwgaibu::ReadEncoding::none);
+    EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), &listener),
+              tovrek::ReadEncoding::utf16LE);
+    EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
+              tovrek::ReadEncoding::none);
 }
 
 // Every operation once (the texts in every text kind, each attribute bit alone, the solids
@@ -184,7 +184,7 @@ TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
     d.SaveTempFile(file);
     Collector listener;
     TJGdata answer;
-    jwwgaibu::OpenTempFileReporting(answer, file, &listener);
+    tovrek::OpenTempFileReporting(answer, file, &listener);
 
     std::set<std::string> written, listed;
     for (const Seen& line : listener.lines) written.insert(line.keyword);
@@ -192,3 +192,20 @@ TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
         listed.insert(k.empty() ? "(line)" : ascii(k));
     EXPECT_EQ(written, listed);
 }
+
+// The names of the release before stay for one release, as the very same types.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+static_assert(std::is_same_v<jwwgaibu::ReadEncoding, tovrek::ReadEncoding>);
+static_assert(std::is_same_v<jwwgaibu::LineReport, tovrek::LineReport>);
+static_assert(std::is_same_v<jwwgaibu::ReadListener, tovrek::ReadListener>);
+static_assert(std::is_same_v<jwwgaibu::ReaderRule, tovrek::ReaderRule>);
+static_assert(std::is_same_v<jwwgaibu::NumberNotRead, tovrek::NumberNotRead>);
+
+TEST(ReadReport, TheOldNamesStillServe) {
+    EXPECT_EQ(jwwgaibu::ReaderRuleCount(), tovrek::ReaderRuleCount());
+    EXPECT_EQ(jwwgaibu::ReaderRuleAt(1).keyword, tovrek::ReaderRuleAt(1).keyword);
+    TJGdata d;
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(d, u"", nullptr), tovrek::ReadEncoding::none);
+}
+#pragma GCC diagnostic pop

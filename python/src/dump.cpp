@@ -15,7 +15,7 @@ void bindDump(py::module_& m) {
     using py::arg;
     m.def(
         "DumpJson",
-        [](const TJGdata& jg, const py::object& write, jwwgaibu::ReadEncoding encoding,
+        [](const TJGdata& jg, const py::object& write, tovrek::ReadEncoding encoding,
            bool compact) {
             cli::DumpFormat format;
             format.compact = compact;
@@ -26,7 +26,7 @@ void bindDump(py::module_& m) {
                 return true;
             });
         },
-        arg("jg"), arg("write"), arg("encoding") = jwwgaibu::ReadEncoding::ansi,
+        arg("jg"), arg("write"), arg("encoding") = tovrek::ReadEncoding::ansi,
         arg("compact") = false,
         "Everything the exchange data holds as the JSON of tovrek-cli dump, handed to "
         "write (for instance sys.stdout.write) in pieces as it is made; encoding is the one "

@@ -86,16 +86,16 @@ void bindHelpers(py::module_& m) {
     m.def("RGBValue", &RGBValue, arg("r"), arg("g"), arg("b"), "r + 256 g + 65536 b.");
     m.def("PointDistance", &PointDistance, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
 
-    py::enum_<jwwgaibu::ReadEncoding>(m, "ReadEncoding", "The encoding a file was read in.")
-        .value("none", jwwgaibu::ReadEncoding::none)
-        .value("ansi", jwwgaibu::ReadEncoding::ansi)
-        .value("utf8WithMark", jwwgaibu::ReadEncoding::utf8WithMark)
-        .value("utf16LE", jwwgaibu::ReadEncoding::utf16LE)
-        .value("utf16BE", jwwgaibu::ReadEncoding::utf16BE);
+    py::enum_<tovrek::ReadEncoding>(m, "ReadEncoding", "The encoding a file was read in.")
+        .value("none", tovrek::ReadEncoding::none)
+        .value("ansi", tovrek::ReadEncoding::ansi)
+        .value("utf8WithMark", tovrek::ReadEncoding::utf8WithMark)
+        .value("utf16LE", tovrek::ReadEncoding::utf16LE)
+        .value("utf16BE", tovrek::ReadEncoding::utf16BE);
     m.def(
         "OpenTempFileReporting",
         [](TJGdata& jg, const py::handle& fn) {
-            return jwwgaibu::OpenTempFileReporting(jg, pathArgument(fn), nullptr);
+            return tovrek::OpenTempFileReporting(jg, pathArgument(fn), nullptr);
         },
         arg("jg"), arg("fn"),
         "OpenTempFile that tells which encoding the bytes were decoded from (none: nothing "

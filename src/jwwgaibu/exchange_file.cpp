@@ -19,18 +19,18 @@ using jwwgaibu::platform::TextEncoding;
 
 namespace {
 
-jwwgaibu::ReadEncoding readEncoding(TextEncoding encoding) {
+tovrek::ReadEncoding readEncoding(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
-            return jwwgaibu::ReadEncoding::utf8WithMark;
+            return tovrek::ReadEncoding::utf8WithMark;
         case TextEncoding::Utf16LE:
-            return jwwgaibu::ReadEncoding::utf16LE;
+            return tovrek::ReadEncoding::utf16LE;
         case TextEncoding::Utf16BE:
-            return jwwgaibu::ReadEncoding::utf16BE;
+            return tovrek::ReadEncoding::utf16BE;
         case TextEncoding::Ansi:
             break;
     }
-    return jwwgaibu::ReadEncoding::ansi;
+    return tovrek::ReadEncoding::ansi;
 }
 
 tovrek::FileEncoding publicEncoding(TextEncoding encoding) {

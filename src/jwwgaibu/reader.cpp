@@ -24,8 +24,8 @@ using Handler = void (*)(TJGdata&, const Fields&, int);
 
 // How field 0 is compared with a rule's keyword, and what the field count must be: the
 // public enums, which ReaderRuleAt hands out as they are.
-using Match = jwwgaibu::ReaderRule::Match;
-using Count = jwwgaibu::ReaderRule::Count;
+using Match = tovrek::ReaderRule::Match;
+using Count = tovrek::ReaderRule::Count;
 
 struct RecordRule {
     std::u16string_view keyword;
@@ -237,7 +237,7 @@ void firstOccurrence(bool& notSeenYet, T& current, const T& value) {
 // The rules passed over are those before the one taken whose keyword fitted the line.
 void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, const Fields& fields,
                 int n, bool cut, int taken) {
-    jwwgaibu::LineReport& report = reporting.report;
+    tovrek::LineReport& report = reporting.report;
     report.number = ++reporting.lineNumber;
     report.text = line;
     report.fieldCount = n;
@@ -265,7 +265,7 @@ void TJGdata::ReadTempLine(std::u16string_view line) {
 }
 
 void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_view ascii) {
-    jwwgaibu::LineReport* const report =
+    tovrek::LineReport* const report =
         d.reporting_ && d.reporting_->listener ? &d.reporting_->report : nullptr;
     bool cut = false;
     bool* const cutIfReported = report ? &cut : nullptr;
@@ -296,7 +296,7 @@ void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_v
 
 // ---- Reports for a listener ---------------------------------------------------------------
 
-namespace jwwgaibu {
+namespace tovrek {
 
 int ReaderRuleCount() {
     return static_cast<int>(kRuleCount);
@@ -317,11 +317,11 @@ ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadLi
     return TJGdataReader::readReporting(jg, fn, listener);
 }
 
-}  // namespace jwwgaibu
+}  // namespace tovrek
 
-jwwgaibu::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
-                                                    jwwgaibu::ReadListener* listener) {
-    jwwgaibu::ReadReporting reporting{listener, 0, {}, jwwgaibu::ReadEncoding::none};
+tovrek::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
+                                                  tovrek::ReadListener* listener) {
+    jwwgaibu::ReadReporting reporting{listener, 0, {}, tovrek::ReadEncoding::none};
     d.reporting_ = &reporting;
     try {
         d.OpenTempFile(fn);

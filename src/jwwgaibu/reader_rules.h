@@ -13,10 +13,10 @@ namespace jwwgaibu {
 
 // A listener of the reader, the number of the line being read, and its report.
 struct ReadReporting {
-    ReadListener* listener;  // null when only the encoding is asked for
+    tovrek::ReadListener* listener;  // null when only the encoding is asked for
     int lineNumber = 0;
-    LineReport report;
-    ReadEncoding encoding = ReadEncoding::none;  // set by OpenTempFile
+    tovrek::LineReport report;
+    tovrek::ReadEncoding encoding = tovrek::ReadEncoding::none;  // set by OpenTempFile
 };
 
 }  // namespace jwwgaibu
@@ -81,8 +81,8 @@ public:
     static void lineOrDimensionLine(TJGdata& d, const Fields& f, int arg);
 
     // OpenTempFileReporting: reads with the listener attached.
-    static jwwgaibu::ReadEncoding readReporting(TJGdata& d, const std::u16string& fn,
-                                                jwwgaibu::ReadListener* listener);
+    static tovrek::ReadEncoding readReporting(TJGdata& d, const std::u16string& fn,
+                                              tovrek::ReadListener* listener);
 
 private:
     // What an entity record clears once its entity is stored.

@@ -6,9 +6,13 @@
 #include <string_view>  // field views
 #include <vector>       // field bounds
 
+namespace tovrek {
+struct LineReport;  // tovrek_read_report.h
+}
+
 namespace jwwgaibu {
 
-struct LineReport;
+using tovrek::LineReport;
 
 // A line has room for this many fields; separators after the last one end the splitting.
 inline constexpr int kMaxRecordFields = 400;

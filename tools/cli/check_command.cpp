@@ -45,45 +45,45 @@ std::string quotedText(std::u16string_view s) {
 }
 
 // How a rule's keyword and field count read to a person.
-std::string describeRule(const jwwgaibu::ReaderRule& rule) {
+std::string describeRule(const tovrek::ReaderRule& rule) {
     const std::string keyword = quotedText(rule.keyword);
     switch (rule.count) {
-        case jwwgaibu::ReaderRule::Count::atLeast:
+        case tovrek::ReaderRule::Count::atLeast:
             return keyword + " needs at least " + std::to_string(rule.fields) + " fields";
-        case jwwgaibu::ReaderRule::Count::exactly:
+        case tovrek::ReaderRule::Count::exactly:
             return keyword + " with exactly " + std::to_string(rule.fields) + " fields";
-        case jwwgaibu::ReaderRule::Count::any:
+        case tovrek::ReaderRule::Count::any:
             break;
     }
     return keyword;
 }
 
 std::string takenAs(int rule) {
-    const jwwgaibu::ReaderRule r = jwwgaibu::ReaderRuleAt(rule);
+    const tovrek::ReaderRule r = tovrek::ReaderRuleAt(rule);
     return r.keyword.empty() ? "a line of four numbers" : "the '" + utf8(r.keyword) + "' record";
 }
 
 std::string writtenAs(int rule) {
-    const jwwgaibu::ReaderRule r = jwwgaibu::ReaderRuleAt(rule);
+    const tovrek::ReaderRule r = tovrek::ReaderRuleAt(rule);
     return r.keyword.empty() ? "such" : "'" + utf8(r.keyword) + "'";
 }
 
 // Turns the reader's report of each line into findings.
-class Checker : public jwwgaibu::ReadListener {
+class Checker : public tovrek::ReadListener {
 public:
     explicit Checker(bool answer) : answer_(answer) {}
 
-    void lineRead(const jwwgaibu::LineReport& r) override {
+    void lineRead(const tovrek::LineReport& r) override {
         const std::u16string_view text = r.text;
         if (answer_ && (text == u"hq" || text.starts_with(u"h#"))) return;  // end, comment
         if (text.find(u'\uFFFD') != std::u16string_view::npos)
             add(r.number, "undecoded",
                 "holds U+FFFD where bytes did not decode in the file's encoding");
         if (r.fieldCount == 0) return;
-        const jwwgaibu::ReaderRule taken = jwwgaibu::ReaderRuleAt(r.rule);
+        const tovrek::ReaderRule taken = tovrek::ReaderRuleAt(r.rule);
         bool field0Told = false;
         for (const int p : r.passedOver) {
-            const jwwgaibu::ReaderRule passed = jwwgaibu::ReaderRuleAt(p);
+            const tovrek::ReaderRule passed = tovrek::ReaderRuleAt(p);
             if (r.rule != 0 && taken.keyword == passed.keyword) continue;  // its other form
             add(r.number, "fell-through",
                 describeRule(passed) + ", this line has " + std::to_string(r.fieldCount) +

@@ -103,7 +103,7 @@ bool readInputBytes(const std::string& path, std::string& bytes) {
     return false;
 }
 
-bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListener* listener,
+bool readExchangeFile(const std::string& path, TJGdata& jg, tovrek::ReadListener* listener,
                       std::string* encoding) {
     // Standard input and a chosen decoding go through a scratch file, which the library
     // reads like any other; everything else is read where it is.
@@ -134,7 +134,7 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, jwwgaibu::ReadListen
         return false;
     }
     const ProgressNote progress("reading " + path);
-    const jwwgaibu::ReadEncoding read = jwwgaibu::OpenTempFileReporting(jg, name, listener);
+    const tovrek::ReadEncoding read = tovrek::OpenTempFileReporting(jg, name, listener);
     if (encoding) *encoding = chosenName ? chosenName : dumpEncodingName(read);
     return true;
 }

@@ -11,7 +11,7 @@
 #include "input_file.h"  // InputEncoding
 
 class TJGdata;
-namespace jwwgaibu {
+namespace tovrek {
 class ReadListener;
 }
 
@@ -55,7 +55,7 @@ bool isQuiet();
 // "utf-8-bom", "utf-16le-bom", "utf-16be-bom" for a file with a mark, the --encoding name
 // for a file read as chosen, and "ansi" for the library's own rule.
 bool readExchangeFile(const std::string& path, TJGdata& jg,
-                      jwwgaibu::ReadListener* listener = nullptr, std::string* encoding = nullptr);
+                      tovrek::ReadListener* listener = nullptr, std::string* encoding = nullptr);
 
 // The bytes of the exchange file as given ("-" for standard input); false (with a message)
 // when they cannot be read.

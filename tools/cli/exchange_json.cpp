@@ -200,16 +200,16 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
 
 }  // namespace
 
-const char* dumpEncodingName(jwwgaibu::ReadEncoding encoding) {
+const char* dumpEncodingName(tovrek::ReadEncoding encoding) {
     switch (encoding) {
-        case jwwgaibu::ReadEncoding::utf8WithMark:
+        case tovrek::ReadEncoding::utf8WithMark:
             return "utf-8-bom";
-        case jwwgaibu::ReadEncoding::utf16LE:
+        case tovrek::ReadEncoding::utf16LE:
             return "utf-16le-bom";
-        case jwwgaibu::ReadEncoding::utf16BE:
+        case tovrek::ReadEncoding::utf16BE:
             return "utf-16be-bom";
-        case jwwgaibu::ReadEncoding::ansi:
-        case jwwgaibu::ReadEncoding::none:
+        case tovrek::ReadEncoding::ansi:
+        case tovrek::ReadEncoding::none:
             break;
     }
     return "ansi";

@@ -4,11 +4,11 @@
 // The reports come from the reader itself while it reads, so they always say what it did.
 // A reader with no listener does none of this work.
 //
-//     struct Listener : jwwgaibu::ReadListener {
-//         void lineRead(const jwwgaibu::LineReport& line) override { ... }
+//     struct Listener : tovrek::ReadListener {
+//         void lineRead(const tovrek::LineReport& line) override { ... }
 //     } listener;
 //     TJGdata jg;
-//     jwwgaibu::OpenTempFileReporting(jg, path, &listener);
+//     tovrek::OpenTempFileReporting(jg, path, &listener);
 #pragma once
 
 #include <string>       // the file name
@@ -17,7 +17,7 @@
 
 class TJGdata;
 
-namespace jwwgaibu {
+namespace tovrek {
 
 // A field that a record rule read as a number and that gave 0 without spelling zero: not a
 // number at all, a number too large for its type, or a field the line did not have.
@@ -72,4 +72,23 @@ enum class ReadEncoding {
 // the result says which encoding the bytes were decoded from.
 ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener);
 
+}  // namespace tovrek
+
+// The names of the release before, in namespace jwwgaibu: kept for one release.
+namespace jwwgaibu {
+using NumberNotRead [[deprecated("use tovrek::NumberNotRead")]] = tovrek::NumberNotRead;
+using LineReport [[deprecated("use tovrek::LineReport")]] = tovrek::LineReport;
+using ReadListener [[deprecated("use tovrek::ReadListener")]] = tovrek::ReadListener;
+using ReaderRule [[deprecated("use tovrek::ReaderRule")]] = tovrek::ReaderRule;
+using ReadEncoding [[deprecated("use tovrek::ReadEncoding")]] = tovrek::ReadEncoding;
+[[deprecated("use tovrek::ReaderRuleCount")]] inline int ReaderRuleCount() {
+    return tovrek::ReaderRuleCount();
+}
+[[deprecated("use tovrek::ReaderRuleAt")]] inline tovrek::ReaderRule ReaderRuleAt(int number) {
+    return tovrek::ReaderRuleAt(number);
+}
+[[deprecated("use tovrek::OpenTempFileReporting")]] inline tovrek::ReadEncoding
+OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, tovrek::ReadListener* listener) {
+    return tovrek::OpenTempFileReporting(jg, fn, listener);
+}
 }  // namespace jwwgaibu
