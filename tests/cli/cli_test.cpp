@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>  // mkfifo
 #include <sys/wait.h>
+#include <unistd.h>  // geteuid
 
 #include <algorithm>
 #include <cstdlib>
@@ -524,7 +525,7 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         {{"summary"}, 2, "FILE"},
         {{"summary", missing}, 2, "no such exchange file"},
         {{"dump", missing}, 2, "no such exchange file"},
-        {{"dump", dir.path().string()}, 2, "no such exchange file"},  // a folder
+        {{"dump", dir.path().string()}, 2, "it is a folder"},
         {{"reemit", missing, noFolder + ".txt"}, 2, "no such exchange file"},
         {{"reemit", in, noFolder + ".txt"}, 2, "cannot write"},
         {{"reemit", in, in}, 2, "must not be the input"},
@@ -551,7 +552,7 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         {{"answer", in, (dir / "無い.json").string()}, 2, "無い.json: No such file"},
         // check could not run: 2, never 1, which means findings.
         {{"check", missing}, 2, "no such exchange file"},
-        {{"check", dir.path().string()}, 2, "no such exchange file"},
+        {{"check", dir.path().string()}, 2, "it is a folder"},
         {{"check", in, "--answer", missing}, 2, "missing.txt"},
         {{"check", "--bogus", in}, 2, "--bogus"},
         {{"check"}, 2, "FILE"},
@@ -571,6 +572,31 @@ TEST(CliErrors, FailWithAMessageAndANonZeroStatus) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"fifo.svg", "in.svg"}));
+}
+
+// A file this user may not read is an error with the system's reason, not an empty exchange
+// (the library reads it as one without a word). As root, the program runs as nobody.
+TEST(CliErrors, AnUnreadableInputIsNoEmptyExchange) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path in = dir / "locked.txt";
+    fs::copy_file(kSample, in);
+    fs::permissions(in, fs::perms::none);
+    std::string runAs;
+    if (geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to drop root's rights";
+        runAs = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    for (const char* command : {"summary", "dump", "check"}) {
+        const std::string line = runAs + quoted(TOVREK_CLI) + " " + command + " " +
+                                 quoted(in.string()) + " >/dev/null 2>" +
+                                 quoted((dir / "err.txt").string());
+        const int rc = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << command;
+        EXPECT_NE(testutil::readBytes(dir / "err.txt").find("cannot read " + in.string() + ": "),
+                  std::string::npos)
+            << testutil::readBytes(dir / "err.txt");
+    }
 }
 
 TEST(CliErrors, AFullStandardOutputIsAFailure) {

@@ -18,6 +18,7 @@
 #include <cstdio>        // std::fopen, std::fwrite, stdout
 #include <cstring>       // std::strerror
 #include <filesystem>    // same-file and regular-file checks
+#include <fstream>       // the readability probe
 #include <system_error>  // error codes of the checks
 
 #include "JwwGaibu.h"
@@ -87,16 +88,39 @@ bool isQuiet() {
     return quiet;
 }
 
-bool readInputBytes(const std::string& path, std::string& bytes) {
-    if (path == "-") {
-        if (readStandardInput(bytes)) return true;
-        reportError("cannot read standard input");
+namespace {
+
+// Whether the exchange file can be read: false (with the name as given and the reason) for
+// a missing file, a folder, or a file this user may not open. The library itself reads any
+// of these as an empty exchange without a word.
+bool inputReadable(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(filePath(path), error)) {
+        reportError("cannot read " + path + ": it is a folder, not an exchange file");
         return false;
     }
     if (!FileExistsSafe(libraryPath(path))) {
         reportError("no such exchange file: " + path);
         return false;
     }
+    errno = 0;
+    std::ifstream probe(filePath(path), std::ios::binary);
+    if (!probe) {
+        reportError("cannot read " + path + ": " + errnoText(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readInputBytes(const std::string& path, std::string& bytes) {
+    if (path == "-") {
+        if (readStandardInput(bytes)) return true;
+        reportError("cannot read standard input");
+        return false;
+    }
+    if (!inputReadable(path)) return false;
     std::string reason;
     if (readWholeFile(path, bytes, &reason)) return true;
     reportError("cannot read " + path + ": " + reason);
@@ -129,8 +153,7 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, tovrek::ReadListener
             return false;
         }
         name = libraryPath(staged->path());
-    } else if (!FileExistsSafe(name)) {
-        reportError("no such exchange file: " + path);
+    } else if (!inputReadable(path)) {
         return false;
     }
     const ProgressNote progress("reading " + path);
