@@ -107,7 +107,7 @@ TEST(ReadReport, EveryLineWithWhatTookItAndWhatWasNotRead) {
     Collector listener;
     TJGdata jg;
     EXPECT_EQ(tovrek::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), &listener),
-              tovrek::ReadEncoding::utf8WithMark);
+              tovrek::ReadEncoding::Utf8WithMark);
     ASSERT_EQ(listener.lines.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -127,7 +127,7 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     Collector listener;
     TJGdata reported, plain;
     EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), &listener),
-              tovrek::ReadEncoding::ansi);
+              tovrek::ReadEncoding::Ansi);
     plain.OpenTempFile(sample.u16string());
     EXPECT_EQ(reported.EntN, plain.EntN);
     EXPECT_GT(listener.lines.size(), 300u);
@@ -135,15 +135,15 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     const std::size_t seen = listener.lines.size();
     reported.OpenTempFile(sample.u16string());
     EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), nullptr),
-              tovrek::ReadEncoding::ansi);
+              tovrek::ReadEncoding::Ansi);
     EXPECT_EQ(listener.lines.size(), seen);
 
     TempDir dir;
     testutil::writeBytes(dir / "le.txt", std::string("\xFF\xFEh\0k\0 \0001\0", 10));
     EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), &listener),
-              tovrek::ReadEncoding::utf16LE);
+              tovrek::ReadEncoding::Utf16LE);
     EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
-              tovrek::ReadEncoding::none);
+              tovrek::ReadEncoding::None);
 }
 
 // Every operation once (the texts in every text kind, each attribute bit alone, the solids
@@ -206,6 +206,15 @@ TEST(ReadReport, TheOldNamesStillServe) {
     EXPECT_EQ(jwwgaibu::ReaderRuleCount(), tovrek::ReaderRuleCount());
     EXPECT_EQ(jwwgaibu::ReaderRuleAt(1).keyword, tovrek::ReaderRuleAt(1).keyword);
     TJGdata d;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(d, u"", nullptr), tovrek::ReadEncoding::none);
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(d, u"", nullptr), tovrek::ReadEncoding::None);
 }
+#pragma GCC diagnostic pop
+
+// So do the lower-case names of the enumerators, as the very same values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+static_assert(tovrek::ReadEncoding::ansi == tovrek::ReadEncoding::Ansi);
+static_assert(tovrek::ReadEncoding::utf16BE == tovrek::ReadEncoding::Utf16BE);
+static_assert(tovrek::ReaderRule::Match::anything == tovrek::ReaderRule::Match::Anything);
+static_assert(tovrek::ReaderRule::Count::exactly == tovrek::ReaderRule::Count::Exactly);
 #pragma GCC diagnostic pop

@@ -26,7 +26,7 @@ void bindDump(py::module_& m) {
                 return true;
             });
         },
-        arg("jg"), arg("write"), arg("encoding") = tovrek::ReadEncoding::ansi,
+        arg("jg"), arg("write"), arg("encoding") = tovrek::ReadEncoding::Ansi,
         arg("compact") = false,
         "Everything the exchange data holds as the JSON of tovrek-cli dump, handed to "
         "write (for instance sys.stdout.write) in pieces as it is made; encoding is the one "

@@ -87,11 +87,11 @@ void bindHelpers(py::module_& m) {
     m.def("PointDistance", &PointDistance, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
 
     py::enum_<tovrek::ReadEncoding>(m, "ReadEncoding", "The encoding a file was read in.")
-        .value("none", tovrek::ReadEncoding::none)
-        .value("ansi", tovrek::ReadEncoding::ansi)
-        .value("utf8WithMark", tovrek::ReadEncoding::utf8WithMark)
-        .value("utf16LE", tovrek::ReadEncoding::utf16LE)
-        .value("utf16BE", tovrek::ReadEncoding::utf16BE);
+        .value("none", tovrek::ReadEncoding::None)
+        .value("ansi", tovrek::ReadEncoding::Ansi)
+        .value("utf8WithMark", tovrek::ReadEncoding::Utf8WithMark)
+        .value("utf16LE", tovrek::ReadEncoding::Utf16LE)
+        .value("utf16BE", tovrek::ReadEncoding::Utf16BE);
     m.def(
         "OpenTempFileReporting",
         [](TJGdata& jg, const py::handle& fn) {

@@ -22,15 +22,15 @@ namespace {
 tovrek::ReadEncoding readEncoding(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
-            return tovrek::ReadEncoding::utf8WithMark;
+            return tovrek::ReadEncoding::Utf8WithMark;
         case TextEncoding::Utf16LE:
-            return tovrek::ReadEncoding::utf16LE;
+            return tovrek::ReadEncoding::Utf16LE;
         case TextEncoding::Utf16BE:
-            return tovrek::ReadEncoding::utf16BE;
+            return tovrek::ReadEncoding::Utf16BE;
         case TextEncoding::Ansi:
             break;
     }
-    return tovrek::ReadEncoding::ansi;
+    return tovrek::ReadEncoding::Ansi;
 }
 
 tovrek::FileEncoding publicEncoding(TextEncoding encoding) {

@@ -37,17 +37,17 @@ struct RecordRule {
 };
 
 using R = TJGdataReader;
-constexpr Match EQ = Match::equals;
-constexpr Match SW = Match::startsWith;
-constexpr Count ANY = Count::any;
-constexpr Count GE = Count::atLeast;
-constexpr Count IS = Count::exactly;
+constexpr Match EQ = Match::Equals;
+constexpr Match SW = Match::StartsWith;
+constexpr Count ANY = Count::Any;
+constexpr Count GE = Count::AtLeast;
+constexpr Count IS = Count::Exactly;
 constexpr auto& kText = jwwgaibu::kTextKeywords;  // "ch" ... "c2" by text kind
 
 // Tried from top to bottom; the first rule whose keyword and field count both fit takes the
 // line. A keyword that fits with the wrong count goes on to the rules below it.
 constexpr RecordRule kRecordRules[] = {
-    {u"file=", Match::contains, ANY, 0, R::fileName, 0},
+    {u"file=", Match::Contains, ANY, 0, R::fileName, 0},
     {u"hk", EQ, GE, 2, R::axisAngle, 0},
     {u"hs", EQ, GE, 17, R::groupScales, 0},
     {u"hzs", EQ, GE, 3, R::drawingSize, 0},
@@ -101,7 +101,7 @@ constexpr RecordRule kRecordRules[] = {
     {u"se", EQ, GE, 9, R::flaggedCircularSolid, JwwKind::CircumferenceSolid},
     {u"so", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid1},
     {u"sg", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid2},
-    {u"", Match::anything, IS, 4, R::lineOrDimensionLine, 0},
+    {u"", Match::Anything, IS, 4, R::lineOrDimensionLine, 0},
 };
 
 // For each first character of field 0, the rules that can take such a line, in table order:
@@ -122,7 +122,7 @@ struct RuleIndex {
 };
 
 constexpr bool mayTake(const RecordRule& rule, std::optional<char16_t> first) {
-    if (rule.match == Match::contains || rule.match == Match::anything) return true;
+    if (rule.match == Match::Contains || rule.match == Match::Anything) return true;
     return first && rule.keyword.front() == *first;
 }
 
@@ -143,7 +143,7 @@ constexpr bool keywordsAreAscii() {
         for (char16_t c : rule.keyword) {
             if (c >= 128) return false;
         }
-        if (rule.keyword.empty() && rule.match != Match::anything) return false;
+        if (rule.keyword.empty() && rule.match != Match::Anything) return false;
     }
     return true;
 }
@@ -158,11 +158,11 @@ const RuleShortlist& rulesFor(std::u16string_view field0) {
 
 bool countFits(const RecordRule& rule, int n) {
     switch (rule.count) {
-        case Count::any:
+        case Count::Any:
             return true;
-        case Count::atLeast:
+        case Count::AtLeast:
             return n >= rule.fields;
-        case Count::exactly:
+        case Count::Exactly:
             return n == rule.fields;
     }
     return false;
@@ -172,15 +172,15 @@ bool countFits(const RecordRule& rule, int n) {
 // when it is the last field, and a keyword with one cannot be found in it otherwise.
 bool keywordFits(const RecordRule& rule, std::u16string_view field0, int n) {
     switch (rule.match) {
-        case Match::equals:
+        case Match::Equals:
             return field0 == rule.keyword;
         // The same as the keyword's TextPos being 0, without searching the whole field.
-        case Match::startsWith:
+        case Match::StartsWith:
             return field0.starts_with(rule.keyword);
-        case Match::contains:
+        case Match::Contains:
             if (n > 1 && rule.keyword.find(u'=') != std::u16string_view::npos) return false;
             return TextPos(rule.keyword, field0) >= 0;
-        case Match::anything:
+        case Match::Anything:
             return true;
     }
     return false;
@@ -247,7 +247,7 @@ void reportLine(jwwgaibu::ReadReporting& reporting, std::u16string_view line, co
         const int last = taken > 0 ? taken - 1 : static_cast<int>(kRuleCount);
         for (int k = 0; k < last; ++k) {
             const RecordRule& rule = kRecordRules[k];
-            if (rule.match != Match::anything && keywordFits(rule, fields[0], n) &&
+            if (rule.match != Match::Anything && keywordFits(rule, fields[0], n) &&
                 !countFits(rule, n))
                 report.passedOver.push_back(k + 1);
         }
@@ -321,7 +321,7 @@ ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadLi
 
 tovrek::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
                                                   tovrek::ReadListener* listener) {
-    jwwgaibu::ReadReporting reporting{listener, 0, {}, tovrek::ReadEncoding::none};
+    jwwgaibu::ReadReporting reporting{listener, 0, {}, tovrek::ReadEncoding::None};
     d.reporting_ = &reporting;
     try {
         d.OpenTempFile(fn);

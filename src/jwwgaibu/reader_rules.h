@@ -16,7 +16,7 @@ struct ReadReporting {
     tovrek::ReadListener* listener;  // null when only the encoding is asked for
     int lineNumber = 0;
     tovrek::LineReport report;
-    tovrek::ReadEncoding encoding = tovrek::ReadEncoding::none;  // set by OpenTempFile
+    tovrek::ReadEncoding encoding = tovrek::ReadEncoding::None;  // set by OpenTempFile
 };
 
 }  // namespace jwwgaibu

@@ -48,11 +48,11 @@ std::string quotedText(std::u16string_view s) {
 std::string describeRule(const tovrek::ReaderRule& rule) {
     const std::string keyword = quotedText(rule.keyword);
     switch (rule.count) {
-        case tovrek::ReaderRule::Count::atLeast:
+        case tovrek::ReaderRule::Count::AtLeast:
             return keyword + " needs at least " + std::to_string(rule.fields) + " fields";
-        case tovrek::ReaderRule::Count::exactly:
+        case tovrek::ReaderRule::Count::Exactly:
             return keyword + " with exactly " + std::to_string(rule.fields) + " fields";
-        case tovrek::ReaderRule::Count::any:
+        case tovrek::ReaderRule::Count::Any:
             break;
     }
     return keyword;

@@ -202,14 +202,14 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
 
 const char* dumpEncodingName(tovrek::ReadEncoding encoding) {
     switch (encoding) {
-        case tovrek::ReadEncoding::utf8WithMark:
+        case tovrek::ReadEncoding::Utf8WithMark:
             return "utf-8-bom";
-        case tovrek::ReadEncoding::utf16LE:
+        case tovrek::ReadEncoding::Utf16LE:
             return "utf-16le-bom";
-        case tovrek::ReadEncoding::utf16BE:
+        case tovrek::ReadEncoding::Utf16BE:
             return "utf-16be-bom";
-        case tovrek::ReadEncoding::ansi:
-        case tovrek::ReadEncoding::none:
+        case tovrek::ReadEncoding::Ansi:
+        case tovrek::ReadEncoding::None:
             break;
     }
     return "ansi";

@@ -47,12 +47,29 @@ public:
 // The reader's record rules, tried in order from number 1: a line goes to the first rule
 // whose keyword test and field-count condition both hold.
 struct ReaderRule {
-    enum class Match { equals, startsWith, contains, anything };
-    enum class Count { any, atLeast, exactly };
+    // The lower-case names are those of the release before, kept for one release.
+    enum class Match {
+        Equals,
+        StartsWith,
+        Contains,
+        Anything,
+        equals [[deprecated("use Equals")]] = Equals,
+        startsWith [[deprecated("use StartsWith")]] = StartsWith,
+        contains [[deprecated("use Contains")]] = Contains,
+        anything [[deprecated("use Anything")]] = Anything,
+    };
+    enum class Count {
+        Any,
+        AtLeast,
+        Exactly,
+        any [[deprecated("use Any")]] = Any,
+        atLeast [[deprecated("use AtLeast")]] = AtLeast,
+        exactly [[deprecated("use Exactly")]] = Exactly,
+    };
     std::u16string_view keyword;  // empty for the last rule, which looks at no keyword
-    Match match = Match::anything;
-    Count count = Count::any;
-    int fields = 0;         // the field count of atLeast and exactly
+    Match match = Match::Anything;
+    Count count = Count::Any;
+    int fields = 0;         // the field count of AtLeast and Exactly
     const char* what = "";  // what the rule reads, in a few words ("circle", "layer name")
 };
 
@@ -61,11 +78,17 @@ ReaderRule ReaderRuleAt(int number);  // number 1..ReaderRuleCount(); a blank ru
 
 // The encoding the file was read in.
 enum class ReadEncoding {
-    none,          // nothing was read: the file is missing or cannot be read
-    ansi,          // no byte-order mark: the ANSI code page
-    utf8WithMark,  // EF BB BF
-    utf16LE,       // FF FE
-    utf16BE,       // FE FF
+    None,          // nothing was read: the file is missing or cannot be read
+    Ansi,          // no byte-order mark: the ANSI code page
+    Utf8WithMark,  // EF BB BF
+    Utf16LE,       // FF FE
+    Utf16BE,       // FE FF
+    // The names of the release before, kept for one release.
+    none [[deprecated("use None")]] = None,
+    ansi [[deprecated("use Ansi")]] = Ansi,
+    utf8WithMark [[deprecated("use Utf8WithMark")]] = Utf8WithMark,
+    utf16LE [[deprecated("use Utf16LE")]] = Utf16LE,
+    utf16BE [[deprecated("use Utf16BE")]] = Utf16BE,
 };
 
 // OpenTempFile, telling the listener (when there is one) about every line as it is read;
