@@ -11,6 +11,7 @@
 
 #ifdef TOVREK_HAS_CALLS
 #include "../fuzz/checks/answer_calls.h"
+#include "../fuzz/checks/serve_requests.h"
 #endif
 #include "../fuzz/checks/command_sequence.h"
 #include "../fuzz/checks/exchange_round_trip.h"
@@ -91,5 +92,10 @@ TEST(FuzzRegression, PublicFieldsBetweenCalls) {
 TEST(FuzzRegression, AnswerCalls) {
     replay({kSource / "fuzz/corpus/calls", kData / "fuzz/calls", kData / "calls"},
            tovrek::fuzz::answerCallsFault);
+}
+
+TEST(FuzzRegression, ServeRequests) {
+    replay({kSource / "fuzz/corpus/serve", kData / "fuzz/serve", kData / "serve"},
+           tovrek::fuzz::serveRequestsFault);
 }
 #endif

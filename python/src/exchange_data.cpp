@@ -198,54 +198,13 @@ void bindExchangeData(py::module_& m) {
         },
         py::arg("kind"), "The field names of the columns of coordinates(kind).");
 
-#define TOVREK_FIELD(f) cls.def_readwrite(#f, &TJGdata::f)
-    TOVREK_FIELD(w_IPNo);
-    TOVREK_FIELD(w_LGrp);
-    TOVREK_FIELD(w_Lay);
-    TOVREK_FIELD(w_Col);
-    TOVREK_FIELD(w_Ltp);
-    TOVREK_FIELD(w_Wid);
-    TOVREK_FIELD(w_Mjs);
-    TOVREK_FIELD(w_MjsW);
-    TOVREK_FIELD(w_MjsH);
-    TOVREK_FIELD(w_MjsD);
-    TOVREK_FIELD(w_MjsC);
-    TOVREK_FIELD(w_Mbs);
-    TOVREK_FIELD(w_Font);
-    TOVREK_FIELD(w_Attr);
-    TOVREK_FIELD(w_CrvNo);
-    TOVREK_FIELD(w_CrvFl);
-    TOVREK_FIELD(w_DimFl);
-    TOVREK_FIELD(w_PtCol);
-    TOVREK_FIELD(w_SlCol);
-    TOVREK_FIELD(IPointN);
-    TOVREK_FIELD(EntN);
-    TOVREK_FIELD(EntLineN);
-    TOVREK_FIELD(EntCircN);
-    TOVREK_FIELD(EntArcN);
-    TOVREK_FIELD(EntTextN);
-    TOVREK_FIELD(EntPntN);
-    TOVREK_FIELD(EntMarkN);
-    TOVREK_FIELD(EntDimN);
-    TOVREK_FIELD(EntBlkN);
-    TOVREK_FIELD(EntSld2N);
-    TOVREK_FIELD(EntSld3N);
-    TOVREK_FIELD(EntSld4N);
-    TOVREK_FIELD(EntSldCN);
-    TOVREK_FIELD(EntSldEN);
-    TOVREK_FIELD(EntSldON);
-    TOVREK_FIELD(EntSldGN);
-    TOVREK_FIELD(t_MemN);
-    TOVREK_FIELD(t_PLineN);
-    TOVREK_FIELD(aCol);
-    TOVREK_FIELD(aSCol);
-#undef TOVREK_FIELD
-    // The header and current attributes; the header's tables are views below.
+    // The working fields, the header and current attributes; the header's tables are views below.
     const auto field = [&](const char* name, auto member) {
         using T = std::remove_cvref_t<decltype(std::declval<TJGdata&>().*member)>;
         if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::u16string>)
             cls.def_readwrite(name, member);
     };
+    jwwgaibu::forEachWorkingField(field);
     jwwgaibu::forEachHeaderField(field);
     jwwgaibu::forEachCurrentField(field);
 

@@ -42,4 +42,50 @@ constexpr void forEachCurrentField(Fn&& fn) {
     fn("WidF", &TJGdata::WidF);
 }
 
+// Calls fn(name, member pointer) for every working attribute, count and last RGB value
+// outside the header: what the reader and the operations keep between records.
+template <class Fn>
+constexpr void forEachWorkingField(Fn&& fn) {
+    fn("w_IPNo", &TJGdata::w_IPNo);
+    fn("w_LGrp", &TJGdata::w_LGrp);
+    fn("w_Lay", &TJGdata::w_Lay);
+    fn("w_Col", &TJGdata::w_Col);
+    fn("w_Ltp", &TJGdata::w_Ltp);
+    fn("w_Wid", &TJGdata::w_Wid);
+    fn("w_Mjs", &TJGdata::w_Mjs);
+    fn("w_MjsW", &TJGdata::w_MjsW);
+    fn("w_MjsH", &TJGdata::w_MjsH);
+    fn("w_MjsD", &TJGdata::w_MjsD);
+    fn("w_MjsC", &TJGdata::w_MjsC);
+    fn("w_Mbs", &TJGdata::w_Mbs);
+    fn("w_Font", &TJGdata::w_Font);
+    fn("w_Attr", &TJGdata::w_Attr);
+    fn("w_CrvNo", &TJGdata::w_CrvNo);
+    fn("w_CrvFl", &TJGdata::w_CrvFl);
+    fn("w_DimFl", &TJGdata::w_DimFl);
+    fn("w_PtCol", &TJGdata::w_PtCol);
+    fn("w_SlCol", &TJGdata::w_SlCol);
+    fn("IPointN", &TJGdata::IPointN);
+    fn("EntN", &TJGdata::EntN);
+    fn("EntLineN", &TJGdata::EntLineN);
+    fn("EntCircN", &TJGdata::EntCircN);
+    fn("EntArcN", &TJGdata::EntArcN);
+    fn("EntTextN", &TJGdata::EntTextN);
+    fn("EntPntN", &TJGdata::EntPntN);
+    fn("EntMarkN", &TJGdata::EntMarkN);
+    fn("EntDimN", &TJGdata::EntDimN);
+    fn("EntBlkN", &TJGdata::EntBlkN);
+    fn("EntSld2N", &TJGdata::EntSld2N);
+    fn("EntSld3N", &TJGdata::EntSld3N);
+    fn("EntSld4N", &TJGdata::EntSld4N);
+    fn("EntSldCN", &TJGdata::EntSldCN);
+    fn("EntSldEN", &TJGdata::EntSldEN);
+    fn("EntSldON", &TJGdata::EntSldON);
+    fn("EntSldGN", &TJGdata::EntSldGN);
+    fn("t_MemN", &TJGdata::t_MemN);
+    fn("t_PLineN", &TJGdata::t_PLineN);
+    fn("aCol", &TJGdata::aCol);
+    fn("aSCol", &TJGdata::aSCol);
+}
+
 }  // namespace jwwgaibu

@@ -276,7 +276,10 @@ void runSet(TJGdata& jg, const Json& call) {
             throw CallError{"\"index\" must be an integer from 0 to " + std::to_string(stored - 1) +
                             " (" + name + " holds " + std::to_string(stored) + "), got " +
                             shown(index)};
-        setFields(Kind::table(jg)[valueOf<int>(index)], call["fields"], name);
+        // Set on a copy: a field that does not fit leaves the record as it was.
+        auto record = Kind::table(jg)[valueOf<int>(index)];
+        setFields(record, call["fields"], name);
+        Kind::table(jg)[valueOf<int>(index)] = std::move(record);
     });
     if (!found)
         throw CallError{"no entity table " + quotedName(name) +
@@ -440,6 +443,15 @@ CallsResult runCalls(const Json& document, TJGdata& jg) {
         } catch (const CallError& e) {
             return {false, "calls[" + std::to_string(i) + "]: " + e.message};
         }
+    }
+    return {};
+}
+
+CallsResult runOneCall(const Json& call, TJGdata& jg) {
+    try {
+        runCall(jg, call);
+    } catch (const CallError& e) {
+        return {false, e.message};
     }
     return {};
 }

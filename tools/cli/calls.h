@@ -27,6 +27,10 @@ struct CallsResult {
 // Nothing is saved here: a caller saves only when ok.
 CallsResult runCalls(const nlohmann::json& document, TJGdata& jg);
 
+// Carries out one call of a document ({"call": ...}, {"set": ...} or {"move": ...}); an
+// invalid call changes nothing and its message names no index.
+CallsResult runOneCall(const nlohmann::json& call, TJGdata& jg);
+
 // Parses the text of a calls document and carries it out; a text that is not JSON is an
 // error of its own ("not JSON: ...").
 CallsResult runCallsText(std::string_view text, TJGdata& jg);

@@ -70,6 +70,10 @@ void appendShown(const Json& value, std::string& out, std::size_t longest) {
 // limits of a calls document.
 class DocumentBuilder final : public nlohmann::json_sax<Json> {
 public:
+    // A calls document names the call at fault; a single value (a request of tovrek-cli
+    // serve) is named by its reader.
+    explicit DocumentBuilder(bool callsDocument) : callsDocument_(callsDocument) {}
+
     bool null() override { return put(nullptr); }
     bool boolean(bool v) override { return put(v); }
     bool number_integer(number_integer_t v) override { return put(v); }
@@ -97,13 +101,16 @@ public:
         std::string_view reason = e.what();
         if (const auto end = reason.find("] "); end != std::string_view::npos)
             reason.remove_prefix(end + 2);
-        error_ = "the calls are not JSON: " + cut(reason, kLongestReason);
-        if (!open_.empty() && root_.is_array()) error_ += " (in calls[" + callIndex() + "])";
+        error_ = std::string(callsDocument_ ? "the calls are not JSON: " : "not JSON: ") +
+                 cut(reason, kLongestReason);
+        if (callsDocument_ && !open_.empty() && root_.is_array())
+            error_ += " (in calls[" + callIndex() + "])";
         return false;
     }
 
     CallsDocument result(bool parsed) {
-        if (!parsed && error_.empty()) error_ = "the calls are not JSON";
+        if (!parsed && error_.empty())
+            error_ = callsDocument_ ? "the calls are not JSON" : "not JSON";
         if (!error_.empty()) return {Json(Json::value_t::discarded), std::move(error_)};
         return {std::move(root_), {}};
     }
@@ -117,6 +124,7 @@ private:
     }
 
     std::string where() const {
+        if (!callsDocument_) return {};
         if (open_.empty() || !root_.is_array()) return "the calls document: ";
         return "calls[" + callIndex() + "]: ";
     }
@@ -153,6 +161,7 @@ private:
         return true;
     }
 
+    bool callsDocument_;
     Json root_;
     std::vector<Json*> open_;  // the arrays and objects being read, outermost first
     std::string key_;          // the key of the next value of an object
@@ -162,7 +171,13 @@ private:
 }  // namespace
 
 CallsDocument parseCallsDocument(std::string_view text) {
-    DocumentBuilder builder;
+    DocumentBuilder builder(true);
+    const bool parsed = Json::sax_parse(text, &builder);
+    return builder.result(parsed);
+}
+
+CallsDocument parseJsonValue(std::string_view text) {
+    DocumentBuilder builder(false);
     const bool parsed = Json::sax_parse(text, &builder);
     return builder.result(parsed);
 }

@@ -26,6 +26,10 @@ struct CallsDocument {
 // Parses text as JSON, stopping at the first fault.
 CallsDocument parseCallsDocument(std::string_view text);
 
+// Parses text as one JSON value within the same limits; messages name no call ("not JSON:
+// ...", "the number ... is beyond the range of a double").
+CallsDocument parseJsonValue(std::string_view text);
+
 // At most kLongestQuote bytes of text, cut where a UTF-8 character starts, with "..." after
 // a cut.
 std::string cutForMessage(std::string_view text);

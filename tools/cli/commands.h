@@ -67,4 +67,8 @@ struct CheckOptions {
 };
 int runCheck(const CheckOptions& options);
 
+// A live session: one JSON request per line on standard input, one reply per line on
+// standard output (docs/serve-format.md), until standard input ends.
+int runServe();
+
 }  // namespace tovrek::cli

@@ -6,6 +6,7 @@
 //   tovrek-cli preview FILE [--answer ANSWER] -o OUT.svg [-o OUT.png]
 //   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
 //   tovrek-cli check FILE [--answer ANSWER] [--json]
+//   tovrek-cli serve                         JSON requests on stdin, replies on stdout
 //
 // FILE and IN may be "-" for standard input, OUT "-" for standard output.
 
@@ -110,6 +111,10 @@ Runner defineAnswer(CLI::App& sub) {
     return [o] { return runAnswer(*o); };
 }
 
+Runner defineServe(CLI::App&) {
+    return [] { return runServe(); };
+}
+
 Runner defineCheck(CLI::App& sub) {
     auto o = std::make_shared<CheckOptions>();
     addInputFile(sub, "FILE", o->file);
@@ -148,6 +153,11 @@ const Subcommand kSubcommands[] = {
      "Exit status 0 when it found nothing, 1 when it listed a line of FILE or ANSWER, 2 "
      "when it could not run (bad arguments, a missing or unreadable file).",
      defineCheck},
+    {"serve",
+     "A live session on one exchange data object: one JSON request per line on standard "
+     "input (open, save, get and set fields and tables, call operations), one JSON reply per "
+     "line on standard output (docs/serve-format.md).",
+     defineServe},
 };
 
 // The subcommand name nearest to a mistyped one.

@@ -1,0 +1,526 @@
+// Carries out the requests of a live session: the fields and tables of the exchange data
+// by name, the calls of tovrek-cli answer, opening and saving the exchange file.
+
+#include "serve.h"
+
+#include <cmath>        // std::isfinite, std::trunc
+#include <cstdint>      // std::int64_t
+#include <limits>       // int range
+#include <new>          // std::bad_alloc
+#include <span>         // tables
+#include <type_traits>  // member types
+#include <utility>      // std::move
+#include <vector>       // the tables' names
+
+#include "JwwGaibu.h"
+#include "calls.h"
+#include "calls_document.h"  // parseJsonValue, shownValue, quotedName
+#include "data_fields.h"
+#include "entity_kinds.h"
+#include "tovrek_record_members.h"
+#include "tovrek_unicode.h"
+
+namespace tovrek::cli {
+
+namespace {
+
+using Json = nlohmann::json;
+// Replies keep their keys in the order written: a record's fields in declared order.
+using Reply = nlohmann::ordered_json;
+using tovrek::kIsRecord;
+using tovrek::visitMembers;
+
+// An invalid request; its reply names the request.
+struct RequestError {
+    std::string message;
+};
+
+// ---- Values -------------------------------------------------------------------------------
+
+template <class T>
+Reply toJson(const T& value) {
+    if constexpr (kIsRecord<T>) {
+        Reply object = Reply::object();
+        visitMembers(value, [&](const char* name, const auto& member, tovrek::FieldRole) {
+            object[name] = toJson(member);
+        });
+        return object;
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+        return tovrek::utf16ToUtf8(value);
+    } else {
+        return value;  // bool, int or double (a non-finite double is null)
+    }
+}
+
+bool fitsInt(const Json& v) {
+    if (!v.is_number()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+    }
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
+           d <= std::numeric_limits<int>::max();
+}
+
+// Stores value into target, or throws and leaves target as it was. A record takes an object
+// of any of its fields; the others keep their values.
+template <class T>
+void assign(T& target, const Json& value, const std::string& what) {
+    const auto refuse = [&](const char* kind) {
+        throw RequestError{what + " must be " + kind + ", got " + shownValue(value)};
+    };
+    if constexpr (kIsRecord<T>) {
+        if (!value.is_object()) refuse("an object");
+        T copy = target;
+        for (const auto& item : value.items()) {
+            const std::string& key = item.key();
+            bool found = false;
+            visitMembers(copy, [&](const char* name, auto& member, tovrek::FieldRole) {
+                if (found || key != name) return;
+                found = true;
+                assign(member, item.value(), what + "." + key);
+            });
+            if (!found) throw RequestError{what + " has no field " + quotedName(key)};
+        }
+        target = std::move(copy);
+    } else if constexpr (std::is_same_v<T, std::u16string>) {
+        if (!value.is_string()) refuse("a string");
+        target = tovrek::utf8ToUtf16(value.get_ref<const std::string&>());
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) refuse("true or false");
+        target = value.get<bool>();
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (!fitsInt(value)) refuse("an integer");
+        target = static_cast<int>(value.get<double>());
+    } else {
+        static_assert(std::is_same_v<T, double>);
+        if (!value.is_number() || !std::isfinite(value.get<double>())) refuse("a number");
+        target = value.get<double>();
+    }
+}
+
+// ---- Fields and tables --------------------------------------------------------------------
+
+template <class T>
+std::span<T> countedPart(std::vector<T>& table, int count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return {table.data(), n < table.size() ? n : table.size()};
+}
+template <class T, std::size_t N>
+std::span<T> whole(std::array<T, N>& a) {
+    return {a.data(), N};
+}
+template <class T>
+std::span<T> whole(std::vector<T>& v) {
+    return {v.data(), v.size()};
+}
+
+// Calls fn(name, field) for every single field (a value or a record), then table(name, span)
+// for every table: whole for those of fixed length, the first count entries of the counted.
+template <class Field, class Table>
+void forEachName(TJGdata& jg, Field&& field, Table&& table) {
+    const auto single = [&](const char* name, auto member) {
+        using T = std::remove_cvref_t<decltype(jg.*member)>;
+        if constexpr (!std::is_class_v<T> || std::is_same_v<T, std::u16string>)
+            field(name, jg.*member);
+    };
+    jwwgaibu::forEachWorkingField(single);
+    jwwgaibu::forEachHeaderField(single);
+    jwwgaibu::forEachCurrentField(single);
+    field("EntSunLine", jg.EntSunLine);
+    table("LGrpScale", whole(jg.LGrpScale));
+    table("Mojisyu", whole(jg.Mojisyu));
+    table("RGB", whole(jg.RGB));
+    table("IPoints", whole(jg.IPoints));
+    table("LGrpStat", whole(jg.LGrpStat));
+    table("LGrpName", whole(jg.LGrpName));
+    table("LayStat", whole(jg.LayStat));
+    table("LayName", whole(jg.LayName));
+    table("EntNo", countedPart(jg.EntNo, jg.EntN));
+    table("t_Mem", countedPart(jg.t_Mem, jg.t_MemN));
+    table("t_PLine", countedPart(jg.t_PLine, jg.t_PLineN));
+    jwwgaibu::forEachKind([&](auto kind) {
+        using Kind = decltype(kind);
+        table(Kind::tableName, countedPart(Kind::table(jg), Kind::count(jg)));
+    });
+}
+
+std::size_t checkedIndex(const Json& index, std::size_t size, const std::string& name) {
+    if (!fitsInt(index) || index.get<double>() < 0 || index.get<double>() >= double(size)) {
+        if (size == 0) throw RequestError{name + " holds nothing, got index " + shownValue(index)};
+        throw RequestError{"\"index\" must be an integer from 0 to " + std::to_string(size - 1) +
+                           " (" + name + " holds " + std::to_string(size) + "), got " +
+                           shownValue(index)};
+    }
+    return static_cast<std::size_t>(index.get<double>());
+}
+
+// start and stop of a slice, each within 0..size (stop defaults to size).
+std::pair<std::size_t, std::size_t> checkedRange(const Json& request, std::size_t size) {
+    const auto bound = [&](const char* key, std::size_t fallback) {
+        if (!request.contains(key)) return fallback;
+        const Json& v = request[key];
+        if (!fitsInt(v) || v.get<double>() < 0 || v.get<double>() > double(size))
+            throw RequestError{"\"" + std::string(key) + "\" must be an integer from 0 to " +
+                               std::to_string(size) + ", got " + shownValue(v)};
+        return static_cast<std::size_t>(v.get<double>());
+    };
+    const std::size_t start = bound("start", 0);
+    const std::size_t stop = bound("stop", size);
+    return {start, stop < start ? start : stop};
+}
+
+void allowKeys(const Json& request, std::initializer_list<const char*> keys, const char* what) {
+    for (const auto& item : request.items()) {
+        bool allowed = item.key() == "id";
+        for (const char* k : keys) allowed = allowed || item.key() == k;
+        if (!allowed)
+            throw RequestError{std::string("a \"") + what + "\" request takes no " +
+                               quotedName(item.key())};
+    }
+}
+
+const std::string& nameOf(const Json& request, const char* key) {
+    const Json& name = request[key];
+    if (!name.is_string())
+        throw RequestError{"\"" + std::string(key) + "\" must name a field or table, got " +
+                           shownValue(name)};
+    return name.get_ref<const std::string&>();
+}
+
+Reply get(TJGdata& jg, const Json& request) {
+    allowKeys(request, {"get", "index", "start", "stop", "length"}, "get");
+    const std::string& name = nameOf(request, "get");
+    Reply result;
+    bool found = false;
+    const bool indexed = request.contains("index");
+    const bool ranged = request.contains("start") || request.contains("stop");
+    const bool length = request.contains("length");
+    if (length && !request["length"].is_boolean())
+        throw RequestError{"\"length\" must be true or false, got " +
+                           shownValue(request["length"])};
+    forEachName(
+        jg,
+        [&](std::string_view field, auto& value) {
+            if (found || name != field) return;
+            found = true;
+            if (indexed || ranged || length)
+                throw RequestError{name + " is a single field: no index, start, stop or length"};
+            result = toJson(value);
+        },
+        [&](std::string_view table, auto span) {
+            if (found || name != table) return;
+            found = true;
+            if (indexed && (ranged || length))
+                throw RequestError{"\"index\" goes without \"start\", \"stop\" and \"length\""};
+            if (length && request["length"].get<bool>()) {
+                result = span.size();
+            } else if (indexed) {
+                result = toJson(span[checkedIndex(request["index"], span.size(), name)]);
+            } else {
+                const auto [start, stop] = checkedRange(request, span.size());
+                result = Reply::array();
+                for (std::size_t i = start; i < stop; ++i) result.push_back(toJson(span[i]));
+            }
+        });
+    if (!found) throw RequestError{"no field or table " + quotedName(name)};
+    return result;
+}
+
+Reply set(TJGdata& jg, const Json& request) {
+    allowKeys(request, {"set", "index", "value", "fields"}, "set");
+    const std::string& name = nameOf(request, "set");
+    const bool hasValue = request.contains("value");
+    if (hasValue == request.contains("fields"))
+        throw RequestError{"a \"set\" request takes \"value\" or \"fields\", one of them"};
+    const Json& value = hasValue ? request["value"] : request["fields"];
+    bool found = false;
+    const auto store = [&](auto& target, const std::string& what) {
+        using T = std::remove_cvref_t<decltype(target)>;
+        if (!hasValue && !kIsRecord<T>)
+            throw RequestError{what + " holds no fields: set its \"value\""};
+        assign(target, value, what);
+    };
+    forEachName(
+        jg,
+        [&](std::string_view field, auto& target) {
+            if (found || name != field) return;
+            found = true;
+            if (request.contains("index"))
+                throw RequestError{name + " is a single field: no index"};
+            store(target, name);
+        },
+        [&](std::string_view table, auto span) {
+            if (found || name != table) return;
+            found = true;
+            if (!request.contains("index"))
+                throw RequestError{name + " is a table: it needs \"index\""};
+            const std::size_t i = checkedIndex(request["index"], span.size(), name);
+            store(span[i], name + "[" + std::to_string(i) + "]");
+        });
+    if (!found) throw RequestError{"no field or table " + quotedName(name)};
+    return nullptr;
+}
+
+// ---- The exchange file --------------------------------------------------------------------
+
+const char* openResultName(OpenResult r) {
+    switch (r) {
+        case OpenResult::NotOpened:
+            return "NotOpened";
+        case OpenResult::NoSuchFile:
+            return "NoSuchFile";
+        case OpenResult::Unreadable:
+            return "Unreadable";
+        case OpenResult::Read:
+            return "Read";
+    }
+    return "NotOpened";
+}
+const char* encodingName(FileEncoding e) {
+    switch (e) {
+        case FileEncoding::None:
+            return "None";
+        case FileEncoding::Ansi:
+            return "Ansi";
+        case FileEncoding::Utf8WithMark:
+            return "Utf8WithMark";
+        case FileEncoding::Utf16LE:
+            return "Utf16LE";
+        case FileEncoding::Utf16BE:
+            return "Utf16BE";
+    }
+    return "None";
+}
+const char* saveResultName(SaveResult r) {
+    switch (r) {
+        case SaveResult::NotSaved:
+            return "NotSaved";
+        case SaveResult::Written:
+            return "Written";
+        case SaveResult::WrittenInPlace:
+            return "WrittenInPlace";
+        case SaveResult::Failed:
+            return "Failed";
+    }
+    return "NotSaved";
+}
+const char* saveFailureName(SaveFailure f) {
+    switch (f) {
+        case SaveFailure::None:
+            return "None";
+        case SaveFailure::InvalidName:
+            return "InvalidName";
+        case SaveFailure::NotPermitted:
+            return "NotPermitted";
+        case SaveFailure::NotAFile:
+            return "NotAFile";
+        case SaveFailure::NoSpace:
+            return "NoSpace";
+        case SaveFailure::NameTooLong:
+            return "NameTooLong";
+        case SaveFailure::WriteError:
+            return "WriteError";
+        case SaveFailure::OutOfMemory:
+            return "OutOfMemory";
+    }
+    return "None";
+}
+
+Reply openStatus(const OpenStatus& s) {
+    return Reply{{"result", openResultName(s.result)},
+                 {"encoding", encodingName(s.encoding)},
+                 {"lines", s.lines},
+                 {"linesNotTaken", s.linesNotTaken}};
+}
+Reply saveStatus(const SaveStatus& s) {
+    return Reply{{"result", saveResultName(s.result)},
+                 {"failure", saveFailureName(s.failure)},
+                 {"systemError", s.systemError},
+                 {"targetRemoved", s.targetRemoved}};
+}
+
+std::u16string pathOf(const Json& request, const char* key) {
+    const Json& path = request[key];
+    if (!path.is_string() || path.get_ref<const std::string&>().empty())
+        throw RequestError{"\"" + std::string(key) + "\" must be a path, got " + shownValue(path)};
+    std::u16string name = tovrek::utf8ToUtf16(path.get_ref<const std::string&>());
+    if (name.find(u'\0') != std::u16string::npos)
+        throw RequestError{"a path holds no NUL character"};
+    return name;
+}
+
+// ---- Requests -----------------------------------------------------------------------------
+
+Reply carryOut(TJGdata& jg, const Json& request) {
+    if (!request.is_object())
+        throw RequestError{"a request must be an object, got " + shownValue(request)};
+    if (request.contains("get")) return get(jg, request);
+    if (request.contains("set") && !request["set"].is_string())
+        throw RequestError{"\"set\" must name a field or table, got " + shownValue(request["set"])};
+    if (request.contains("set")) return set(jg, request);
+    if (request.contains("open")) {
+        allowKeys(request, {"open"}, "open");
+        jg.OpenTempFile(pathOf(request, "open"));
+        return openStatus(jg.LastOpenStatus());
+    }
+    if (request.contains("save")) {
+        allowKeys(request, {"save"}, "save");
+        jg.SaveTempFile(pathOf(request, "save"));
+        return saveStatus(jg.LastSaveStatus());
+    }
+    if (request.contains("status")) {
+        allowKeys(request, {"status"}, "status");
+        const Json& which = request["status"];
+        if (which == "open") return openStatus(jg.LastOpenStatus());
+        if (which == "save") return saveStatus(jg.LastSaveStatus());
+        throw RequestError{"\"status\" must be \"open\" or \"save\", got " + shownValue(which)};
+    }
+    if (request.contains("call") &&
+        (request["call"] == "DataInit" || request["call"] == "DataFree")) {
+        allowKeys(request, {"call", "args"}, "call");
+        if (request.contains("args") && request["args"] != Json::array())
+            throw RequestError{request["call"].get<std::string>() + " takes 0 arguments"};
+        if (request["call"] == "DataInit")
+            jg.DataInit();
+        else
+            jg.DataFree();
+        return nullptr;
+    }
+    if (request.contains("call") || request.contains("move")) {
+        Json call = request;
+        call.erase("id");
+        const CallsResult r = runOneCall(call, jg);
+        if (!r.ok) throw RequestError{r.error};
+        return nullptr;
+    }
+    throw RequestError{
+        "a request needs \"get\", \"set\", \"call\", \"move\", \"open\", \"save\" or \"status\", "
+        "got " +
+        shownValue(request)};
+}
+
+// The id a reply echoes: a request's own when it is a number or a string.
+Reply idOf(const Json& request) {
+    if (!request.is_object() || !request.contains("id")) return nullptr;
+    const Json& id = request["id"];
+    return id.is_number() || id.is_string() ? Reply(id) : Reply(nullptr);
+}
+
+std::string replyLine(const Reply& reply) {
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string failureLine(const Reply& id, std::size_t number, const std::string& message) {
+    return replyLine(Reply{{"id", id},
+                           {"ok", false},
+                           {"error", "request " + std::to_string(number) + ": " + message}});
+}
+
+}  // namespace
+
+std::string serveTooLongLine(std::size_t number, std::size_t longest) {
+    return failureLine(nullptr, number,
+                       "longer than " + std::to_string(longest) + " bytes; not read");
+}
+
+std::string serveRequestLine(std::string_view line, std::size_t number, TJGdata& jg) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const CallsDocument parsed = parseJsonValue(line);
+    const auto failure = [&](const Reply& id, const std::string& message) {
+        return failureLine(id, number, message);
+    };
+    if (!parsed.error.empty()) return failure(nullptr, parsed.error);
+    const Reply id = idOf(parsed.value);
+    try {
+        Reply result = carryOut(jg, parsed.value);
+        return replyLine(Reply{{"id", id}, {"ok", true}, {"result", std::move(result)}});
+    } catch (const RequestError& e) {
+        return failure(id, e.message);
+    } catch (const std::bad_alloc&) {
+        return failure(id, "out of memory; nothing was changed");
+    }
+}
+
+}  // namespace tovrek::cli
+
+namespace tovrek::cli {
+
+namespace {
+
+Json withId(Json schema) {
+    schema["properties"]["id"] = Json{{"type", Json::array({"number", "string"})}};
+    return schema;
+}
+
+Json request(const char* key, Json value, std::vector<std::pair<const char*, Json>> more = {}) {
+    Json schema{{"type", "object"},
+                {"properties", {{key, std::move(value)}}},
+                {"required", Json::array({key})},
+                {"additionalProperties", false}};
+    for (auto& [k, v] : more) schema["properties"][k] = std::move(v);
+    return withId(std::move(schema));
+}
+
+}  // namespace
+
+Json serveSchema() {
+    TJGdata jg;
+    Json fields = Json::array(), tables = Json::array();
+    forEachName(
+        jg, [&](std::string_view name, auto&) { fields.push_back(name); },
+        [&](std::string_view name, auto) { tables.push_back(name); });
+    const Json index{{"type", "integer"}, {"minimum", 0}};
+    const Json path{{"type", "string"}, {"minLength", 1}};
+    Json requests = Json::array();
+    requests.push_back(request("get", {{"enum", fields}}));
+    requests.push_back(request(
+        "get", {{"enum", tables}},
+        {{"index", index}, {"start", index}, {"stop", index}, {"length", {{"type", "boolean"}}}}));
+    requests.push_back(request("set", {{"enum", fields}},
+                               {{"value", Json::object()}, {"fields", {{"type", "object"}}}}));
+    requests.push_back(
+        request("set", {{"enum", tables}},
+                {{"index", index}, {"value", Json::object()}, {"fields", {{"type", "object"}}}}));
+    requests.push_back(request("open", path));
+    requests.push_back(request("save", path));
+    requests.push_back(request("status", {{"enum", Json::array({"open", "save"})}}));
+    requests.push_back(request("call", {{"enum", Json::array({"DataInit", "DataFree"})}},
+                               {{"args", {{"type", "array"}, {"maxItems", 0}}}}));
+    Json calls = callsSchema();
+    Json definitions = Json::object();
+    for (auto& [name, definition] : calls["$defs"].items()) {
+        if (name == "set") continue;  // the set request above takes these too
+        definitions[name] = withId(definition);
+        requests.push_back(Json{{"$ref", "#/$defs/" + name}});
+    }
+    const Json id{{"type", Json::array({"number", "string", "null"})}};
+    Json reply{
+        {"oneOf",
+         Json::array({Json{{"type", "object"},
+                           {"properties",
+                            {{"id", id}, {"ok", {{"const", true}}}, {"result", Json::object()}}},
+                           {"required", Json::array({"id", "ok", "result"})},
+                           {"additionalProperties", false}},
+                      Json{{"type", "object"},
+                           {"properties",
+                            {{"id", id},
+                             {"ok", {{"const", false}}},
+                             {"error", {{"type", "string"}, {"pattern", "^request [0-9]+: "}}}}},
+                           {"required", Json::array({"id", "ok", "error"})},
+                           {"additionalProperties", false}}})}};
+    definitions["request"] = Json{{"oneOf", requests}};
+    definitions["reply"] = std::move(reply);
+    return Json{{"$schema", "https://json-schema.org/draft/2020-12/schema"},
+                {"title", "Requests and replies of tovrek-cli serve"},
+                {"description",
+                 "One request per line on standard input, one reply per line on standard "
+                 "output, carried out on one exchange data object. See serve-format.md."},
+                {"oneOf",
+                 Json::array({Json{{"$ref", "#/$defs/request"}}, Json{{"$ref", "#/$defs/reply"}}})},
+                {"$defs", std::move(definitions)}};
+}
+
+}  // namespace tovrek::cli
