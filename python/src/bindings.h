@@ -16,6 +16,7 @@ void bindCommands(py::class_<TJGdata>& cls);  // commands.cpp: the file, S_ and 
 void bindHelpers(py::module_& m);             // helpers.cpp: number helpers, Escape probe
 void bindStatus(py::module_& m);              // status.cpp: what the last open and save did
 void bindDump(py::module_& m);                // dump.cpp: the JSON dump of tovrek-cli
+void bindSummary(py::module_& m);             // summary.cpp: the summary of tovrek-cli
 
 // Raises the exception a Python Escape probe raised during the last call, if any.
 void raiseEscapeProbeError();

@@ -14,6 +14,7 @@ PYBIND11_MODULE(_jwwgaibu, m) {
     tp::bindExchangeData(m);
     tp::bindHelpers(m);
     tp::bindDump(m);
+    tp::bindSummary(m);
 
     // The entity kinds' names by code - 1, as tovrek-cli dump shows them.
     pybind11::list names;

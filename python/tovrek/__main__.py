@@ -1,14 +1,15 @@
 """python -m tovrek: exchange files and DXF drawings from the command line.
 
-    python -m tovrek summary IN            entity counts and the drawing's context
+    python -m tovrek summary IN            the texts the window shows (as tovrek-cli summary)
     python -m tovrek dump IN               everything read, as JSON
     python -m tovrek export-dxf IN OUT     the selection as a DXF drawing
     python -m tovrek import-dxf IN DXF     answer IN with the entities of DXF (IN is rewritten,
                                            as a transformation rewrites JWC_TEMP.TXT; with
                                            -o OUT the answer goes to OUT and IN stays)
 
-Exit status: 0 on success, 1 for a file that is missing or cannot be read or written, 2 for
-bad arguments.
+The DXF commands need ezdxf; summary and dump do not. Every message begins with
+"python -m tovrek: ". Exit status, as tovrek-cli's: 0 on success, 2 when the command could not
+run (bad arguments, a file that is missing or cannot be read or written, ezdxf missing).
 """
 
 import argparse
@@ -17,25 +18,12 @@ import os
 import re
 import sys
 
-from . import DumpJson, ExchangeData, KIND_NAMES, OpenTempFileReporting, SaveResult, dxf
+from . import (DumpJson, ExchangeData, OpenTempFileReporting, SaveResult, SummaryText,
+               __version__)
 
-EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 1, 2
-
-
-def summary_lines(data):
-    d = data
-    lines = [f"file: {d.ZumenFile}",
-             f"dimensions: {'paper' if d.Zusun else 'real'}",
-             f"drawing size: {d.ZumenXsize:g} x {d.ZumenYsize:g} mm",
-             f"selection range: ({d.AreaX1:g}, {d.AreaY1:g}) - ({d.AreaX2:g}, {d.AreaY2:g})",
-             f"current layer: {d.CurLGrp:X}-{d.CurLay:X}",
-             f"indicated points: {sum(1 for p in d.IPoints if p.flg)}",
-             f"entities: {len(d)}"]
-    counts = {}
-    for e in d:
-        counts[e.kind_name] = counts.get(e.kind_name, 0) + 1
-    lines += [f"  {name}: {counts[name]}" for name in KIND_NAMES if name in counts]
-    return lines
+PROGRAM = "python -m tovrek"
+# As tovrek-cli: 1 is for findings, which none of these commands reports.
+EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 2, 2
 
 
 def _read(path):
@@ -48,7 +36,7 @@ def _read(path):
 
 
 def _fail(message):
-    print(f"tovrek: {message}", file=sys.stderr)
+    print(f"{PROGRAM}: {message}", file=sys.stderr)
     return EXIT_FAILURE
 
 
@@ -96,7 +84,18 @@ def _save(data, path):
     return EXIT_OK
 
 
-def _progress(step):
+def _dxf():
+    """tovrek.dxf, imported by the DXF commands alone; exits naming ezdxf when it is missing."""
+    try:
+        from . import dxf
+    except ModuleNotFoundError as error:
+        if error.name != "ezdxf":
+            raise
+        raise SystemExit(_fail(str(error))) from None
+    return dxf
+
+
+def _progress(dxf, step):
     """A progress function for a large drawing when standard error is a terminal."""
     if not sys.stderr.isatty():
         return None
@@ -109,11 +108,19 @@ def _progress(step):
     return show
 
 
+class _Parser(argparse.ArgumentParser):
+    """argparse with the one prefix of every message, and exit status 2 for bad arguments."""
+
+    def error(self, message):
+        print(f"{PROGRAM}: {message} (see {self.prog} --help)", file=sys.stderr)
+        raise SystemExit(EXIT_USAGE)
+
+
 def main(argv=None):
-    parser = argparse.ArgumentParser(prog="python -m tovrek",
-                                     description="Exchange files (JWC_TEMP.TXT) and DXF.")
+    parser = _Parser(prog=PROGRAM, description="Exchange files (JWC_TEMP.TXT) and DXF.")
+    parser.add_argument("--version", action="version", version=f"{PROGRAM} {__version__}")
     commands = parser.add_subparsers(dest="command", required=True)
-    for name, text in (("summary", "entity counts and the drawing's context"),
+    for name, text in (("summary", "the texts the window shows, as tovrek-cli summary"),
                        ("dump", "everything read, as JSON")):
         commands.add_parser(name, help=text).add_argument("IN", help="exchange file")
     export = commands.add_parser("export-dxf", help="the selection as a DXF drawing")
@@ -137,23 +144,25 @@ def main(argv=None):
 
     data, encoding = _read(args.IN)
     if args.command == "summary":
-        print("\n".join(summary_lines(data)))
+        sys.stdout.write(SummaryText(data))
     elif args.command == "dump":
         DumpJson(data, sys.stdout.write, encoding)
     elif args.command == "export-dxf":
+        dxf = _dxf()
         try:
-            result = dxf.export(data, args.OUT, progress=_progress("export"))
+            result = dxf.export(data, args.OUT, progress=_progress(dxf, "export"))
         except OSError as error:
             return _fail(f"cannot write {args.OUT}: {error.strerror or error}")
         print(f"written: {_counts(result.written)}; left out: {_counts(result.skipped)}")
     else:
+        dxf = _dxf()
         layers = None
         if args.layer is not None:
             target = tuple(args.layer)
             layers = lambda name: target  # noqa: E731
         try:
             result = dxf.answer(data, args.DXF, scale=args.scale, offset=tuple(args.offset),
-                                layers=layers, progress=_progress("import"))
+                                layers=layers, progress=_progress(dxf, "import"))
         except FileNotFoundError:
             return _fail(f"no such DXF file: {args.DXF}")
         except ValueError as error:

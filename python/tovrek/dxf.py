@@ -16,6 +16,14 @@ The export lives in tovrek.dxf_export, the answer in tovrek.dxf_answer, what bot
 tovrek.dxf_common; this module gathers what callers use.
 """
 
+try:
+    import ezdxf as _ezdxf  # noqa: F401  (the one check, before the modules that use it)
+except ModuleNotFoundError as _error:
+    if _error.name != "ezdxf":
+        raise
+    raise ModuleNotFoundError("tovrek.dxf needs the package ezdxf: install python3-ezdxf "
+                              "(Debian) or run pip install ezdxf", name="ezdxf") from None
+
 from .dxf_answer import LAYER_COUNT, LayerError, answer, host_record, read_dxf
 from .dxf_common import (APPID, PROGRESS_STEP, SOLID_RGB_COLOUR, Result,
                          colour_from_dxf, dxf_colour, ellipse_of, layer_name, line_weight,

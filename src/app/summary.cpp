@@ -164,4 +164,18 @@ Summary makeSummary(const TJGdata& jg, char16_t decimalSeparator) {
     return {summaryMemoLines(jg, decimalSeparator), summaryGridRows(jg, decimalSeparator)};
 }
 
+std::u16string summaryText(const Summary& summary) {
+    std::u16string text;
+    for (const std::u16string& line : summary.memoLines) text += line + u'\n';
+    text += u'\n';
+    for (const GridRow& row : summary.gridRows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c) text += u'\t';
+            text += row[c];
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
 }  // namespace tovrek

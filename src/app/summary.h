@@ -39,4 +39,8 @@ struct Summary {
 };
 Summary makeSummary(const TJGdata& jg, char16_t decimalSeparator);
 
+// The summary as one text, as tovrek-cli summary and python -m tovrek summary print it: the
+// memo's lines, an empty line, then the grid's rows with their cells between tabs.
+std::u16string summaryText(const Summary& summary);
+
 }  // namespace tovrek

@@ -1,8 +1,10 @@
 """python -m tovrek and the Python port of move_selection, run as a user runs them."""
 
 import json
+import os
 import shutil
 import subprocess
+import sys
 
 import ezdxf
 import pytest
@@ -23,12 +25,62 @@ def test_dump_is_the_dump_of_tovrek_cli(fixture):
     assert ours.stdout == theirs.decode("utf-8")
 
 
-def test_summary_counts_every_kind():
-    run = run_python("-m", "tovrek", "summary", RICH[0])
-    assert run.returncode == 0
-    lines = run.stdout.splitlines()
-    assert "entities: 41" in lines and "  ringSolid2: 1" in lines
-    assert lines[0] == "file: C:\\JWW\\往復試験\\表示ソフト 平面図.jww"
+@pytest.mark.parametrize("fixture", RICH, ids=lambda p: p.name)
+def test_summary_is_the_summary_of_tovrek_cli(fixture):
+    ours = run_python("-m", "tovrek", "summary", fixture)
+    assert ours.returncode == 0, ours.stderr
+    theirs = subprocess.run([program("TOVREK_CLI"), "summary", str(fixture)],
+                            capture_output=True, check=True).stdout
+    assert ours.stdout == theirs.decode("utf-8")
+    assert ours.stdout.startswith("図面ファイル名：C:\\JWW\\往復試験\\表示ソフト 平面図.jww\n")
+
+
+def test_version_is_the_projects():
+    run = run_python("-m", "tovrek", "--version")
+    project = (SOURCE / "CMakeLists.txt").read_text()
+    version = project.split("project(Tovrek VERSION ", 1)[1].split()[0]
+    assert run.returncode == 0 and run.stdout == f"python -m tovrek {version}\n"
+
+
+def without_ezdxf(tmp_path, *args):
+    """python ARGS where importing ezdxf fails as it does where ezdxf is not installed."""
+    blocker = tmp_path / "blocker"
+    blocker.mkdir(exist_ok=True)
+    (blocker / "ezdxf.py").write_text(
+        "raise ModuleNotFoundError(\"No module named 'ezdxf'\", name='ezdxf')\n")
+    path = os.pathsep.join([str(blocker), os.environ.get("PYTHONPATH", "")])
+    return subprocess.run([sys.executable, *map(str, args)], capture_output=True, text=True,
+                          encoding="utf-8", env={**os.environ, "PYTHONPATH": path})
+
+
+@pytest.mark.parametrize("args", [["--help"], ["summary", RICH[0]], ["dump", RICH[0]]],
+                         ids=["help", "summary", "dump"])
+def test_what_needs_no_dxf_runs_without_ezdxf(tmp_path, args):
+    run = without_ezdxf(tmp_path, "-m", "tovrek", *args)
+    assert run.returncode == 0 and run.stderr == ""
+
+
+@pytest.mark.parametrize("command", ["export-dxf", "import-dxf"])
+def test_the_dxf_commands_name_the_missing_ezdxf(exchange_file, tmp_path, command):
+    source = exchange_file(EXAMPLES / "selection.txt")
+    before = source.read_bytes()
+    run = without_ezdxf(tmp_path, "-m", "tovrek", command, source, tmp_path / "x.dxf")
+    assert run.returncode == 2 and "Traceback" not in run.stderr
+    assert run.stderr.startswith("python -m tovrek: ") and "python3-ezdxf" in run.stderr
+    assert "pip install ezdxf" in run.stderr
+    assert source.read_bytes() == before
+
+
+def test_import_tovrek_leaves_ezdxf_until_dxf_is_used(tmp_path):
+    script = ("import sys, tovrek\n"
+              "assert 'ezdxf' not in sys.modules and 'tovrek.dxf' not in sys.modules\n"
+              "assert callable(tovrek.dxf.export) and 'ezdxf' in sys.modules\n"
+              "assert 'dxf' in dir(tovrek) and 'dxf' not in tovrek.__all__\n")
+    run = run_python("-c", script)
+    assert run.returncode == 0, run.stderr
+    blocked = without_ezdxf(tmp_path, "-c", "import tovrek\ntry:\n    tovrek.dxf\n"
+                            "except ModuleNotFoundError as e:\n    print(e.name, e)\n")
+    assert blocked.stdout.startswith("ezdxf tovrek.dxf needs the package ezdxf")
 
 
 def test_export_then_import_answers_the_drawing(exchange_file, tmp_path):
@@ -58,10 +110,10 @@ def test_import_with_an_output_file_leaves_the_input_alone(exchange_file, tmp_pa
 
 
 @pytest.mark.parametrize("args, status, message", [
-    (["summary", "{tmp}/missing.TXT"], 1, "no such exchange file"),
-    (["import-dxf", "{selection}", "{tmp}/missing.dxf"], 1, "no such DXF file"),
-    (["import-dxf", "{selection}", "{selection}"], 1, "not a DXF drawing"),
-    (["export-dxf", "{selection}", "{tmp}/no/such/folder/out.dxf"], 1, "cannot write"),
+    (["summary", "{tmp}/missing.TXT"], 2, "no such exchange file"),
+    (["import-dxf", "{selection}", "{tmp}/missing.dxf"], 2, "no such DXF file"),
+    (["import-dxf", "{selection}", "{selection}"], 2, "not a DXF drawing"),
+    (["export-dxf", "{selection}", "{tmp}/no/such/folder/out.dxf"], 2, "cannot write"),
     (["import-dxf", "{selection}"], 2, "required"),
     (["import-dxf", "{selection}", "{dxf}", "--layer", "-1", "-1"], 2, "not a layer number"),
     (["import-dxf", "{selection}", "{dxf}", "--layer", "10", "0"], 2, "not a layer number"),
@@ -72,7 +124,7 @@ def test_import_with_an_output_file_leaves_the_input_alone(exchange_file, tmp_pa
     (["import-dxf", "{selection}", "{dxf}", "--scale", "nan"], 2, "not a finite number"),
     (["import-dxf", "{selection}", "{dxf}", "--offset", "1e400", "0"], 2,
      "not a finite number"),
-    (["import-dxf", "{selection}", "{dxf}", "-o", "{tmp}/no/such/folder/answer.TXT"], 1,
+    (["import-dxf", "{selection}", "{dxf}", "-o", "{tmp}/no/such/folder/answer.TXT"], 2,
      "cannot write the answer"),
     (["frobnicate"], 2, "invalid choice"),
 ], ids=["missing input", "missing DXF", "not DXF", "unwritable", "too few", "layer -1",
@@ -88,7 +140,7 @@ def test_failures_have_a_message_and_a_status(exchange_file, tmp_path, args, sta
             for a in args]
     run = run_python("-m", "tovrek", *args)
     assert run.returncode == status and message in run.stderr
-    assert "Traceback" not in run.stderr
+    assert run.stderr.startswith("python -m tovrek: ") and "Traceback" not in run.stderr
     assert selection.read_bytes() == before
 
 

@@ -19,20 +19,6 @@ std::string utf8(const std::u16string& s) {
     return tovrek::utf16ToUtf8(s);
 }
 
-std::string summaryText(const tovrek::Summary& summary) {
-    std::u16string text;
-    for (const std::u16string& line : summary.memoLines) text += line + u'\n';
-    text += u'\n';
-    for (const tovrek::GridRow& row : summary.gridRows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c) text += u'\t';
-            text += row[c];
-        }
-        text += u'\n';
-    }
-    return utf8(text);
-}
-
 std::string summaryJson(const tovrek::Summary& summary, const std::string& file,
                         const std::string& encoding) {
     using Json = nlohmann::ordered_json;
@@ -56,7 +42,8 @@ int runSummary(const SummaryOptions& o) {
     std::string encoding;
     if (!readExchangeFile(o.file, jg, nullptr, &encoding)) return kExitFailure;
     const tovrek::Summary summary = tovrek::makeSummary(jg, UserDecimalSeparator());
-    const std::string out = o.json ? summaryJson(summary, o.file, encoding) : summaryText(summary);
+    const std::string out =
+        o.json ? summaryJson(summary, o.file, encoding) : utf8(tovrek::summaryText(summary));
     return writeStandardOutputText(out) ? kExitOk : kExitFailure;
 }
 
