@@ -60,7 +60,13 @@ def _backend():
 
 
 _impl = _backend()
-globals().update({name: getattr(_impl, name) for name in _BACKEND_NAMES})
+# The bridge does not carry every name yet (docs: README's Python section).
+_PROVIDED = tuple(name for name in _BACKEND_NAMES if hasattr(_impl, name))
+globals().update({name: getattr(_impl, name) for name in _PROVIDED})
+
+# "native" or "bridge": the backend in use.
+BACKEND = "bridge" if _impl.__name__.endswith("._bridge") else "native"
+from ._bridge import BridgeError  # noqa: E402,F401  (raised by the bridge backend alone)
 
 # The entity kind codes 1..15 under the names tovrek-cli dump shows (Kind.line == 1).
 Kind = _enum.IntEnum("Kind", [(name, code) for code, name in enumerate(_impl.KIND_NAMES, start=1)])
@@ -69,7 +75,7 @@ Kind = _enum.IntEnum("Kind", [(name, code) for code, name in enumerate(_impl.KIN
 NO_CHANGE = "hq"
 
 # tovrek.dxf is left out so that "from tovrek import *" does not need ezdxf.
-__all__ = [*_BACKEND_NAMES, "Kind", "NO_CHANGE"]
+__all__ = [*_PROVIDED, "Kind", "NO_CHANGE"]
 
 
 def __getattr__(name):

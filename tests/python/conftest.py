@@ -9,6 +9,13 @@ import sys
 
 import pytest
 
+import tovrek
+
+# What the bridge backend does not carry: the record classes made in Python, the helpers,
+# the Escape probe, numpy arrays, texts with lone surrogates, numbers that are not finite.
+native_only = pytest.mark.skipif(tovrek.BACKEND == "bridge",
+                                 reason="needs the compiled module")
+
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 DATA = SOURCE / "tests" / "data"
 RICH = [DATA / "roundtrip_rich_sjis.TXT", DATA / "roundtrip_rich_utf8.TXT",

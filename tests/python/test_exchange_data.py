@@ -9,7 +9,7 @@ import subprocess
 import pytest
 
 import tovrek
-from conftest import DATA, RICH, program
+from conftest import DATA, RICH, native_only, program
 
 SELECTION = DATA / "examples" / "selection.txt"
 
@@ -80,6 +80,7 @@ def test_records_are_reached_in_place_while_tables_grow_and_shrink():
         data.EntLine[0]
 
 
+@native_only
 def test_records_of_their_own_compare_copy_and_go_into_tables():
     line = tovrek.TJwwEntLine(x1=1.0, y2=2.5, CrvNo=3, att=tovrek.TJwwEntAttr(Col=5))
     assert repr(line) == ("TJwwEntLine(att=TJwwEntAttr(IPNo=0, LGrp=0, Lay=0, Col=5, Ltp=0, "
@@ -102,6 +103,7 @@ def test_records_of_their_own_compare_copy_and_go_into_tables():
         tovrek.TJwwEntPnt(z=1)
 
 
+@native_only
 def test_texts_pass_without_loss():
     data = tovrek.ExchangeData()
     for text in ["図面　ファイル", "😀 pair", "\ud800 lone high", "lone low \udc00"]:
@@ -111,6 +113,7 @@ def test_texts_pass_without_loss():
         assert data.ZumenFile == text
 
 
+@native_only
 def test_coordinates_are_the_positions_of_every_record():
     numpy = pytest.importorskip("numpy")
     data = tovrek.ExchangeData.read(RICH[0])
@@ -129,6 +132,7 @@ def test_coordinates_are_the_positions_of_every_record():
         data.coordinates(16)
 
 
+@native_only
 def test_commands_queue_what_the_library_writes(tmp_path):
     data = tovrek.ExchangeData()
     data.S_Line(0, 0, 100, 50)
@@ -144,6 +148,7 @@ def test_commands_queue_what_the_library_writes(tmp_path):
     assert tovrek.DblToText(1.5e-7) == "1.5E-7" and tovrek.TextToDbl(" 2.5") == 2.5
 
 
+@native_only
 def test_the_escape_probe_stops_re_emission():
     data = tovrek.ExchangeData.read(RICH[0])
     calls = []
@@ -216,6 +221,7 @@ def test_the_status_of_reading_and_saving(tmp_path):
                                                tovrek.SaveFailure.NotAFile)
 
 
+@native_only
 def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path):
     data = tovrek.ExchangeData()
     assert data.OpenTempFile(tmp_path / "missing.TXT") is False

@@ -1,0 +1,69 @@
+"""The bridge backend (tovrek-cli serve) against the compiled module: the round trip of one
+call, and reading plus iterating every record while reading its coordinates.
+
+    bench/bridge_round_trip.py [--reps N] [--calls N] FILE...
+
+Environment: TOVREK_CLI (the tovrek-cli to serve), PYTHONPATH with the built package."""
+
+import argparse
+import os
+import statistics
+import time
+
+from tovrek import _bridge
+
+try:
+    from tovrek import _jwwgaibu as native
+except ImportError:
+    native = None
+
+
+def best(reps, run):
+    times = []
+    for _ in range(reps):
+        start = time.perf_counter()
+        run()
+        times.append(time.perf_counter() - start)
+    return min(times), statistics.median(times)
+
+
+def read_and_iterate(module, path):
+    data = module.ExchangeData.read(path)
+    total = 0.0
+    for line in data.EntLine:
+        total += line.x1 + line.y1 + line.x2 + line.y2
+    for entity in data:
+        total += entity.kind
+    if hasattr(data, "close"):
+        data.close()
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--reps", type=int, default=5)
+    parser.add_argument("--calls", type=int, default=20000)
+    parser.add_argument("files", nargs="*")
+    args = parser.parse_args()
+
+    data = _bridge.ExchangeData()
+    data.CurCol  # the process is up
+    for name, request in [("get CurCol", lambda: data.CurCol),
+                          ("S_Line", lambda: data.S_Line(0, 0, 100, 50))]:
+        low, median = best(args.reps, lambda: [request() for _ in range(args.calls)])
+        print(f"bridge round trip, {name}: {low / args.calls * 1e6:.1f} us "
+              f"(median {median / args.calls * 1e6:.1f} us)")
+    data.close()
+
+    for path in args.files:
+        size = os.path.getsize(path)
+        bridge, _ = best(args.reps, lambda: read_and_iterate(_bridge, path))
+        line = f"{os.path.basename(path)} ({size / 1e6:.1f} MB): bridge {bridge:.3f} s"
+        if native is not None:
+            compiled, _ = best(args.reps, lambda: read_and_iterate(native, path))
+            line += f", compiled module {compiled:.3f} s, ratio {bridge / compiled:.2f}"
+        print(line)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,440 @@
+"""The bridge backend: ExchangeData and its records carried out by ``tovrek-cli serve``.
+
+Where the compiled module is missing (or with ``TOVREK_BACKEND=bridge``), every
+ExchangeData starts a ``tovrek-cli serve`` process of its own and sends it one JSON request
+per operation, so the real library does every read, change, call and save at once. The
+program is the command line in ``TOVREK_CLI`` (``wine64 C:/.../tovrek-cli.exe`` serves),
+else ``tovrek-cli`` (``tovrek-cli.exe`` on Windows) beside the package, else on PATH.
+
+Records are reached in place: a record is its table's name and index, read again after
+anything changed the data. A table iterated or sliced comes in one request.
+"""
+
+import enum
+import json
+import math
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import threading
+
+KIND_NAMES = ("line", "circle", "arc", "text", "point", "marker", "dimension", "block",
+              "linearSolid", "triangleSolid", "quadrangleSolid", "circleSolid",
+              "circumferenceSolid", "ringSolid1", "ringSolid2")
+KIND_TABLES = ("EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "EntDim",
+               "EntBlk", "EntSld2", "EntSld3", "EntSld4", "EntSldC", "EntSldE", "EntSldO",
+               "EntSldG")
+
+# Tables of plain values and of records; the rest of the names are single fields.
+_VALUE_TABLES = {"LGrpScale", "RGB", "LGrpStat", "LGrpName", "LayStat", "LayName", "t_Mem"}
+_RECORD_TABLES = {"Mojisyu", "IPoints", "EntNo", "t_PLine", *KIND_TABLES}
+_RECORD_FIELDS = {"EntSunLine"}
+_OTHER_CALLS = {"SendMem", "StopJwwGaibu", "DataInit", "DataFree"}
+_REEMISSIONS = {"S_EntAll", "S_EntAllp"}
+
+
+class BridgeError(RuntimeError):
+    """The serve process died, could not be started, or replied what is no reply."""
+
+
+class FileEncoding(enum.IntEnum):
+    None_ = 0
+    Ansi = 1
+    Utf8WithMark = 2
+    Utf16LE = 3
+    Utf16BE = 4
+
+
+class OpenResult(enum.IntEnum):
+    NotOpened = 0
+    NoSuchFile = 1
+    Unreadable = 2
+    Read = 3
+
+
+class SaveResult(enum.IntEnum):
+    NotSaved = 0
+    Written = 1
+    WrittenInPlace = 2
+    Failed = 3
+
+
+class SaveFailure(enum.IntEnum):
+    None_ = 0
+    InvalidName = 1
+    NotPermitted = 2
+    NotAFile = 3
+    NoSpace = 4
+    NameTooLong = 5
+    WriteError = 6
+    OutOfMemory = 7
+
+
+def _member(enum_class, name):
+    return enum_class[name + "_" if name == "None" else name]
+
+
+class OpenStatus:
+    """What the last OpenTempFile did."""
+
+    def __init__(self, reply):
+        self.result = _member(OpenResult, reply["result"])
+        self.encoding = _member(FileEncoding, reply["encoding"])
+        self.lines = reply["lines"]
+        self.linesNotTaken = reply["linesNotTaken"]
+
+    def __repr__(self):
+        return (f"OpenStatus(result={self.result.name}, encoding={self.encoding.name}, "
+                f"lines={self.lines}, linesNotTaken={self.linesNotTaken})")
+
+
+class SaveStatus:
+    """What the last SaveTempFile did."""
+
+    def __init__(self, reply):
+        self.result = _member(SaveResult, reply["result"])
+        self.failure = _member(SaveFailure, reply["failure"])
+        self.systemError = reply["systemError"]
+        self.targetRemoved = reply["targetRemoved"]
+
+    def __repr__(self):
+        return (f"SaveStatus(result={self.result.name}, failure={self.failure.name}, "
+                f"systemError={self.systemError}, targetRemoved={self.targetRemoved})")
+
+
+def serve_command():
+    """The command line that starts tovrek-cli serve."""
+    configured = os.environ.get("TOVREK_CLI")
+    if configured:
+        words = shlex.split(configured, posix=os.name != "nt")
+        if os.path.exists(configured):  # a path with blanks, not a command line
+            words = [configured]
+        return words + ["serve"]
+    name = "tovrek-cli.exe" if os.name == "nt" else "tovrek-cli"
+    beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+    if os.path.isfile(beside):
+        return [beside, "serve"]
+    found = shutil.which("tovrek-cli")
+    if found:
+        return [found, "serve"]
+    raise BridgeError("tovrek-cli was not found (set TOVREK_CLI, put tovrek-cli beside the "
+                      "tovrek package or on PATH)")
+
+
+class _Session:
+    """One serve process and its pipes; every request waits for its reply."""
+
+    def __init__(self):
+        self.command = serve_command()
+        self.changes = 0  # raised by every request that may change the data
+        self._lock = threading.Lock()
+        try:
+            self.process = subprocess.Popen(
+                self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE)
+        except OSError as e:
+            raise BridgeError(f"cannot start {self._name()}: {e}") from e
+
+    def _name(self):
+        return " ".join(self.command)
+
+    def request(self, request, changes=True):
+        line = json.dumps(request, ensure_ascii=False, allow_nan=False).encode("utf-8",
+                                                                               "surrogatepass")
+        with self._lock:
+            if changes:
+                self.changes += 1
+            try:
+                self.process.stdin.write(line + b"\n")
+                self.process.stdin.flush()
+                reply = self.process.stdout.readline()
+            except (OSError, ValueError) as e:
+                raise self._died(f"its pipe broke ({e})") from e
+        if not reply:
+            raise self._died("it ended")
+        try:
+            value = json.loads(reply.decode("utf-8", "surrogatepass"))
+            ok = value["ok"]
+        except (ValueError, KeyError, TypeError) as e:
+            raise BridgeError(f"{self._name()} replied what is no reply: {reply[:200]!r}") from e
+        if ok is not True:
+            raise _error(str(value.get("error", "")))
+        return value.get("result")
+
+    def _died(self, how):
+        self.process.poll()
+        error = b""
+        if self.process.returncode is not None and self.process.stderr:
+            error = self.process.stderr.read()[:500]
+        status = self.process.returncode
+        return BridgeError(f"{self._name()} did not reply: {how}" +
+                           (f", exit status {status}" if status is not None else "") +
+                           (f": {error.decode('utf-8', 'replace').strip()}" if error else ""))
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.close()
+                self.process.wait(timeout=10)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        for pipe in (self.process.stdout, self.process.stderr):
+            if pipe:
+                pipe.close()
+
+
+def _error(message):
+    """The Python exception for a refused request."""
+    reason = message.split(": ", 1)[-1]
+    if "must be an integer from" in reason or "holds nothing" in reason:
+        return IndexError(reason)
+    if " must be " in reason or " takes " in reason:
+        return TypeError(reason)
+    if "has no field" in reason:
+        return TypeError(reason)
+    return ValueError(reason)
+
+
+def _path(path):
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise TypeError(f"a path is str or os.PathLike, not {type(path).__name__}")
+    text = os.fsdecode(os.fspath(path))
+    if "\0" in text:
+        raise ValueError("embedded null character in path")
+    return text
+
+
+def _value(value):
+    """A Python value as the request carries it."""
+    if isinstance(value, Record):
+        return value._fields_now()
+    if isinstance(value, float) and not math.isfinite(value):
+        raise ValueError("the bridge carries finite numbers only")
+    return value
+
+
+class Record:
+    """A record of the exchange data reached in place (a table's entry, or a record within
+    one), or one of its own made by a record class."""
+
+    __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own",
+                 "kind", "kind_name")
+
+    def __init__(self, session, table, index, path=(), seen=None, kind=0):
+        object.__setattr__(self, "_session", session)
+        object.__setattr__(self, "_table", table)
+        object.__setattr__(self, "_index", index)
+        object.__setattr__(self, "_path", path)
+        object.__setattr__(self, "_seen", seen)
+        object.__setattr__(self, "_seen_at", session.changes if seen is not None else -1)
+        object.__setattr__(self, "_own", None)
+        object.__setattr__(self, "kind", kind)
+        object.__setattr__(self, "kind_name", KIND_NAMES[kind - 1] if kind else "")
+
+    @property
+    def index(self):
+        return self._index if self.kind else -1
+
+    def _whole(self):
+        """The record's fields as the data holds them now (of the whole entry)."""
+        if self._seen is None or self._seen_at != self._session.changes:
+            request = {"get": self._table}
+            if self._index is not None:
+                request["index"] = self._index
+            object.__setattr__(self, "_seen", self._session.request(request, changes=False))
+            object.__setattr__(self, "_seen_at", self._session.changes)
+        return self._seen
+
+    def _fields_now(self):
+        fields = self._whole()
+        for name in self._path:
+            fields = fields[name]
+        return fields
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        fields = self._fields_now()
+        if name not in fields:
+            raise AttributeError(f"{type(self).__name__} has no field '{name}'")
+        value = fields[name]
+        if isinstance(value, dict):
+            return Record(self._session, self._table, self._index, self._path + (name,),
+                          self._seen)
+        return value
+
+    def __setattr__(self, name, value):
+        if name.startswith("_") or name not in self._fields_now():
+            raise AttributeError(f"record has no field '{name}'")
+        fields = {name: _value(value)}
+        for outer in reversed(self._path):
+            fields = {outer: fields}
+        request = {"set": self._table, "fields": fields}
+        if self._index is not None:
+            request["index"] = self._index
+        self._session.request(request)
+
+    def __eq__(self, other):
+        if not isinstance(other, Record):
+            return NotImplemented
+        return self._fields_now() == other._fields_now()
+
+    def __repr__(self):
+        return f"Record({self._table}[{self._index}], {self._fields_now()})"
+
+
+class TableView:
+    """A table of the exchange data: its length and entries as the data holds them now."""
+
+    def __init__(self, session, name):
+        self._session = session
+        self._name = name
+        self._kind = KIND_TABLES.index(name) + 1 if name in KIND_TABLES else 0
+
+    def __len__(self):
+        return self._session.request({"get": self._name, "length": True}, changes=False)
+
+    def _position(self, i):
+        n = len(self)
+        if i < 0:
+            i += n
+        if not 0 <= i < n:
+            raise IndexError(f"{self._name} index out of range")
+        return i
+
+    def _entry(self, i, value):
+        if self._name in _RECORD_TABLES:
+            return Record(self._session, self._name, i, seen=value, kind=self._kind)
+        return value
+
+    def __getitem__(self, key):
+        if isinstance(key, slice):
+            start, stop, step = key.indices(len(self))
+            if step == 1 and start < stop:
+                values = self._session.request({"get": self._name, "start": start,
+                                                "stop": stop}, changes=False)
+                return [self._entry(start + k, v) for k, v in enumerate(values)]
+            return [self[i] for i in range(start, stop, step)]
+        i = self._position(key)
+        value = self._session.request({"get": self._name, "index": i}, changes=False)
+        return self._entry(i, value)
+
+    def __setitem__(self, key, value):
+        i = self._position(key)
+        self._session.request({"set": self._name, "index": i, "value": _value(value)})
+
+    def __iter__(self):
+        values = self._session.request({"get": self._name}, changes=False)
+        return iter([self._entry(i, v) for i, v in enumerate(values)])
+
+    def __repr__(self):
+        return f"<{self._name} table of {len(self)}>"
+
+
+def _operation(session, name):
+    def call(*args):
+        if name in _REEMISSIONS:
+            args = args + (-1,) * (8 - len(args))
+        request = {"call": name, "args": [_value(a) for a in args]}
+        session.request(request)
+    call.__name__ = name
+    return call
+
+
+class ExchangeData:
+    """The exchange data of a transformation (TJGdata), held by a tovrek-cli serve process."""
+
+    def __init__(self):
+        object.__setattr__(self, "_session", _Session())
+
+    @classmethod
+    def read(cls, path):
+        """A new ExchangeData read from the file; FileNotFoundError when nothing has that
+        name, OSError when it is no file or cannot be read."""
+        data = cls()
+        status = data._session.request({"open": _path(path)})
+        if status["result"] == "NoSuchFile":
+            data.close()
+            raise FileNotFoundError(2, "No such exchange file", os.fspath(path))
+        if status["result"] == "Unreadable":
+            data.close()
+            raise OSError(5, "The exchange file cannot be read", os.fspath(path))
+        return data
+
+    def close(self):
+        """Ends the serve process (an ExchangeData no longer used ends it too)."""
+        self._session.close()
+
+    def __del__(self):
+        session = self.__dict__.get("_session")
+        if session is not None:
+            session.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def OpenTempFile(self, fn):
+        status = self._session.request({"open": _path(fn)})
+        return status["result"] == "Read"
+
+    def SaveTempFile(self, fn):
+        self._session.request({"save": _path(fn)})
+        return False  # as in C++: the status tells what happened
+
+    def LastOpenStatus(self):
+        return OpenStatus(self._session.request({"status": "open"}, changes=False))
+
+    def LastSaveStatus(self):
+        return SaveStatus(self._session.request({"status": "save"}, changes=False))
+
+    def __len__(self):
+        return self._session.request({"get": "EntNo", "length": True}, changes=False)
+
+    def __iter__(self):
+        """The stored entities in the order of EntNo: one request for the order index and
+        one for each kind's table."""
+        order = self._session.request({"get": "EntNo"}, changes=False)
+        tables = {}
+        for entry in order:
+            kind, no = entry["yn"], entry["no"]
+            if not 1 <= kind <= len(KIND_TABLES):
+                continue
+            name = KIND_TABLES[kind - 1]
+            if name not in tables:
+                tables[name] = self._session.request({"get": name}, changes=False)
+            if 0 <= no < len(tables[name]):
+                yield Record(self._session, name, no, seen=tables[name][no], kind=kind)
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        session = self._session
+        if name.startswith(("S_", "A_")) or name in _OTHER_CALLS:
+            return _operation(session, name)
+        if name in _VALUE_TABLES or name in _RECORD_TABLES:
+            return TableView(session, name)
+        if name in _RECORD_FIELDS:
+            return Record(session, name, None)
+        try:
+            return session.request({"get": name}, changes=False)
+        except ValueError:
+            raise AttributeError(f"ExchangeData has no field '{name}'") from None
+
+    def __setattr__(self, name, value):
+        if name.startswith("_") or name in _VALUE_TABLES or name in _RECORD_TABLES:
+            raise AttributeError(f"ExchangeData.{name} cannot be replaced")
+        self._session.request({"set": name, "value": _value(value)})
+
+    def __repr__(self):
+        return f"<ExchangeData through {self._session._name()} entities={len(self)}>"
+
+
+__all__ = ["ExchangeData", "BridgeError", "OpenStatus", "SaveStatus", "FileEncoding",
+           "OpenResult", "SaveResult", "SaveFailure", "KIND_NAMES", "KIND_TABLES",
+           "serve_command"]

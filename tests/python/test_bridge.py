@@ -1,0 +1,213 @@
+"""The bridge backend against the compiled module: the same script gives the same answer
+byte for byte, records are reached in place, a table comes in one request, and a serve
+process that dies or replies garbage raises an error that names it. Under Wine, the same
+script through tovrek-cli.exe gives the same answer too."""
+
+import os
+import shutil
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+import tovrek
+from tovrek import _bridge
+from conftest import DATA, RICH, program
+
+SELECTION = DATA / "examples" / "selection.txt"
+
+# A transformation that touches every part of the interface the bridge carries.
+SCRIPT = textwrap.dedent("""\
+    import sys
+    import tovrek
+    data = tovrek.ExchangeData.read(sys.argv[1])
+    for line in data.EntLine:
+        line.x1 += 10
+        line.att.Col = 3
+    for text in data.EntText[:2]:
+        text.st = text.st + " 改"
+    data.CurCol = 5
+    data.LayName[3] = "通り 芯"
+    data.A_Line(0, 0, 50, 50)
+    data.EntLine[-1].y2 = 75.5
+    data.S_Init()
+    data.S_Comment("from " + str(len(data)) + " entities")
+    data.S_Attr(True, False, True, False, False)
+    data.S_Text(2, 0, 0, 1, 0, data.LayName[3])
+    data.S_EntAllp()
+    data.SaveTempFile(sys.argv[2])
+    print(data.LastOpenStatus(), data.LastSaveStatus())
+""")
+
+
+def run_script(tmp_path, fixture, name, **environment):
+    script = tmp_path / "script.py"
+    script.write_text(SCRIPT, encoding="utf-8")
+    answer = tmp_path / name
+    env = {**os.environ, **environment}
+    done = subprocess.run([sys.executable, script, fixture, answer], env=env,
+                          capture_output=True, text=True, encoding="utf-8", timeout=240)
+    assert done.returncode == 0, done.stderr
+    return answer.read_bytes(), done.stdout
+
+
+def native_available():
+    try:
+        from tovrek import _jwwgaibu  # noqa: F401
+        return True
+    except ImportError:
+        return False
+
+
+@pytest.mark.parametrize("fixture", [SELECTION, *RICH], ids=lambda p: p.name)
+def test_the_same_script_gives_the_same_answer_on_both_backends(tmp_path, fixture):
+    if not native_available():
+        pytest.skip("no compiled module to compare with")
+    cli = program("TOVREK_CLI")
+    native = run_script(tmp_path, fixture, "native.txt", TOVREK_BACKEND="native")
+    bridge = run_script(tmp_path, fixture, "bridge.txt", TOVREK_BACKEND="bridge",
+                        TOVREK_CLI=cli)
+    assert bridge == native
+
+
+def test_the_same_script_gives_the_same_answer_through_wine(tmp_path):
+    exe = os.environ.get("TOVREK_CLI_EXE")
+    wine = os.environ.get("WINE", "/usr/lib/wine/wine64")
+    if not exe or not os.path.exists(exe) or not os.path.exists(wine):
+        pytest.skip("no tovrek-cli.exe or no Wine")
+    native = run_script(tmp_path, SELECTION, "native.txt", TOVREK_BACKEND="bridge",
+                        TOVREK_CLI=program("TOVREK_CLI"))
+    through_wine = run_script(tmp_path, SELECTION, "wine.txt", TOVREK_BACKEND="bridge",
+                              TOVREK_CLI=f"{wine} {exe}")
+    assert through_wine == native
+
+
+@pytest.fixture
+def bridge(monkeypatch):
+    monkeypatch.setenv("TOVREK_CLI", program("TOVREK_CLI"))
+    opened = []
+
+    def read(path):
+        data = _bridge.ExchangeData.read(path)
+        opened.append(data)
+        return data
+    yield read
+    for data in opened:
+        data.close()
+
+
+def count_requests(data):
+    """Counts the requests data sends from now on."""
+    sent = []
+    request = data._session.request
+
+    def counting(value, changes=True):
+        sent.append(value)
+        return request(value, changes)
+    data._session.request = counting
+    return sent
+
+
+def test_records_are_reached_in_place_and_tables_show_what_appenders_added(bridge):
+    data = bridge(SELECTION)
+    first = data.EntLine[0]
+    first.x1 = 12.5
+    first.att.Col = 7
+    assert (data.EntLine[0].x1, data.EntLine[0].att.Col, first.x1) == (12.5, 7, 12.5)
+    held = list(data.EntLine)
+    data.EntLine[0].x1 = 1.0  # a record read before a change reads the change
+    assert held[0].x1 == 1.0
+    lines = data.EntLineN
+    data.A_Line(0, 0, 1, 2)
+    assert len(data.EntLine) == lines + 1 and data.EntLine[-1].y2 == 2
+    assert [e.kind_name for e in data].count("line") == lines + 1
+    data.DataInit()
+    with pytest.raises(IndexError):
+        first.x1
+    with pytest.raises(IndexError):
+        data.EntLine[0]
+
+
+def test_a_table_iterated_or_sliced_comes_in_one_request(bridge):
+    data = bridge(RICH[0])
+    sent = count_requests(data)
+    xs = [line.x1 + line.y1 for line in data.EntLine]
+    assert len(sent) == 1 and xs
+    sent.clear()
+    assert [t.st for t in data.EntText[1:]] and len(sent) == 2  # its length, then the slice
+    sent.clear()
+    entities = [(e.kind, e.index) for e in data]
+    kinds = {kind for kind, _ in entities}
+    assert len(sent) == 1 + len(kinds)  # the order index, then each kind's table once
+
+
+def test_refusals_are_python_exceptions_and_change_nothing(bridge, tmp_path):
+    data = bridge(SELECTION)
+    before = data.EntLine[0].x1
+    with pytest.raises(TypeError):
+        data.S_Line("0", 0, 1, 1)
+    with pytest.raises(TypeError):
+        data.S_Col(1.5, 0)
+    with pytest.raises(TypeError):
+        data.CurCol = "red"
+    with pytest.raises(AttributeError):
+        data.NoSuchField
+    with pytest.raises(ValueError):
+        data.OpenTempFile(str(tmp_path) + "/a\0b")
+    with pytest.raises(TypeError):
+        data.SaveTempFile(None)
+    with pytest.raises(ValueError):
+        data.S_Line(float("nan"), 0, 1, 1)
+    assert data.t_MemN == 0 and data.EntLine[0].x1 == before
+    with pytest.raises(FileNotFoundError):
+        _bridge.ExchangeData.read(tmp_path / "missing.TXT")
+    with pytest.raises(OSError):
+        _bridge.ExchangeData.read(tmp_path)
+
+
+def test_the_statuses_of_reading_and_saving(bridge, tmp_path):
+    data = bridge(RICH[1])
+    status = data.LastOpenStatus()
+    assert (status.result, status.encoding) == (_bridge.OpenResult.Read,
+                                                _bridge.FileEncoding.Utf8WithMark)
+    assert data.SaveTempFile(tmp_path / "JWC_TEMP.TXT") is False
+    assert data.LastSaveStatus().result == _bridge.SaveResult.Written
+    data.SaveTempFile(tmp_path)
+    status = data.LastSaveStatus()
+    assert (status.result, status.failure) == (_bridge.SaveResult.Failed,
+                                               _bridge.SaveFailure.NotAFile)
+
+
+@pytest.mark.parametrize("behaviour, message", [
+    ("sys.exit(3)", "did not reply"),
+    ("print('hello', flush=True); sys.stdin.readline()", "no reply"),
+    ("sys.stdin.readline(); print('{\"id\": 1}', flush=True)", "no reply"),
+])
+def test_a_serve_process_that_dies_or_replies_garbage_is_named(tmp_path, monkeypatch,
+                                                               behaviour, message):
+    fake = tmp_path / "fake serve.py"
+    fake.write_text(f"import sys\n{behaviour}\n", encoding="utf-8")
+    monkeypatch.setenv("TOVREK_CLI", f"{shutil.which('python3') or sys.executable} '{fake}'")
+    data = _bridge.ExchangeData()
+    with pytest.raises(_bridge.BridgeError, match=message) as raised:
+        data.CurCol
+    assert "fake serve.py" in str(raised.value)
+    data.close()
+
+
+def test_a_missing_program_is_named(monkeypatch, tmp_path):
+    monkeypatch.setenv("TOVREK_CLI", str(tmp_path / "no-such-cli"))
+    with pytest.raises(_bridge.BridgeError, match="no-such-cli"):
+        _bridge.ExchangeData()
+
+
+def test_the_backend_is_chosen_by_tovrek_backend(tmp_path):
+    probe = "import tovrek; print(tovrek.BACKEND, tovrek.ExchangeData.__module__)"
+    env = {**os.environ, "TOVREK_BACKEND": "bridge"}
+    done = subprocess.run([sys.executable, "-c", probe], env=env, capture_output=True,
+                          text=True, check=True)
+    assert done.stdout.split() == ["bridge", "tovrek._bridge"]
+    env["TOVREK_BACKEND"] = "neither"
+    done = subprocess.run([sys.executable, "-c", probe], env=env, capture_output=True, text=True)
+    assert done.returncode != 0 and "TOVREK_BACKEND" in done.stderr
