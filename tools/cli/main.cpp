@@ -1,14 +1,16 @@
 // tovrek-cli: see what the host sent and what a transformation answers, without a window.
 //
-//   tovrek-cli summary FILE                  the window's texts
+//   tovrek-cli summary FILE [--json]         the window's texts
 //   tovrek-cli dump [--compact] FILE         everything read, as JSON
 //   tovrek-cli reemit [--curves] [--set a1,...,a8] IN OUT
 //   tovrek-cli preview FILE [--answer ANSWER] -o OUT.svg [-o OUT.png]
 //   tovrek-cli answer FILE CALLS [-o OUT]    a transformation written as JSON calls
 //   tovrek-cli check FILE [--answer ANSWER] [--json]
 //   tovrek-cli serve                         JSON requests on stdin, replies on stdout
+//   tovrek-cli help [SUBCOMMAND]
 //
-// FILE and IN may be "-" for standard input, OUT "-" for standard output.
+// FILE and IN may be "-" for standard input, OUT "-" for standard output. Exit status 0 when
+// the command did its work, 1 when check found something, 2 when the command could not run.
 
 #include <CLI/CLI.hpp>  // argument parsing
 #include <algorithm>    // std::min
