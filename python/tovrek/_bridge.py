@@ -17,7 +17,7 @@ import os
 import shlex
 import shutil
 import subprocess
-import sys
+import tempfile
 import threading
 
 KIND_NAMES = ("line", "circle", "arc", "text", "point", "marker", "dimension", "block",
@@ -130,11 +130,15 @@ class _Session:
         self.command = serve_command()
         self.changes = 0  # raised by every request that may change the data
         self._lock = threading.Lock()
+        # Its messages go to a file, read when it dies: a pipe nobody reads would stop the
+        # process once full (Wine's own messages can fill it).
+        self._errors = tempfile.TemporaryFile()
         try:
             self.process = subprocess.Popen(
                 self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                stderr=subprocess.PIPE)
+                stderr=self._errors)
         except OSError as e:
+            self._errors.close()
             raise BridgeError(f"cannot start {self._name()}: {e}") from e
 
     def _name(self):
@@ -166,8 +170,9 @@ class _Session:
     def _died(self, how):
         self.process.poll()
         error = b""
-        if self.process.returncode is not None and self.process.stderr:
-            error = self.process.stderr.read()[:500]
+        if self.process.returncode is not None:
+            self._errors.seek(0)
+            error = self._errors.read()[-500:]
         status = self.process.returncode
         return BridgeError(f"{self._name()} did not reply: {how}" +
                            (f", exit status {status}" if status is not None else "") +
@@ -181,7 +186,7 @@ class _Session:
             except (OSError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
-        for pipe in (self.process.stdout, self.process.stderr):
+        for pipe in (self.process.stdout, self._errors):
             if pipe:
                 pipe.close()
 
