@@ -21,10 +21,11 @@ NUMBER = re.compile(r"-?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
 
 
 def parse_number(text):
-    if not NUMBER.fullmatch(text):
+    match = NUMBER.fullmatch(text)
+    if not match:
         return None
     value = float(text)
-    mantissa = NUMBER.fullmatch(text).group(1)
+    mantissa = match.group(1)
     if not math.isfinite(value) or (value == 0.0 and mantissa.strip("0.") != ""):
         return None  # beyond the range of a double, either way
     return value

@@ -48,8 +48,10 @@ tovrek_require_locale() {
     "${sudo[@]}" localedef -i "$lang" -f "$charset" "$name"
 }
 
-# The Python package (TOVREK_PYTHON) and its tests, for Debian's /usr/bin/python3.
-TOVREK_PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pytest python3-ezdxf python3-numpy)
+# The Python package (TOVREK_PYTHON) and its tests, for Debian's /usr/bin/python3; mypy
+# makes and checks the type stubs (scripts/python-stubs).
+TOVREK_PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pytest python3-ezdxf python3-numpy
+    python3-mypy)
 
 # What tovrek-cli and the benchmarks need (TOVREK_TOOLS).
 # jq runs the JSON pipeline example, python3-jsonschema checks the calls schema.
