@@ -67,7 +67,10 @@ from ._jwwgaibu import (
     TextToDbl as TextToDbl,
     TextToInt as TextToInt,
 )
+from ._bridge import BridgeError as BridgeError
 from ._version import __version__ as __version__
+
+BACKEND: str
 
 class Kind(enum.IntEnum):
     line = 1
