@@ -954,4 +954,11 @@ TEST(CliCheck, AnswersAgainstWhatTheOutputInterfaceWrites) {
     }
     EXPECT_EQ(found["adds"]["line"], 1);
     EXPECT_EQ(found["adds"]["circle"], 2);  // "ci 1 2 x" is still a circle, of radius 0
+    // The same answer on standard input: the same findings, its lone line end included.
+    const CliResult piped =
+        runCli({"check", "--json", (examples / "selection.txt").string(), "--answer", "-"}, {},
+               file.string());
+    EXPECT_EQ(piped.status, 1) << piped.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(piped.out)["answer"]["findings"], found["findings"]);
+    EXPECT_EQ(runCli({"check", "-", "--answer", "-"}, {}, file.string()).status, 2);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>    // std::sort, std::unique
 #include <map>          // counts by kind
+#include <optional>     // an answer on standard input
 #include <string>       // messages
 #include <string_view>  // line texts
 #include <vector>       // findings
@@ -285,6 +286,10 @@ void printLosses(std::string& out, const Reemission& r, const std::string& name,
 }  // namespace
 
 int runCheck(const CheckOptions& o) {
+    if (o.file == "-" && o.answer == "-") {
+        reportError("FILE and ANSWER cannot both be standard input");
+        return kExitUsage;
+    }
     Checker checker(false);
     TJGdata jg;
     std::string encoding;
@@ -311,10 +316,24 @@ int runCheck(const CheckOptions& o) {
     if (!o.answer.empty()) {
         Checker answerChecker(true);
         const auto before = countsByKind(jg);
-        if (!readExchangeFile(o.answer, jg, &answerChecker, nullptr)) return kExitFailure;
+        // An answer on standard input is kept in a scratch file, so that its bytes are read
+        // twice as a named answer's are: by the reader and for its line ends.
         std::string bytes;
-        if (o.answer != "-" && readInputBytes(o.answer, bytes))
-            findLoneLineEnds(bytes, answerChecker);
+        std::optional<ScratchFile> staged;
+        std::string answerPath = o.answer;
+        if (o.answer == "-") {
+            if (!readInputBytes("-", bytes)) return kExitFailure;
+            staged.emplace();
+            if (staged->path().empty() || !writeOutputFile(staged->path(), bytes)) {
+                reportError("cannot stage the answer in the temporary folder");
+                return kExitFailure;
+            }
+            answerPath = staged->path();
+        } else if (!readInputBytes(o.answer, bytes)) {
+            return kExitFailure;
+        }
+        if (!readExchangeFile(answerPath, jg, &answerChecker, nullptr)) return kExitFailure;
+        findLoneLineEnds(bytes, answerChecker);
         for (const auto& [name, n] : countsByKind(jg)) {
             const auto was = before.find(name);
             const int more = n - (was == before.end() ? 0 : was->second);
