@@ -49,9 +49,10 @@ tovrek_require_locale() {
 }
 
 # The Python package (TOVREK_PYTHON) and its tests, for Debian's /usr/bin/python3; mypy
-# makes and checks the type stubs (scripts/python-stubs).
+# makes and checks the type stubs (scripts/python-stubs); pip, setuptools and wheel install
+# python/ and make the Windows wheel.
 TOVREK_PYTHON_PACKAGES=(python3-dev pybind11-dev python3-pytest python3-ezdxf python3-numpy
-    python3-mypy)
+    python3-mypy python3-pip python3-setuptools python3-wheel)
 
 # What tovrek-cli and the benchmarks need (TOVREK_TOOLS).
 # jq runs the JSON pipeline example, python3-jsonschema checks the calls schema.
