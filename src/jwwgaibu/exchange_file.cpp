@@ -13,6 +13,7 @@
 #include "platform/file_system.h"  // existsAtAll, problemOf
 #include "platform/text_file.h"    // readTextFileLines, TextFileWriter
 #include "reader_rules.h"          // TJGdataReader::readLine, ReadReporting
+#include "reading_capacity.h"      // reserveForReading
 #include "table_growth.h"          // growTable
 
 using jwwgaibu::platform::TextEncoding;
@@ -87,11 +88,15 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
     // is never held decoded as a whole.
     const std::size_t notTakenBefore = linesNotTaken_;
     std::size_t lines = 0;
+    // The tables are sized ahead from a count of the records, so that they are not copied
+    // into fresh memory each time they grow.
     const auto encoding = jwwgaibu::platform::readTextFileLines(
-        fn, [this, &lines](std::u16string_view line, std::string_view ascii) {
+        fn,
+        [this, &lines](std::u16string_view line, std::string_view ascii) {
             TJGdataReader::readLine(*this, line, ascii);
             ++lines;
-        });
+        },
+        [this](std::string_view bytes) { jwwgaibu::reserveForReading(*this, bytes); });
     MojiCode = encoding == TextEncoding::Utf8Bom;
     if (reporting_ && encoding) reporting_->encoding = readEncoding(*encoding);
     if (!encoding) {

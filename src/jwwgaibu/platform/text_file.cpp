@@ -285,10 +285,12 @@ std::optional<TextEncoding> readTextFile(std::u16string_view path,
                          });
 }
 
-std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line) {
+std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line,
+                                              const BytesHandler& ahead) {
     return readAndDecode(
         path, [&](std::string_view bytes, TextEncoding encoding, AnsiDecoder* ansi) {
             if (encoding == TextEncoding::Utf8Bom || (ansi && ansi->keepsAscii())) {
+                if (ahead) ahead(bytes);
                 linesKeepingAscii(bytes, ansi, line);
                 return;
             }

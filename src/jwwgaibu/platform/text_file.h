@@ -34,8 +34,12 @@ std::optional<TextEncoding> readTextFile(std::u16string_view path,
 // finds in it. Lines of ASCII alone, nearly all of an exchange file, are taken straight
 // from the bytes when the encoding keeps ASCII as it is, and then ascii holds the same
 // characters as those bytes; for the other lines, decoded, ascii is empty.
+// When the encoding keeps ASCII as it is, ahead(bytes) is called first, once, with the
+// file's bytes after the byte-order mark, for a look at them before any line is handed on.
 using LineHandler = std::function<void(std::u16string_view text, std::string_view ascii)>;
-std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line);
+using BytesHandler = std::function<void(std::string_view bytes)>;
+std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line,
+                                              const BytesHandler& ahead = {});
 
 // Calls f(std::u16string_view line) for every line of text: a line ends at CR, LF or CR LF;
 // a line end at the very end makes no extra empty line.

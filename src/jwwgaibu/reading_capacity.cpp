@@ -1,0 +1,151 @@
+// The count behind reserveForReading: the records of each kind a file's lines will most
+// likely store, told from the first word and the number of words, as the reader's rules
+// tell them. A count that is off only costs a growth step or some unused capacity.
+
+#include "reading_capacity.h"
+
+#include <array>
+#include <cstddef>   // std::size_t
+#include <cstring>   // std::memchr
+#include <iterator>  // std::size
+#include <new>       // std::bad_alloc
+
+#include "entity_kinds.h"  // forEachKind, the text keywords
+
+namespace jwwgaibu {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Words of a line, up to 9 (no rule asks for more).
+int wordsIn(std::string_view line) {
+    int words = 0;
+    bool inWord = false;
+    for (const char c : line) {
+        if (isBlank(c)) {
+            inWord = false;
+        } else if (!inWord) {
+            inWord = true;
+            if (++words == 9) break;
+        }
+    }
+    return words;
+}
+
+// "ch" ... "c2": the second characters of the text keywords, in kind order.
+constexpr std::string_view kTextSeconds = "hvsropktz2";
+static_assert(std::size(kTextKeywords) == kTextSeconds.size());
+
+bool isTextKeyword(std::string_view word) {
+    return word.size() == 2 && word[0] == 'c' && kTextSeconds.find(word[1]) != word.npos;
+}
+
+// The kind a line stores, or 0; inDimension follows "msg" up to the record that ends it.
+int kindOfLine(std::string_view line, bool& inDimension) {
+    std::size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) ++start;
+    if (start == line.size()) return 0;
+    const char first = line[start];
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
+        // Taken for a line without counting its words: nearly every such line is one, and
+        // the words of every line would cost more than the count saves.
+        return inDimension ? 0 : JwwKind::Line;  // a dimension's line is stored with its text
+    }
+    line.remove_prefix(start);
+    std::size_t end = 1;
+    while (end < line.size() && end < 4 && !isBlank(line[end])) ++end;
+    const std::string_view word = line.substr(0, end);  // keywords are at most 3 long
+    if (end < line.size() && !isBlank(line[end])) return 0;
+    if (word == "msg") {
+        inDimension = true;
+        return 0;
+    }
+    if (word == "#" || word == "pl") {
+        inDimension = false;
+        return 0;
+    }
+    int kind = 0;
+    if (word == "ci") {
+        const int words = wordsIn(line);
+        kind = words == 4 ? JwwKind::Circle : words >= 8 ? JwwKind::Arc : 0;
+    } else if (isTextKeyword(word)) {
+        kind = inDimension && word == "cs" ? JwwKind::Dimension : JwwKind::Text;
+    } else if (word == "pt") {
+        const int words = wordsIn(line);
+        kind = words == 3   ? JwwKind::Point
+               : words == 4 ? JwwKind::Line
+               : words >= 6 ? JwwKind::Marker
+                            : 0;
+    } else if (word == "sl") {
+        const int words = wordsIn(line);
+        kind = words == 5   ? JwwKind::LinearSolid
+               : words == 7 ? JwwKind::TriangleSolid
+               : words >= 9 ? JwwKind::QuadrangleSolid
+                            : 0;
+    } else if (word == "BL") {
+        kind = JwwKind::Block;
+    } else if (word == "sc") {
+        kind = JwwKind::CircleSolid;
+    } else if (word == "se") {
+        kind = JwwKind::CircumferenceSolid;
+    } else if (word == "so") {
+        kind = JwwKind::RingSolid1;
+    } else if (word == "sg") {
+        kind = JwwKind::RingSolid2;
+    }
+    if (kind != 0) inDimension = false;  // a stored entity ends the open dimension
+    return kind;
+}
+
+}  // namespace
+
+RecordCounts countRecordsAhead(std::string_view bytes) {
+    RecordCounts counts{};
+    bool inDimension = false;
+    const char* const data = bytes.data();
+    const std::size_t n = bytes.size();
+    for (std::size_t start = 0; start < n;) {
+        const void* lf = std::memchr(data + start, '\n', n - start);
+        const std::size_t end =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : n;
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++counts[static_cast<std::size_t>(kindOfLine(line, inDimension))];
+        start = end + 1;
+    }
+    return counts;
+}
+
+namespace {
+
+// Capacity for count more elements after the ones counted now, in whole steps of the
+// growth rule so that growTable never needs more.
+template <class T>
+void reserveMore(std::vector<T>& table, int count, std::size_t more) {
+    if (more == 0) return;
+    const std::size_t held = count > 0 ? static_cast<std::size_t>(count) : 0;
+    const std::size_t wanted = (held + more + 999) / 1000 * 1000;
+    if (wanted > table.capacity() && wanted <= table.max_size()) table.reserve(wanted);
+}
+
+}  // namespace
+
+void reserveForReading(TJGdata& d, std::string_view bytes) {
+    const RecordCounts counts = countRecordsAhead(bytes);
+    std::size_t entities = 0;
+    try {
+        forEachKind([&](auto kind) {
+            const std::size_t more = counts[static_cast<std::size_t>(kind.code)];
+            entities += more;
+            reserveMore(kind.table(d), kind.count(d), more);
+        });
+        reserveMore(d.EntNo, d.EntN, entities);
+    } catch (const std::bad_alloc&) {
+        // The tables then grow as they are filled.
+    }
+}
+
+}  // namespace jwwgaibu
