@@ -66,13 +66,14 @@ enum class Found { hostsFile, answer, absent, torn, unreadable };
 // Read as the library reads, sharing the file for deletion and renaming, so that on Windows
 // the reading itself stops no save from replacing the file.
 Found classify(const fs::path& target, const std::vector<std::string>& answers) {
-    const std::optional<std::string> bytes =
+    const std::optional<jwwgaibu::platform::FileBytes> file =
         jwwgaibu::platform::readRegularFile(testutil::u16(target));
     std::error_code error;
-    if (!bytes) return fs::exists(target, error) ? Found::unreadable : Found::absent;
-    if (*bytes == kHostsFile) return Found::hostsFile;
+    if (!file) return fs::exists(target, error) ? Found::unreadable : Found::absent;
+    const std::string_view bytes = file->view();
+    if (bytes == kHostsFile) return Found::hostsFile;
     for (const std::string& answer : answers)
-        if (*bytes == answer) return Found::answer;
+        if (bytes == answer) return Found::answer;
     return Found::torn;
 }
 

@@ -2,7 +2,10 @@
 // NUL character names no file: every operation fails on it.
 #pragma once
 
+#include <algorithm>    // std::copy
+#include <cstddef>      // std::size_t
 #include <cstdint>      // std::intptr_t for the native handle
+#include <memory>       // FileBytes' buffer
 #include <optional>     // readRegularFile's result
 #include <string>       // results
 #include <string_view>  // arguments
@@ -52,9 +55,37 @@ std::u16string resolveLinks(std::u16string_view path);
 enum class FileProblem { none, exists, nameTooLong, notPermitted, noSpace, notAFile, other };
 FileProblem problemOf(int systemError);
 
+// A file's bytes in a buffer that is not cleared before they are read into it: each byte is
+// written once, by the read.
+class FileBytes {
+public:
+    // Room for capacity bytes, none used yet; throws std::bad_alloc.
+    explicit FileBytes(std::size_t capacity)
+        : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
+    std::string_view view() const { return {data_.get(), used_}; }
+    // Where the next bytes go, and how many fit there.
+    char* end() { return data_.get() + used_; }
+    std::size_t room() const { return capacity_ - used_; }
+    void add(std::size_t n) { used_ += n; }
+    // Twice the room, the bytes read so far kept; throws std::bad_alloc.
+    void grow() {
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
+        std::copy(data_.get(), data_.get() + used_, larger.get());
+        data_ = std::move(larger);
+        capacity_ *= 2;
+    }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+    std::size_t used_ = 0;
+};
+
 // The whole content of a regular file; nothing when the name is not a regular file (a folder,
-// a FIFO or a device is never opened in a way that could block) or reading fails.
-std::optional<std::string> readRegularFile(std::u16string_view path);
+// a FIFO or a device is never opened in a way that could block), reading fails or the bytes
+// cannot be held.
+std::optional<FileBytes> readRegularFile(std::u16string_view path);
 
 // Tells the system that the caller is done with bytes, a part of what readRegularFile gave:
 // the memory pages wholly inside it go back to the system where it allows that (POSIX), and

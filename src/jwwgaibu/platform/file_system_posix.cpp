@@ -194,33 +194,28 @@ std::u16string programFilePath() {
     }
 }
 
-std::optional<std::string> readRegularFile(std::u16string_view path) {
+std::optional<FileBytes> readRegularFile(std::u16string_view path) {
     const auto native = nativePath(path);
     if (!native) return std::nullopt;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just after.
     const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::optional<std::string> result;
+    std::optional<FileBytes> result;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         try {
-            std::string bytes;
             // The size is a hint only: the file may change while it is read.
-            bytes.resize(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
-            std::size_t used = 0;
+            FileBytes bytes(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
             bool failed = false;
             while (true) {
-                if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-                const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+                if (bytes.room() == 0) bytes.grow();
+                const ssize_t n = ::read(fd, bytes.end(), bytes.room());
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) failed = true;
                 if (n <= 0) break;
-                used += static_cast<std::size_t>(n);
+                bytes.add(static_cast<std::size_t>(n));
             }
-            if (!failed) {
-                bytes.resize(used);
-                result = std::move(bytes);
-            }
+            if (!failed) result = std::move(bytes);
         } catch (const std::bad_alloc&) {
             result.reset();
         }

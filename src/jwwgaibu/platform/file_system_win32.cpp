@@ -224,38 +224,33 @@ std::u16string programFilePath() {
     }
 }
 
-std::optional<std::string> readRegularFile(std::u16string_view path) {
+std::optional<FileBytes> readRegularFile(std::u16string_view path) {
     const auto wide = widePath(path);
     if (!wide) return std::nullopt;
     HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::optional<std::string> result;
+    std::optional<FileBytes> result;
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER size{};
     // Devices and pipes are not files: reading them could block or never end.
     if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && GetFileSizeEx(handle, &size)) {
         try {
-            std::string bytes;
             // The size is a hint only: the file may change while it is read.
-            bytes.resize(static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0) + 1);
-            std::size_t used = 0;
+            FileBytes bytes(static_cast<std::size_t>(size.QuadPart > 0 ? size.QuadPart : 0) + 1);
             bool failed = false;
             for (;;) {
-                if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+                if (bytes.room() == 0) bytes.grow();
                 const DWORD want =
-                    static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+                    static_cast<DWORD>(std::min<std::size_t>(bytes.room(), 1u << 30));
                 DWORD got = 0;
-                if (!ReadFile(handle, bytes.data() + used, want, &got, nullptr)) failed = true;
+                if (!ReadFile(handle, bytes.end(), want, &got, nullptr)) failed = true;
                 if (failed || got == 0) break;
-                used += got;
+                bytes.add(got);
             }
-            if (!failed) {
-                bytes.resize(used);
-                result = std::move(bytes);
-            }
+            if (!failed) result = std::move(bytes);
         } catch (const std::bad_alloc&) {
             result.reset();
         }

@@ -149,7 +149,7 @@ bool endsWithSeparator(std::u16string_view path) {
 namespace {
 
 // The file's bytes, or nothing when it is not a regular file or cannot be read or held.
-std::optional<std::string> fileBytes(std::u16string_view path) {
+std::optional<FileBytes> fileBytes(std::u16string_view path) {
     try {
         return readRegularFile(path);
     } catch (const std::bad_alloc&) {
@@ -260,9 +260,9 @@ void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHand
 // cannot be read; running out of memory while decoding keeps what was handed on.
 template <class Decode>
 std::optional<TextEncoding> readAndDecode(std::u16string_view path, Decode&& decode) {
-    const std::optional<std::string> file = fileBytes(path);
+    const std::optional<FileBytes> file = fileBytes(path);
     if (!file) return std::nullopt;
-    std::string_view bytes = *file;
+    std::string_view bytes = file->view();
     const TextEncoding encoding = encodingOf(bytes);
     try {
         std::optional<AnsiDecoder> ansi;
