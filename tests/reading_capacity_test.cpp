@@ -96,3 +96,17 @@ TEST(ReadingCapacity, TablesAreSizedOnceAndKeepTheGrowthRule) {
     EXPECT_EQ(d.EntLine.capacity(), 5000u);
     EXPECT_EQ(d.EntNo.size(), 6000u);
 }
+
+TEST(ReadingCapacity, LinesThatOnlyLookLikeRecordsMakeNoRoom) {
+    // Counted as lines from their first character, they would have the reader reserve nine
+    // times the file's size for records none of them stores.
+    std::string bytes = "\xEF\xBB\xBF";
+    for (int k = 0; k < 20000; ++k) bytes += "1234567\n";
+    testutil::TempDir dir;
+    testutil::writeBytes(dir / "JWC_TEMP.TXT", bytes);
+    TJGdata d;
+    d.OpenTempFile(testutil::u16(dir / "JWC_TEMP.TXT"));
+    EXPECT_EQ(d.EntLineN, 0);
+    EXPECT_EQ(d.EntLine.capacity(), 0u);
+    EXPECT_EQ(d.EntNo.capacity(), 0u);
+}

@@ -121,6 +121,8 @@ RecordCounts countRecordsAhead(std::string_view bytes) {
 
 namespace {
 
+constexpr std::size_t kMostRoomPerByte = 8;
+
 // Capacity for count more elements after the ones counted now, in whole steps of the
 // growth rule so that growTable never needs more.
 template <class T>
@@ -136,11 +138,20 @@ void reserveMore(std::vector<T>& table, int count, std::size_t more) {
 void reserveForReading(TJGdata& d, std::string_view bytes) {
     const RecordCounts counts = countRecordsAhead(bytes);
     std::size_t entities = 0;
+    std::size_t room = 0;
+    forEachKind([&](auto kind) {
+        const std::size_t more = counts[static_cast<std::size_t>(kind.code)];
+        entities += more;
+        room += more * sizeof(typename decltype(kind)::Record);
+    });
+    room += entities * sizeof(TJwwEntNo);
+    // A file's records fill at most about seven times its size in the tables (10^6 circles
+    // of "ci 0 0 1"); a count beyond that comes from lines that only look like records, and
+    // the tables are left to grow as they are filled.
+    if (room / kMostRoomPerByte > bytes.size()) return;
     try {
         forEachKind([&](auto kind) {
-            const std::size_t more = counts[static_cast<std::size_t>(kind.code)];
-            entities += more;
-            reserveMore(kind.table(d), kind.count(d), more);
+            reserveMore(kind.table(d), kind.count(d), counts[static_cast<std::size_t>(kind.code)]);
         });
         reserveMore(d.EntNo, d.EntN, entities);
     } catch (const std::bad_alloc&) {

@@ -19,8 +19,8 @@ RecordCounts countRecordsAhead(std::string_view bytes);
 // Reserves capacity in the entity tables and the order index for the records bytes (an
 // exchange file in an encoding that keeps ASCII as it is) will store, from one pass over
 // the line ends and the first word of each line. Only capacity changes: sizes and counts
-// stay as they are. Each record counted is a line of the file, so the room made is bounded
-// by the file's own lines; running out of memory here only leaves the tables to grow.
+// stay as they are. The room made is at most eight times the file's size (more than that
+// is not made at all); running out of memory here only leaves the tables to grow.
 void reserveForReading(TJGdata& d, std::string_view bytes);
 
 }  // namespace jwwgaibu
