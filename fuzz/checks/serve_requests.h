@@ -10,35 +10,61 @@
 
 #include <cstddef>      // std::size_t
 #include <cstdint>      // std::uint8_t
+#include <optional>     // the data before a request
 #include <string>       // messages
 #include <string_view>  // the input
+#include <type_traits>  // std::is_same_v
 
 #include "JwwGaibu.h"
 #include "answer_calls.h"    // callsExchangeData
 #include "calls_document.h"  // parseJsonValue, cutForMessage
-#include "exchange_json.h"   // the data as text, to tell a change
+#include "data_fields.h"     // the fields a request may set
+#include "entity_kinds.h"    // every kind's table
 #include "finite_records.h"  // nonFiniteFault
 #include "serve.h"
-#include "tovrek_unicode.h"  // the queued lines as text
+#include "tovrek_record_members.h"  // sameRecord
 
 namespace tovrek::fuzz {
 
-// Everything the data holds that a request may change, as text.
-inline std::string servedState(const TJGdata& d) {
-    std::string text;
-    cli::writeExchangeJson(d, {true, {}}, [&](std::string_view piece) {
-        text += piece;
+// Equal values: records member by member, tables entry by entry.
+template <class T>
+bool sameValue(const T& a, const T& b) {
+    if constexpr (tovrek::kIsRecord<T>) {
+        return tovrek::sameRecord(a, b);
+    } else if constexpr (requires {
+                             a.size();
+                             a[0];
+                         } &&
+                         !std::is_same_v<T, std::u16string>) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
         return true;
-    });
-    for (int i = 0; i < d.t_MemN && i < static_cast<int>(d.t_Mem.size()); ++i)
-        text += tovrek::utf16ToUtf8(d.t_Mem[i]) + "\n";
-    return text + std::to_string(d.t_MemN) + " " + std::to_string(d.t_PLineN);
+    } else {
+        return a == b;
+    }
 }
 
-inline bool opensOrSaves(std::string_view line) {
-    const cli::CallsDocument parsed = cli::parseJsonValue(line);
-    return parsed.error.empty() && parsed.value.is_object() &&
-           (parsed.value.contains("open") || parsed.value.contains("save"));
+// Everything a request may change is the same in a and b.
+inline bool sameServedData(const TJGdata& a, const TJGdata& b) {
+    bool same = true;
+    const auto field = [&](const char*, auto member) {
+        same = same && sameValue(a.*member, b.*member);
+    };
+    jwwgaibu::forEachWorkingField(field);
+    jwwgaibu::forEachHeaderField(field);
+    jwwgaibu::forEachCurrentField(field);
+    for (auto member : {&TJGdata::LGrpStat, &TJGdata::LayStat}) field("", member);
+    for (auto member : {&TJGdata::LGrpName, &TJGdata::LayName, &TJGdata::t_Mem}) field("", member);
+    field("", &TJGdata::Mojisyu);
+    field("", &TJGdata::IPoints);
+    field("", &TJGdata::EntNo);
+    field("", &TJGdata::EntSunLine);
+    field("", &TJGdata::t_PLine);
+    jwwgaibu::forEachKind([&](auto kind) {
+        same = same && sameValue(decltype(kind)::table(a), decltype(kind)::table(b));
+    });
+    return same;
 }
 
 inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size) {
@@ -48,9 +74,15 @@ inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (opensOrSaves(line)) continue;
+        const cli::CallsDocument request = cli::parseJsonValue(line);
+        const bool json = request.error.empty();
+        if (json && request.value.is_object() &&
+            (request.value.contains("open") || request.value.contains("save")))
+            continue;
 
-        const std::string before = servedState(d);
+        // A line that is no JSON cannot change the data: no copy to compare with.
+        std::optional<TJGdata> before;
+        if (json) before.emplace(d);
         const std::string reply = cli::serveRequestLine(line, number, d);
         if (reply.find_first_of("\r\n") != std::string::npos)
             return "a reply is not one line: " + cli::cutForMessage(reply);
@@ -58,13 +90,14 @@ inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size
         if (!parsed.error.empty() || !parsed.value.is_object() || !parsed.value.contains("ok") ||
             !parsed.value["ok"].is_boolean() || !parsed.value.contains("id"))
             return "a reply is not {\"id\", \"ok\", ...}: " + cli::cutForMessage(reply);
+        if (!json && parsed.value["ok"].get<bool>()) return "a line that is no JSON was taken";
         if (!parsed.value["ok"].get<bool>()) {
             const auto& error = parsed.value["error"];
             const std::string prefix = "request " + std::to_string(number) + ": ";
             if (!error.is_string() || !error.get<std::string>().starts_with(prefix))
                 return "a refusal does not name " + prefix + cli::cutForMessage(reply);
             if (error.get<std::string>().size() > 400) return "a refusal is not short";
-            if (servedState(d) != before) return "a refused request changed the data";
+            if (before && !sameServedData(d, *before)) return "a refused request changed the data";
             continue;
         }
         if (std::string fault = nonFiniteFault(d); !fault.empty()) return fault;
