@@ -78,15 +78,13 @@ py::object entityAt(const py::object& self, std::size_t i) {
         using K = decltype(k);
         using T = typename K::Record;
         if (K::recordAt(d, e.no) == nullptr) return;
-        TJGdata* data = &d;
-        const auto no = static_cast<std::size_t>(e.no);
-        result = py::cast(RecordRef<T>{self,
-                                       [data, no]() -> T* {
-                                           auto part =
-                                               countedPart(K::table(*data), K::count(*data));
-                                           return no < part.size() ? &part[no] : nullptr;
-                                       },
-                                       e.yn, e.no});
+        result = py::cast(
+            RecordRef<T>{self,
+                         {&d,
+                          [](TJGdata& data) { return countedPart(K::table(data), K::count(data)); },
+                          {},
+                          e.no},
+                         e.yn});
     });
     return result;
 }
@@ -98,10 +96,10 @@ struct EntityIterator {
 
 // ---- Views of the tables -----------------------------------------------------------------
 
-template <class T, class Get>
-TableView<T> viewOf(const py::object& self, std::string name, int kind, Get get) {
-    TJGdata* d = &self.cast<TJGdata&>();
-    return TableView<T>{self, [d, get] { return get(*d); }, std::move(name), kind};
+template <class T>
+TableView<T> viewOf(const py::object& self, std::string name, int kind,
+                    std::span<T> (*elements)(TJGdata&)) {
+    return TableView<T>{self, &self.cast<TJGdata&>(), elements, std::move(name), kind};
 }
 
 template <class T, std::size_t N>
@@ -247,7 +245,8 @@ void bindExchangeData(py::module_& m) {
         "EntSunLine",
         [](const py::object& self) {
             TJGdata* d = &self.cast<TJGdata&>();
-            return RecordRef<TJwwEntLine>{self, [d] { return &d->EntSunLine; }};
+            return RecordRef<TJwwEntLine>{self,
+                                          {nullptr, nullptr, [d] { return &d->EntSunLine; }, -1}};
         },
         [](TJGdata& d, const RecordRef<TJwwEntLine>& line) {
             TJwwEntLine copy = line.get();

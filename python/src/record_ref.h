@@ -6,6 +6,8 @@
 
 #include "text_caster.h"  // first: the one str caster
 
+#include "JwwGaibu.h"  // TJGdata
+
 #include <cstddef>     // std::size_t
 #include <functional>  // the resolvers
 #include <memory>      // std::shared_ptr for records made in Python
@@ -17,21 +19,43 @@ namespace tovrek::python {
 
 namespace py = pybind11;
 
+// Where a record is: element `index` of a table of the exchange data (the table's valid part
+// found anew each time, so it may move and shrink), or what `at` gives (a record of its own,
+// a field or a nested record). Two pointers for the tables, so that a million elements make
+// no allocation of their own.
+template <class T>
+struct RecordPlace {
+    TJGdata* data = nullptr;                    // the exchange data of a table element
+    std::span<T> (*table)(TJGdata&) = nullptr;  // that element's table, its valid part
+    std::function<T*()> at;                     // anything else
+    int index = -1;                             // position in the table, else -1
+
+    T* find() const {
+        if (table != nullptr) {
+            const std::span<T> s = table(*data);
+            const auto i = static_cast<std::size_t>(index);
+            return i < s.size() ? &s[i] : nullptr;
+        }
+        return at ? at() : nullptr;
+    }
+};
+
 // A record inside a table or a field of the exchange data, or a record of its own.
 template <class T>
 struct RecordRef {
-    py::object owner;        // keeps the memory of `at` alive; None for an own value
-    std::function<T*()> at;  // the record now, or nullptr when it has gone
-    int kind = 0;            // entity kind code when it came from an entity table
-    int index = -1;          // its position in that table
+    py::object owner;  // keeps the memory of the record alive; None for an own value
+    RecordPlace<T> place;
+    int kind = 0;  // entity kind code when it came from an entity table
 
     static RecordRef own(T value = T()) {
         auto held = std::make_shared<T>(std::move(value));
-        return RecordRef{py::none(), [held] { return held.get(); }};
+        return RecordRef{py::none(), {nullptr, nullptr, [held] { return held.get(); }, -1}};
     }
 
+    int index() const { return place.index; }
+
     T& get() const {
-        T* p = at ? at() : nullptr;
+        T* p = place.find();
         if (p == nullptr) throw py::index_error("the record is no longer in its table");
         return *p;
     }
@@ -41,11 +65,12 @@ struct RecordRef {
 template <class T>
 struct TableView {
     py::object owner;  // the exchange data
-    std::function<std::span<T>()> elements;
+    TJGdata* data = nullptr;
+    std::span<T> (*elements)(TJGdata&) = nullptr;
     std::string name;  // the field's name, for repr
     int kind = 0;      // entity kind code of an entity table, else 0
 
-    std::span<T> now() const { return elements(); }
+    std::span<T> now() const { return elements(*data); }
 
     // Position i (negative from the end) checked against the elements there now.
     std::size_t position(py::ssize_t i) const {
@@ -57,13 +82,7 @@ struct TableView {
 
     // A reference to element i that stays correct while the table moves.
     RecordRef<T> ref(std::size_t i) const {
-        auto elementsNow = elements;
-        return RecordRef<T>{owner,
-                            [elementsNow, i]() -> T* {
-                                const std::span<T> s = elementsNow();
-                                return i < s.size() ? &s[i] : nullptr;
-                            },
-                            kind, static_cast<int>(i)};
+        return RecordRef<T>{owner, {data, elements, {}, static_cast<int>(i)}, kind};
     }
 };
 

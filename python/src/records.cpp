@@ -4,7 +4,9 @@
 
 #include "text_caster.h"  // first: the one str caster
 
-#include <string>  // repr texts
+#include <deque>      // descriptor closures that never move
+#include <exception>  // errors of the descriptors
+#include <string>     // repr texts
 
 #include "bindings.h"
 #include "record_ref.h"
@@ -62,6 +64,81 @@ void assignKeywords(T& r, const py::kwargs& keywords) {
     }
 }
 
+// The record a Python object of a record class holds, without the lookup a pybind11 cast
+// makes: a record class has one C++ base, so its instances keep the value pointer first.
+template <class T>
+RecordRef<T>* recordOf(PyObject* self) {
+    auto* instance = reinterpret_cast<py::detail::instance*>(self);
+    if (instance->simple_layout) {
+        auto* ref = static_cast<RecordRef<T>*>(instance->simple_value_holder[0]);
+        if (ref == nullptr) throw py::type_error("the record was never initialised");
+        return ref;
+    }
+    return &py::handle(self).cast<RecordRef<T>&>();
+}
+
+// Sets the Python error of the exception being handled, as pybind11 does for its functions.
+void setPythonError() {
+    try {
+        throw;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::cast_error& e) {  // a value the field's type does not take
+        PyErr_SetString(PyExc_TypeError, e.what());
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+}
+
+template <class T, class M>
+struct FieldAccess {
+    M T::*member;
+    const char* name;
+};
+
+// A number or text field as a plain attribute descriptor: read and written where the record
+// is now, with a fraction of the cost of a property's call through pybind11.
+template <class T, class M>
+void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*member) {
+    static std::deque<FieldAccess<T, M>> accesses;  // the descriptors' closures, for good
+    static std::deque<PyGetSetDef> definitions;
+    accesses.push_back({member, name});
+    const auto get = [](PyObject* self, void* closure) -> PyObject* {
+        try {
+            const auto* access = static_cast<const FieldAccess<T, M>*>(closure);
+            return py::cast(recordOf<T>(self)->get().*access->member).release().ptr();
+        } catch (...) {
+            setPythonError();
+            return nullptr;
+        }
+    };
+    const auto set = [](PyObject* self, PyObject* value, void* closure) -> int {
+        try {
+            const auto* access = static_cast<const FieldAccess<T, M>*>(closure);
+            if (value == nullptr)
+                throw py::type_error(std::string("cannot delete the field ") + access->name);
+            py::detail::make_caster<M> caster;
+            if (!caster.load(value, true))
+                throw py::type_error(std::string(access->name) + " takes " +
+                                     py::detail::make_caster<M>::name.text + ", not " +
+                                     Py_TYPE(value)->tp_name);
+            recordOf<T>(self)->get().*access->member = py::detail::cast_op<M>(std::move(caster));
+            return 0;
+        } catch (...) {
+            setPythonError();
+            return -1;
+        }
+    };
+    definitions.push_back(PyGetSetDef{name, get, set, nullptr, &accesses.back()});
+    auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
+    py::object descriptor =
+        py::reinterpret_steal<py::object>(PyDescr_NewGetSet(type, &definitions.back()));
+    if (!descriptor) throw py::error_already_set();
+    py::setattr(cls, name, descriptor);
+}
+
 template <class T, class M>
 void bindField(py::class_<RecordRef<T>>& cls, RecordMember<T, M> field) {
     auto member = field.member;
@@ -70,20 +147,21 @@ void bindField(py::class_<RecordRef<T>>& cls, RecordMember<T, M> field) {
         cls.def_property(
             field.name,
             [member](const py::object& self) {
-                auto parentAt = self.cast<const RecordRef<T>&>().at;
-                return RecordRef<M>{self, [parentAt, member]() -> M* {
-                                        T* parent = parentAt();
-                                        return parent ? &(parent->*member) : nullptr;
-                                    }};
+                auto parent = self.cast<const RecordRef<T>&>().place;
+                return RecordRef<M>{self,
+                                    {nullptr, nullptr,
+                                     [parent, member]() -> M* {
+                                         T* p = parent.find();
+                                         return p ? &(p->*member) : nullptr;
+                                     },
+                                     -1}};
             },
             [member](const RecordRef<T>& self, const RecordRef<M>& value) {
                 M copy = value.get();
                 self.get().*member = std::move(copy);
             });
     } else {
-        cls.def_property(
-            field.name, [member](const RecordRef<T>& self) { return self.get().*member; },
-            [member](const RecordRef<T>& self, const M& value) { self.get().*member = value; });
+        addFieldDescriptor<T, M>(cls, field.name, member);
     }
 }
 
@@ -125,7 +203,7 @@ void bindRecord(py::module_& m, const char* doc) {
         },
         "Name of the entity kind (as in tovrek-cli dump), or None.");
     cls.def_property_readonly(
-        "index", [](const Ref& r) { return r.index; },
+        "index", [](const Ref& r) { return r.index(); },
         "Position in the table the record was taken from, else -1.");
 }
 
@@ -138,6 +216,69 @@ py::object element(const TableView<T>& view, std::size_t i) {
     }
 }
 
+// An iterator over a table view that makes each element at once, without a call through
+// pybind11 per element. It holds the view, and asks the table for its length at each step,
+// so an iteration sees what was appended during it and stops where the table now ends.
+struct TableIterator {
+    PyObject_HEAD PyObject* view;                        // the view object, kept alive
+    const void* table;                                   // its TableView<T>
+    PyObject* (*next)(const void* table, Py_ssize_t i);  // element i, nullptr past the end
+    Py_ssize_t i;
+};
+
+template <class T>
+PyObject* nextElement(const void* table, Py_ssize_t i) {
+    const auto& view = *static_cast<const TableView<T>*>(table);
+    if (static_cast<std::size_t>(i) >= view.now().size()) return nullptr;
+    return element(view, static_cast<std::size_t>(i)).release().ptr();
+}
+
+PyObject* iteratorNext(PyObject* self) {
+    auto* it = reinterpret_cast<TableIterator*>(self);
+    try {
+        PyObject* item = it->next(it->table, it->i);
+        if (item != nullptr) ++it->i;
+        return item;
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
+
+void iteratorDealloc(PyObject* self) {
+    PyTypeObject* type = Py_TYPE(self);
+    Py_XDECREF(reinterpret_cast<TableIterator*>(self)->view);
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
+PyTypeObject* tableIteratorType() {
+    static PyType_Slot slots[] = {{Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
+                                  {Py_tp_iternext, reinterpret_cast<void*>(iteratorNext)},
+                                  {Py_tp_dealloc, reinterpret_cast<void*>(iteratorDealloc)},
+                                  {0, nullptr}};
+    static PyType_Spec spec{"tovrek._jwwgaibu.TableIterator",
+                            static_cast<int>(sizeof(TableIterator)), 0, Py_TPFLAGS_DEFAULT, slots};
+    static PyTypeObject* type = [] {
+        PyObject* t = PyType_FromSpec(&spec);
+        if (t == nullptr) throw py::error_already_set();
+        return reinterpret_cast<PyTypeObject*>(t);
+    }();
+    return type;
+}
+
+template <class T>
+py::object iterate(const py::object& viewObject) {
+    const auto* table = &viewObject.cast<const TableView<T>&>();
+    auto* it = PyObject_New(TableIterator, tableIteratorType());
+    if (it == nullptr) throw py::error_already_set();
+    it->view = viewObject.inc_ref().ptr();
+    it->table = table;
+    it->next = &nextElement<T>;
+    it->i = 0;
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(it));
+}
+
 template <class T>
 void bindTable(py::module_& m, const char* name) {
     using View = TableView<T>;
@@ -145,6 +286,7 @@ void bindTable(py::module_& m, const char* name) {
                          "A table of the exchange data: its valid elements, read and written "
                          "in place.");
     cls.def("__len__", [](const View& v) { return v.now().size(); });
+    cls.def("__iter__", &iterate<T>);
     cls.def("__getitem__", [](const View& v, py::ssize_t i) { return element(v, v.position(i)); });
     cls.def("__getitem__", [](const View& v, const py::slice& s) {
         py::ssize_t start = 0, stop = 0, step = 0, length = 0;
