@@ -118,7 +118,7 @@ void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*m
         try {
             const auto* access = static_cast<const FieldAccess<T, M>*>(closure);
             if (value == nullptr)
-                throw py::type_error(std::string("cannot delete the field ") + access->name);
+                throw py::attribute_error(std::string("cannot delete the field ") + access->name);
             py::detail::make_caster<M> caster;
             if (!caster.load(value, true))
                 throw py::type_error(std::string(access->name) + " takes " +

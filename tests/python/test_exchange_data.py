@@ -230,3 +230,33 @@ def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path)
     data.S_Line(float("inf"), 0, float("nan"), 1)  # the library decides; nothing fails
     data.SaveTempFile(os.fspath(tmp_path / "out.TXT"))
     assert (tmp_path / "out.TXT").read_bytes().startswith(b"-1E308 1E308 1E308 -1E308\r\n")
+
+
+def test_iteration_and_fields_follow_the_table_as_it_changes():
+    data = tovrek.ExchangeData()
+    for i in range(3):
+        data.A_Line(0, 0, 1, i + 1)
+    seen = []
+    for line in data.EntLine:  # what is appended meanwhile is iterated too
+        seen.append(line.y2)
+        if len(seen) == 1:
+            data.A_Line(0, 0, 1, 9)
+    assert seen == [1, 2, 3, 9]
+    seen = []
+    for line in data.EntLine:  # a table cut short ends the iteration there
+        seen.append(line.y2)
+        data.EntLineN = 1
+    assert seen == [1]
+
+    line = data.EntLine[0]
+    line.x1 = 3  # an int where a float is kept
+    assert line.x1 == 3.0 and isinstance(line.x1, float)
+    data.A_Text(0, 0, 0, 1, 0, "a")
+    for record, field, value in [(line, "x1", "far"), (line.att, "Col", 1.5),
+                                 (data.EntText[0], "st", 1)]:
+        with pytest.raises(TypeError):
+            setattr(record, field, value)
+    with pytest.raises(AttributeError):
+        del line.x1
+    lines = iter(tovrek.ExchangeData.read(SELECTION).EntLine)  # keeps its data alive
+    assert next(lines).kind == 1
