@@ -96,6 +96,7 @@ template <class T, class M>
 struct FieldAccess {
     M T::*member;
     const char* name;
+    std::string doc;  // "<type>: ...", the form stub generators read a field's type from
 };
 
 // A number or text field as a plain attribute descriptor: read and written where the record
@@ -104,7 +105,9 @@ template <class T, class M>
 void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*member) {
     static std::deque<FieldAccess<T, M>> accesses;  // the descriptors' closures, for good
     static std::deque<PyGetSetDef> definitions;
-    accesses.push_back({member, name});
+    accesses.push_back({member, name,
+                        std::string(py::detail::make_caster<M>::name.text) + ": the field " + name +
+                            " of the record where it is now"});
     const auto get = [](PyObject* self, void* closure) -> PyObject* {
         try {
             const auto* access = static_cast<const FieldAccess<T, M>*>(closure);
@@ -131,7 +134,8 @@ void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*m
             return -1;
         }
     };
-    definitions.push_back(PyGetSetDef{name, get, set, nullptr, &accesses.back()});
+    definitions.push_back(
+        PyGetSetDef{name, get, set, accesses.back().doc.c_str(), &accesses.back()});
     auto* type = reinterpret_cast<PyTypeObject*>(cls.ptr());
     py::object descriptor =
         py::reinterpret_steal<py::object>(PyDescr_NewGetSet(type, &definitions.back()));

@@ -232,6 +232,7 @@ def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path)
     assert (tmp_path / "out.TXT").read_bytes().startswith(b"-1E308 1E308 1E308 -1E308\r\n")
 
 
+@native_only  # the bridge takes a table in one request as the iteration starts
 def test_iteration_and_fields_follow_the_table_as_it_changes():
     data = tovrek.ExchangeData()
     for i in range(3):
