@@ -3,6 +3,7 @@
 #   lib/cmake/tovrek/                           find_package(tovrek) -> tovrek::jwwgaibu
 #   lib/pkgconfig/tovrek.pc                     pkg-config --cflags --libs tovrek
 #   bin/                                        tovrek or Tovrek.exe, tovrek-cli
+#   python/                                     (Windows) the wheel of the Python package
 #   share/doc/Tovrek/                           README.md, LICENSE, CHANGELOG.md, docs/,
 #                                               examples/
 # The release archives have the documents and the examples at the top instead.
@@ -73,5 +74,7 @@ endforeach()
 
 # The programs of the ready transformation folders in examples/windows/.
 include(${CMAKE_CURRENT_LIST_DIR}/windows_transformation_folders.cmake)
+# The Python wheel of the Windows build.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_wheel.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/release_archive.cmake)

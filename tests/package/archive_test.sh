@@ -101,8 +101,10 @@ done
 # The programs are stripped; the library keeps its symbols, which transformations link to.
 nm_tool=nm
 [ -z "$exe" ] || nm_tool=x86_64-w64-mingw32-nm
+# nm's message in English: LANG is Japanese for Wine here, and binutils translates it.
 for program in "${programs[@]}"; do
-    "$nm_tool" "$top/$program" 2>&1 | grep -c "no symbols" >/dev/null || fail "$program is not stripped"
+    LC_ALL=C "$nm_tool" "$top/$program" 2>&1 | grep -c "no symbols" >/dev/null ||
+        fail "$program is not stripped"
 done
 "$nm_tool" "$top/lib/libjwwgaibu.a" 2>/dev/null | grep -c "S_Line" >/dev/null ||
     fail "libjwwgaibu.a lost its symbols"
