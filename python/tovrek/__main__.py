@@ -16,10 +16,10 @@ import argparse
 import math
 import os
 import re
+import subprocess
 import sys
 
-from . import (DumpJson, ExchangeData, OpenTempFileReporting, SaveResult, SummaryText,
-               __version__)
+from . import BACKEND, ExchangeData, SaveResult, __version__
 
 PROGRAM = "python -m tovrek"
 # As tovrek-cli: 1 is for findings, which none of these commands reports.
@@ -27,12 +27,31 @@ EXIT_OK, EXIT_FAILURE, EXIT_USAGE = 0, 2, 2
 
 
 def _read(path):
-    """The exchange data of the file and the encoding it was read in; exits when there is
-    no such file."""
+    """The exchange data of the file; exits when there is no such file."""
     if not os.path.isfile(path):
         raise SystemExit(_fail(f"no such exchange file: {path}"))
     data = ExchangeData()
-    return data, OpenTempFileReporting(data, path)
+    data.OpenTempFile(path)
+    return data
+
+
+def _report(command, path):
+    """summary or dump: the library's own text, through the compiled module, or on the
+    bridge by the very tovrek-cli the bridge serves with."""
+    if not os.path.isfile(path):
+        return _fail(f"no such exchange file: {path}")
+    if BACKEND == "bridge":
+        from ._bridge import serve_command
+        sys.stdout.flush()
+        return subprocess.run(serve_command()[:-1] + [command, path]).returncode
+    from . import DumpJson, OpenTempFileReporting, SummaryText
+    data = ExchangeData()
+    encoding = OpenTempFileReporting(data, path)
+    if command == "summary":
+        sys.stdout.write(SummaryText(data))
+    else:
+        DumpJson(data, sys.stdout.write, encoding)
+    return EXIT_OK
 
 
 def _fail(message):
@@ -142,12 +161,10 @@ def main(argv=None):
                           "a drawing Tovrek exported, else the host's current)")
     args = parser.parse_args(argv)
 
-    data, encoding = _read(args.IN)
-    if args.command == "summary":
-        sys.stdout.write(SummaryText(data))
-    elif args.command == "dump":
-        DumpJson(data, sys.stdout.write, encoding)
-    elif args.command == "export-dxf":
+    if args.command in ("summary", "dump"):
+        return _report(args.command, args.IN)
+    data = _read(args.IN)
+    if args.command == "export-dxf":
         dxf = _dxf()
         try:
             result = dxf.export(data, args.OUT, progress=_progress(dxf, "export"))

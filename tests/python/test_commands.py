@@ -35,6 +35,17 @@ def test_summary_is_the_summary_of_tovrek_cli(fixture):
     assert ours.stdout.startswith("図面ファイル名：C:\\JWW\\往復試験\\表示ソフト 平面図.jww\n")
 
 
+@pytest.mark.parametrize("command", ["summary", "dump"])
+def test_summary_and_dump_are_the_same_on_the_bridge(command):
+    native = run_python("-m", "tovrek", command, RICH[0])
+    bridge = subprocess.run([sys.executable, "-m", "tovrek", command, str(RICH[0])],
+                            capture_output=True, text=True, encoding="utf-8",
+                            env={**os.environ, "TOVREK_BACKEND": "bridge",
+                                 "TOVREK_CLI": program("TOVREK_CLI")})
+    assert native.returncode == bridge.returncode == 0, bridge.stderr
+    assert bridge.stdout == native.stdout
+
+
 def test_version_is_the_projects():
     run = run_python("-m", "tovrek", "--version")
     project = (SOURCE / "CMakeLists.txt").read_text()
