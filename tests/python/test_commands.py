@@ -1,6 +1,5 @@
 """python -m tovrek and the Python port of move_selection, run as a user runs them."""
 
-import json
 import os
 import shutil
 import subprocess
@@ -14,25 +13,19 @@ from conftest import DATA, RICH, SOURCE, program, run_python
 EXAMPLES = DATA / "examples"
 
 
+# One writer serves both dumps and one summary code both summaries, so the very text is the
+# same; the summary is the window's memo, in Japanese.
+@pytest.mark.parametrize("command, start", [
+    ("dump", '{\n  "formatVersion"'),
+    ("summary", "図面ファイル名：C:\\JWW\\往復試験\\表示ソフト 平面図.jww\n"),
+])
 @pytest.mark.parametrize("fixture", RICH, ids=lambda p: p.name)
-def test_dump_is_the_dump_of_tovrek_cli(fixture):
-    ours = run_python("-m", "tovrek", "dump", fixture)
+def test_the_reports_are_those_of_tovrek_cli(fixture, command, start):
+    ours = run_python("-m", "tovrek", command, fixture)
     assert ours.returncode == 0, ours.stderr
-    theirs = subprocess.run([program("TOVREK_CLI"), "dump", str(fixture)],
+    theirs = subprocess.run([program("TOVREK_CLI"), command, str(fixture)],
                             capture_output=True, check=True).stdout
-    assert json.loads(ours.stdout) == json.loads(theirs)
-    # One writer serves both, so the very text is the same.
-    assert ours.stdout == theirs.decode("utf-8")
-
-
-@pytest.mark.parametrize("fixture", RICH, ids=lambda p: p.name)
-def test_summary_is_the_summary_of_tovrek_cli(fixture):
-    ours = run_python("-m", "tovrek", "summary", fixture)
-    assert ours.returncode == 0, ours.stderr
-    theirs = subprocess.run([program("TOVREK_CLI"), "summary", str(fixture)],
-                            capture_output=True, check=True).stdout
-    assert ours.stdout == theirs.decode("utf-8")
-    assert ours.stdout.startswith("図面ファイル名：C:\\JWW\\往復試験\\表示ソフト 平面図.jww\n")
+    assert ours.stdout == theirs.decode("utf-8") and ours.stdout.startswith(start)
 
 
 @pytest.mark.parametrize("command", ["summary", "dump"])
