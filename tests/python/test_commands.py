@@ -39,6 +39,18 @@ def test_summary_and_dump_are_the_same_on_the_bridge(command):
     assert bridge.stdout == native.stdout
 
 
+def test_the_dxf_commands_on_the_bridge_say_what_they_need(exchange_file, tmp_path):
+    source = exchange_file(EXAMPLES / "selection.txt")
+    run = subprocess.run([sys.executable, "-m", "tovrek", "export-dxf", str(source),
+                          str(tmp_path / "out.dxf")], capture_output=True, text=True,
+                         env={**os.environ, "TOVREK_BACKEND": "bridge",
+                              "TOVREK_CLI": program("TOVREK_CLI")})
+    if run.returncode == 0:
+        return  # the bridge carries tovrek.dxf
+    assert run.returncode == 2 and "Traceback" not in run.stderr, run.stderr
+    assert run.stderr.startswith("python -m tovrek: the DXF commands need the compiled module")
+
+
 def test_version_is_the_projects():
     run = run_python("-m", "tovrek", "--version")
     project = (SOURCE / "CMakeLists.txt").read_text()
