@@ -69,8 +69,7 @@ py::array_t<double> coordinates(TJGdata& d, const py::handle& kindArgument) {
 // ---- Entities in order -------------------------------------------------------------------
 
 // The record an index entry names, as a reference into its table; None when it names none.
-py::object entityAt(const py::object& self, std::size_t i) {
-    TJGdata& d = self.cast<TJGdata&>();
+py::object entityAt(const py::object& self, TJGdata& d, std::size_t i) {
     if (i >= countedPart(d.EntNo, d.EntN).size()) return py::none();
     const TJwwEntNo e = d.EntNo[i];
     py::object result = py::none();
@@ -89,10 +88,35 @@ py::object entityAt(const py::object& self, std::size_t i) {
     return result;
 }
 
+py::object entityAt(const py::object& self, std::size_t i) {
+    return entityAt(self, self.cast<TJGdata&>(), i);
+}
+
 struct EntityIterator {
     py::object data;
+    TJGdata* d = nullptr;  // the C++ object of `data`
     std::size_t next = 0;
+
+    // The next entity that names a record, or nullptr at the end of the order index.
+    py::object step() {
+        while (next < countedPart(d->EntNo, d->EntN).size()) {
+            py::object e = entityAt(data, *d, next++);
+            if (!e.is_none()) return e;
+        }
+        return {};
+    }
 };
+
+// The iterator's slot as a C function, so that a for loop makes no call through pybind11
+// per entity; __next__ stays for explicit calls and does the same.
+PyObject* nextEntity(PyObject* self) {
+    try {
+        return heldValue<EntityIterator>(self)->step().release().ptr();
+    } catch (...) {
+        setPythonError();
+        return nullptr;
+    }
+}
 
 // ---- Views of the tables -----------------------------------------------------------------
 
@@ -148,16 +172,14 @@ int kindCode(const py::handle& kind) {
 }
 
 void bindExchangeData(py::module_& m) {
-    py::class_<EntityIterator>(m, "EntityIterator")
-        .def("__iter__", [](EntityIterator& it) -> EntityIterator& { return it; })
+    py::class_<EntityIterator> iterator(m, "EntityIterator");
+    iterator.def("__iter__", [](EntityIterator& it) -> EntityIterator& { return it; })
         .def("__next__", [](EntityIterator& it) {
-            TJGdata& d = it.data.cast<TJGdata&>();
-            while (it.next < countedPart(d.EntNo, d.EntN).size()) {
-                py::object e = entityAt(it.data, it.next++);
-                if (!e.is_none()) return e;
-            }
-            throw py::stop_iteration();
+            py::object e = it.step();
+            if (!e) throw py::stop_iteration();
+            return e;
         });
+    reinterpret_cast<PyTypeObject*>(iterator.ptr())->tp_iternext = nextEntity;
 
     py::class_<TJGdata> cls(m, "ExchangeData",
                             "The exchange data of a transformation (TJGdata): what the host "
@@ -172,7 +194,10 @@ void bindExchangeData(py::module_& m) {
         "__len__", [](TJGdata& d) { return countedPart(d.EntNo, d.EntN).size(); },
         "The number of entities in the order index.");
     cls.def(
-        "__iter__", [](const py::object& self) { return EntityIterator{self}; },
+        "__iter__",
+        [](const py::object& self) {
+            return EntityIterator{self, &self.cast<TJGdata&>()};
+        },
         "The stored entities in the order of EntNo, as references into their tables.");
     cls.def(
         "entity",

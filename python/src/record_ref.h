@@ -9,6 +9,7 @@
 #include "JwwGaibu.h"  // TJGdata
 
 #include <cstddef>     // std::size_t
+#include <exception>   // errors of the plain C functions
 #include <functional>  // the resolvers
 #include <memory>      // std::shared_ptr for records made in Python
 #include <span>        // a table's valid elements
@@ -85,6 +86,35 @@ struct TableView {
         return RecordRef<T>{owner, {data, elements, {}, static_cast<int>(i)}, kind};
     }
 };
+
+// The C++ value a Python object of a bound class holds, without the type lookup of a pybind11
+// cast: a class of one C++ base keeps the value pointer first in its instances.
+template <class V>
+V* heldValue(PyObject* self) {
+    auto* instance = reinterpret_cast<py::detail::instance*>(self);
+    if (instance->simple_layout) {
+        auto* value = static_cast<V*>(instance->simple_value_holder[0]);
+        if (value == nullptr) throw py::type_error("the object was never initialised");
+        return value;
+    }
+    return &py::handle(self).cast<V&>();
+}
+
+// Sets the Python error of the exception being handled, as pybind11 does for its functions;
+// for the slots and descriptors that are plain C functions.
+inline void setPythonError() {
+    try {
+        throw;
+    } catch (py::error_already_set& e) {
+        e.restore();
+    } catch (py::cast_error& e) {  // a value the field's type does not take
+        PyErr_SetString(PyExc_TypeError, e.what());
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (std::exception& e) {
+        PyErr_SetString(PyExc_RuntimeError, e.what());
+    }
+}
 
 // The valid part of a counted table: at most count elements, never beyond its length.
 template <class T>

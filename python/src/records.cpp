@@ -64,34 +64,6 @@ void assignKeywords(T& r, const py::kwargs& keywords) {
     }
 }
 
-// The record a Python object of a record class holds, without the lookup a pybind11 cast
-// makes: a record class has one C++ base, so its instances keep the value pointer first.
-template <class T>
-RecordRef<T>* recordOf(PyObject* self) {
-    auto* instance = reinterpret_cast<py::detail::instance*>(self);
-    if (instance->simple_layout) {
-        auto* ref = static_cast<RecordRef<T>*>(instance->simple_value_holder[0]);
-        if (ref == nullptr) throw py::type_error("the record was never initialised");
-        return ref;
-    }
-    return &py::handle(self).cast<RecordRef<T>&>();
-}
-
-// Sets the Python error of the exception being handled, as pybind11 does for its functions.
-void setPythonError() {
-    try {
-        throw;
-    } catch (py::error_already_set& e) {
-        e.restore();
-    } catch (py::cast_error& e) {  // a value the field's type does not take
-        PyErr_SetString(PyExc_TypeError, e.what());
-    } catch (py::builtin_exception& e) {
-        e.set_error();
-    } catch (std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
-    }
-}
-
 template <class T, class M>
 struct FieldAccess {
     M T::*member;
@@ -111,7 +83,7 @@ void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*m
     const auto get = [](PyObject* self, void* closure) -> PyObject* {
         try {
             const auto* access = static_cast<const FieldAccess<T, M>*>(closure);
-            return py::cast(recordOf<T>(self)->get().*access->member).release().ptr();
+            return py::cast(heldValue<RecordRef<T>>(self)->get().*access->member).release().ptr();
         } catch (...) {
             setPythonError();
             return nullptr;
@@ -127,7 +99,8 @@ void addFieldDescriptor(py::class_<RecordRef<T>>& cls, const char* name, M T::*m
                 throw py::type_error(std::string(access->name) + " takes " +
                                      py::detail::make_caster<M>::name.text + ", not " +
                                      Py_TYPE(value)->tp_name);
-            recordOf<T>(self)->get().*access->member = py::detail::cast_op<M>(std::move(caster));
+            heldValue<RecordRef<T>>(self)->get().*access->member =
+                py::detail::cast_op<M>(std::move(caster));
             return 0;
         } catch (...) {
             setPythonError();
