@@ -91,6 +91,7 @@ def main():
     parser.add_argument("files", nargs="+")
     parser.add_argument("--reps", type=int, default=5)
     args = parser.parse_args()
+    import numpy  # noqa: F401  (loaded once here, not inside the first timed coordinates())
     print(f"Python {sys.version.split()[0]}; wall-clock seconds, the minimum of {args.reps} runs")
     print(f"{'file':<28} {'entities':>9} {'records':>8} {'numpy':>8} {'peer':>8} "
           f"{'records/peer':>12} {'numpy/peer':>10}")
