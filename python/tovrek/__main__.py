@@ -111,12 +111,6 @@ def _dxf():
         if error.name != "ezdxf":
             raise
         raise SystemExit(_fail(str(error))) from None
-    except ImportError:
-        if BACKEND != "bridge":
-            raise
-        # tovrek.dxf takes names the bridge does not carry yet.
-        raise SystemExit(_fail("the DXF commands need the compiled module tovrek._jwwgaibu; "
-                               "the bridge backend does not carry tovrek.dxf yet")) from None
     return dxf
 
 

@@ -10,6 +10,7 @@ Records are reached in place: a record is its table's name and index, read again
 anything changed the data. A table iterated or sliced comes in one request.
 """
 
+import copy as _copy
 import enum
 import json
 import math
@@ -26,6 +27,20 @@ KIND_NAMES = ("line", "circle", "arc", "text", "point", "marker", "dimension", "
 KIND_TABLES = ("EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "EntDim",
                "EntBlk", "EntSld2", "EntSld3", "EntSld4", "EntSldC", "EntSldE", "EntSldO",
                "EntSldG")
+
+# The host's screen colours, stored colour number -> (r, g, b), and the att.Col of a solid
+# whose colour is the RGB value in Color: the compiled module's HOST_COLOURS and
+# SOLID_RGB_COLOUR (the library's host_colours.h and value_limits.h), which test_bridge.py
+# holds these equal to. They are constants, so no serve process is asked for them.
+HOST_COLOURS = {
+    1: (0, 192, 192), 2: (0, 0, 0), 3: (0, 192, 0), 4: (192, 192, 0), 5: (192, 0, 192),
+    6: (0, 0, 255), 7: (0, 128, 128), 8: (255, 0, 128), 9: (255, 128, 255),
+    101: (0, 0, 0), 102: (255, 0, 0), 103: (0, 255, 0), 104: (0, 0, 255), 105: (255, 255, 0),
+    106: (255, 0, 255), 107: (0, 255, 255), 108: (0, 0, 0), 109: (192, 0, 128),
+    110: (192, 128, 64), 111: (255, 128, 0), 112: (128, 192, 128), 113: (0, 128, 255),
+    114: (128, 64, 255), 115: (192, 192, 192), 116: (128, 128, 128),
+}
+SOLID_RGB_COLOUR = 10
 
 # Tables of plain values and of records; the rest of the names are single fields.
 _VALUE_TABLES = {"LGrpScale", "RGB", "LGrpStat", "LGrpName", "LayStat", "LayName", "t_Mem"}
@@ -223,7 +238,7 @@ def _value(value):
 
 class Record:
     """A record of the exchange data reached in place (a table's entry, or a record within
-    one), or one of its own made by a record class."""
+    one), or one of its own made by copy(): its fields held here, apart from the data."""
 
     __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own",
                  "kind", "kind_name")
@@ -245,6 +260,8 @@ class Record:
 
     def _whole(self):
         """The record's fields as the data holds them now (of the whole entry)."""
+        if self._own is not None:
+            return self._own
         if self._seen is None or self._seen_at != self._session.changes:
             request = {"get": self._table}
             if self._index is not None:
@@ -267,13 +284,18 @@ class Record:
             raise AttributeError(f"{type(self).__name__} has no field '{name}'")
         value = fields[name]
         if isinstance(value, dict):
-            return Record(self._session, self._table, self._index, self._path + (name,),
-                          self._seen)
+            inner = Record(self._session, self._table, self._index, self._path + (name,),
+                           self._seen)
+            object.__setattr__(inner, "_own", self._own)  # a copy's record within it
+            return inner
         return value
 
     def __setattr__(self, name, value):
         if name.startswith("_") or name not in self._fields_now():
             raise AttributeError(f"record has no field '{name}'")
+        if self._own is not None:
+            self._fields_now()[name] = _own_value(self._fields_now()[name], value, name)
+            return
         fields = {name: _value(value)}
         for outer in reversed(self._path):
             fields = {outer: fields}
@@ -282,6 +304,19 @@ class Record:
             request["index"] = self._index
         self._session.request(request)
 
+    def copy(self):
+        """A record of its own with this one's fields, as the compiled module's copy()."""
+        own = Record(self._session, self._table, None)
+        object.__setattr__(own, "_own", _copy.deepcopy(self._fields_now()))
+        object.__setattr__(own, "kind_name", None)
+        return own
+
+    def __copy__(self):
+        return self.copy()
+
+    def __deepcopy__(self, memo):
+        return self.copy()
+
     def __eq__(self, other):
         if not isinstance(other, Record):
             return NotImplemented
@@ -289,6 +324,26 @@ class Record:
 
     def __repr__(self):
         return f"Record({self._table}[{self._index}], {self._fields_now()})"
+
+
+def _own_value(current, value, name):
+    """value as a copied record's field stores it, checked against the field's value now."""
+    if isinstance(current, dict):
+        if not isinstance(value, Record) or set(value._fields_now()) != set(current):
+            raise TypeError(f"{name} must be a record like it")
+        return _copy.deepcopy(value._fields_now())
+    if isinstance(current, bool):
+        ok = isinstance(value, bool)
+    elif isinstance(current, int):
+        ok = isinstance(value, int) and not isinstance(value, bool)
+    elif isinstance(current, float):
+        ok = isinstance(value, (int, float)) and not isinstance(value, bool)
+        value = float(value) if ok else value
+    else:
+        ok = isinstance(value, str)
+    if not ok:
+        raise TypeError(f"{name} must be {type(current).__name__}, not {type(value).__name__}")
+    return value
 
 
 class TableView:
@@ -442,4 +497,4 @@ class ExchangeData:
 
 __all__ = ["ExchangeData", "BridgeError", "OpenStatus", "SaveStatus", "FileEncoding",
            "OpenResult", "SaveResult", "SaveFailure", "KIND_NAMES", "KIND_TABLES",
-           "serve_command"]
+           "HOST_COLOURS", "SOLID_RGB_COLOUR", "serve_command"]

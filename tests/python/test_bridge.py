@@ -60,6 +60,15 @@ def native_available():
         return False
 
 
+def test_the_constants_are_the_compiled_modules():
+    # The bridge holds the colour table tovrek.dxf reads as its own copy of the library's.
+    if not native_available():
+        pytest.skip("no compiled module to compare with")
+    from tovrek import _jwwgaibu
+    for name in ("HOST_COLOURS", "SOLID_RGB_COLOUR", "KIND_NAMES", "KIND_TABLES"):
+        assert getattr(_bridge, name) == getattr(_jwwgaibu, name), name
+
+
 @pytest.mark.parametrize("fixture", [SELECTION, *RICH], ids=lambda p: p.name)
 def test_the_same_script_gives_the_same_answer_on_both_backends(tmp_path, fixture):
     if not native_available():

@@ -39,16 +39,34 @@ def test_summary_and_dump_are_the_same_on_the_bridge(command):
     assert bridge.stdout == native.stdout
 
 
-def test_the_dxf_commands_on_the_bridge_say_what_they_need(exchange_file, tmp_path):
-    source = exchange_file(EXAMPLES / "selection.txt")
-    run = subprocess.run([sys.executable, "-m", "tovrek", "export-dxf", str(source),
-                          str(tmp_path / "out.dxf")], capture_output=True, text=True,
-                         env={**os.environ, "TOVREK_BACKEND": "bridge",
-                              "TOVREK_CLI": program("TOVREK_CLI")})
-    if run.returncode == 0:
-        return  # the bridge carries tovrek.dxf
-    assert run.returncode == 2 and "Traceback" not in run.stderr, run.stderr
-    assert run.stderr.startswith("python -m tovrek: the DXF commands need the compiled module")
+def _entities(path):
+    """A DXF drawing's model space as comparable values (handles and owners left out, as
+    they follow from the order of writing alone)."""
+    return [(e.dxftype(), {k: v for k, v in e.dxfattribs().items() if k not in ("handle",
+                                                                          "owner")})
+            for e in ezdxf.readfile(path).modelspace()]
+
+
+def test_the_dxf_commands_give_the_same_on_the_bridge(tmp_path):
+    # The Windows wheel has no compiled module: its DXF commands run on the bridge.
+    results = {}
+    for backend in ("native", "bridge"):
+        folder = tmp_path / backend
+        folder.mkdir()
+        source = folder / "JWC_TEMP.TXT"
+        shutil.copyfile(EXAMPLES / "selection.txt", source)
+        env = {**os.environ, "TOVREK_BACKEND": backend, "TOVREK_CLI": program("TOVREK_CLI")}
+        drawing = folder / "out.dxf"
+        for args in (["export-dxf", source, drawing], ["import-dxf", source, drawing]):
+            run = subprocess.run([sys.executable, "-m", "tovrek", *map(str, args)],
+                                 capture_output=True, text=True, encoding="utf-8", env=env)
+            if backend == "native" and "_jwwgaibu" in run.stderr:
+                pytest.skip("no compiled module to compare with")
+            assert run.returncode == 0, run.stderr
+        results[backend] = (_entities(drawing), source.read_bytes())
+    drawing, answer = results["bridge"]
+    assert drawing and answer != (EXAMPLES / "selection.txt").read_bytes()
+    assert results["bridge"] == results["native"]
 
 
 def test_version_is_the_projects():
