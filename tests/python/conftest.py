@@ -44,3 +44,30 @@ def run_python(*args, cwd=None):
     """python -m ... or a script with this interpreter and this environment."""
     return subprocess.run([sys.executable, *map(str, args)], cwd=cwd, capture_output=True,
                           text=True, encoding="utf-8")
+
+
+def dxf_entities(path):
+    """A DXF drawing's model space as comparable values (handles and owners left out, as
+    they follow from the order of writing alone)."""
+    import ezdxf
+    return [(e.dxftype(), {k: v for k, v in e.dxfattribs().items()
+                           if k not in ("handle", "owner")})
+            for e in ezdxf.readfile(path).modelspace()]
+
+
+def dxf_commands(folder, **environment):
+    """python -m tovrek export-dxf, then import-dxf of that drawing, on the sample in a
+    folder of its own: the drawing's entities and the answer, or None where the compiled
+    module was asked for and is missing."""
+    folder.mkdir()
+    source = folder / "JWC_TEMP.TXT"
+    shutil.copyfile(DATA / "examples" / "selection.txt", source)
+    drawing = folder / "out.dxf"
+    for args in (["export-dxf", source, drawing], ["import-dxf", source, drawing]):
+        run = subprocess.run([sys.executable, "-m", "tovrek", *map(str, args)],
+                             capture_output=True, text=True, encoding="utf-8",
+                             env={**os.environ, **environment}, timeout=240)
+        if run.returncode != 0 and "_jwwgaibu" in run.stderr:
+            return None
+        assert run.returncode == 0, run.stderr
+    return dxf_entities(drawing), source.read_bytes()

@@ -13,7 +13,7 @@ import pytest
 
 import tovrek
 from tovrek import _bridge
-from conftest import DATA, RICH, program
+from conftest import DATA, RICH, dxf_commands, program
 
 SELECTION = DATA / "examples" / "selection.txt"
 
@@ -92,6 +92,18 @@ def test_the_same_script_gives_the_same_answer_through_wine(tmp_path):
     assert through_wine == native
 
 
+def test_the_dxf_commands_give_the_same_through_wine(tmp_path):
+    exe = os.environ.get("TOVREK_CLI_EXE")
+    wine = os.environ.get("WINE", "/usr/lib/wine/wine64")
+    if not exe or not os.path.exists(exe) or not os.path.exists(wine):
+        pytest.skip("no tovrek-cli.exe or no Wine")
+    pytest.importorskip("ezdxf")
+    linux = dxf_commands(tmp_path / "linux", TOVREK_BACKEND="bridge",
+                         TOVREK_CLI=program("TOVREK_CLI"))
+    assert dxf_commands(tmp_path / "wine", TOVREK_BACKEND="bridge",
+                        TOVREK_CLI=f"{wine} {exe}") == linux
+
+
 @pytest.fixture
 def bridge(monkeypatch):
     monkeypatch.setenv("TOVREK_CLI", program("TOVREK_CLI"))
@@ -136,6 +148,25 @@ def test_records_are_reached_in_place_and_tables_show_what_appenders_added(bridg
         first.x1
     with pytest.raises(IndexError):
         data.EntLine[0]
+
+
+def test_a_copy_is_a_record_of_its_own(bridge):
+    # As the compiled module's copy(): apart from the data both ways, its inner records its
+    # own, fields typed as before.
+    data = bridge(SELECTION)
+    line = data.EntLine[0]
+    kept = line.copy()
+    line.x1, line.att.Col = 3.0, 4
+    assert (kept.x1, kept.att.Col) != (3.0, 4) and (kept.kind, kept.index) == (0, -1)
+    att = kept.att
+    att.Col = 9
+    kept.x2 = 2
+    assert (kept.att.Col, kept.x2, data.EntLine[0].att.Col, data.EntLine[0].x2) == (
+        9, 2.0, 4, line.x2)
+    for name, value in (("x1", "one"), ("att", 5), ("st", 1)):
+        with pytest.raises((TypeError, AttributeError)):
+            setattr(kept, name, value)
+    assert kept.copy() == kept and kept != line
 
 
 def test_a_table_iterated_or_sliced_comes_in_one_request(bridge):

@@ -8,7 +8,7 @@ import sys
 import ezdxf
 import pytest
 
-from conftest import DATA, RICH, SOURCE, program, run_python
+from conftest import DATA, RICH, SOURCE, dxf_commands, program, run_python
 
 EXAMPLES = DATA / "examples"
 
@@ -39,34 +39,16 @@ def test_summary_and_dump_are_the_same_on_the_bridge(command):
     assert bridge.stdout == native.stdout
 
 
-def _entities(path):
-    """A DXF drawing's model space as comparable values (handles and owners left out, as
-    they follow from the order of writing alone)."""
-    return [(e.dxftype(), {k: v for k, v in e.dxfattribs().items() if k not in ("handle",
-                                                                          "owner")})
-            for e in ezdxf.readfile(path).modelspace()]
-
-
 def test_the_dxf_commands_give_the_same_on_the_bridge(tmp_path):
     # The Windows wheel has no compiled module: its DXF commands run on the bridge.
-    results = {}
-    for backend in ("native", "bridge"):
-        folder = tmp_path / backend
-        folder.mkdir()
-        source = folder / "JWC_TEMP.TXT"
-        shutil.copyfile(EXAMPLES / "selection.txt", source)
-        env = {**os.environ, "TOVREK_BACKEND": backend, "TOVREK_CLI": program("TOVREK_CLI")}
-        drawing = folder / "out.dxf"
-        for args in (["export-dxf", source, drawing], ["import-dxf", source, drawing]):
-            run = subprocess.run([sys.executable, "-m", "tovrek", *map(str, args)],
-                                 capture_output=True, text=True, encoding="utf-8", env=env)
-            if backend == "native" and "_jwwgaibu" in run.stderr:
-                pytest.skip("no compiled module to compare with")
-            assert run.returncode == 0, run.stderr
-        results[backend] = (_entities(drawing), source.read_bytes())
-    drawing, answer = results["bridge"]
+    cli = program("TOVREK_CLI")
+    native = dxf_commands(tmp_path / "native", TOVREK_BACKEND="native")
+    if native is None:
+        pytest.skip("no compiled module to compare with")
+    bridge = dxf_commands(tmp_path / "bridge", TOVREK_BACKEND="bridge", TOVREK_CLI=cli)
+    drawing, answer = bridge
     assert drawing and answer != (EXAMPLES / "selection.txt").read_bytes()
-    assert results["bridge"] == results["native"]
+    assert bridge == native
 
 
 def test_version_is_the_projects():
