@@ -14,7 +14,7 @@
 
 #include "../fuzz/checks/reader_invariants.h"  // invariantFault
 #include "JwwGaibu.h"
-#include "record_fields.h"
+#include "line_fields.h"
 #include "test_access.h"
 #include "test_util.h"
 
@@ -30,7 +30,7 @@ void readLines(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
 std::vector<std::u16string> split(std::u16string_view line) {
     std::u16string text;
     std::vector<std::size_t> bounds;
-    const jwwgaibu::RecordFields fields = jwwgaibu::splitRecordFields(line, text, bounds);
+    const jwwgaibu::LineFields fields = jwwgaibu::splitLineFields(line, text, bounds);
     std::vector<std::u16string> out;
     for (int k = 0; k < fields.count(); ++k) out.emplace_back(fields[k]);
     return out;
@@ -113,15 +113,15 @@ TEST(ReaderSplitting, FieldsInPlaceAreTheCopiedFields) {
     for (int round = 0; round < 200000; ++round) {
         std::u16string line(static_cast<std::size_t>(length(random)), u' ');
         for (char16_t& c : line) c = kAlphabet[pick(random)];
-        const auto slow = jwwgaibu::splitRecordFieldsByCopy(line, copy, copyBounds);
-        const auto fast = jwwgaibu::splitRecordFields(line, scratch, bounds);
+        const auto slow = jwwgaibu::splitLineFieldsByCopy(line, copy, copyBounds);
+        const auto fast = jwwgaibu::splitLineFields(line, scratch, bounds);
         ASSERT_EQ(fast.count(), slow.count()) << testutil::toUtf8(line);
         for (int k = 0; k < fast.count(); ++k)
             ASSERT_EQ(fast[k], slow[k]) << testutil::toUtf8(line) << " field " << k;
         // A line of ASCII alone, split and read as its bytes.
         if (std::any_of(line.begin(), line.end(), [](char16_t c) { return c >= 0x80; })) continue;
         const std::string bytes(line.begin(), line.end());
-        const auto ascii = jwwgaibu::splitRecordFields(line, bytes, scratch, bounds);
+        const auto ascii = jwwgaibu::splitLineFields(line, bytes, scratch, bounds);
         ASSERT_EQ(ascii.count(), slow.count()) << bytes;
         for (int k = 0; k < ascii.count(); ++k) {
             ASSERT_EQ(ascii[k], slow[k]) << bytes << " field " << k;
@@ -133,8 +133,8 @@ TEST(ReaderSplitting, FieldsInPlaceAreTheCopiedFields) {
     // Lines with more fields than there is room for.
     const std::u16string many = numbered(u"f", 450);
     for (const std::u16string& line : {many, many + u" \"x", many + u"\x01"}) {
-        const auto fast = jwwgaibu::splitRecordFields(line, scratch, bounds);
-        const auto slow = jwwgaibu::splitRecordFieldsByCopy(line, copy, copyBounds);
+        const auto fast = jwwgaibu::splitLineFields(line, scratch, bounds);
+        const auto slow = jwwgaibu::splitLineFieldsByCopy(line, copy, copyBounds);
         ASSERT_EQ(fast.count(), slow.count());
         for (int k = 0; k < fast.count(); ++k) ASSERT_EQ(fast[k], slow[k]);
     }

@@ -19,7 +19,7 @@
 
 namespace {
 
-using Fields = jwwgaibu::RecordFields;
+using Fields = jwwgaibu::LineFields;
 using Handler = void (*)(TJGdata&, const Fields&, int);
 
 // How field 0 is compared with a rule's keyword, and what the field count must be: the
@@ -271,8 +271,8 @@ void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_v
     bool* const cutIfReported = report ? &cut : nullptr;
     const Fields split =
         ascii.size() == line.size() && !line.empty()
-            ? jwwgaibu::splitRecordFields(line, ascii, d.fieldText_, d.fieldBounds_, cutIfReported)
-            : jwwgaibu::splitRecordFields(line, d.fieldText_, d.fieldBounds_, cutIfReported);
+            ? jwwgaibu::splitLineFields(line, ascii, d.fieldText_, d.fieldBounds_, cutIfReported)
+            : jwwgaibu::splitLineFields(line, d.fieldText_, d.fieldBounds_, cutIfReported);
     const int n = split.count();
     int taken = 0;
     if (n > 0) {

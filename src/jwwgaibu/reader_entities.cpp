@@ -13,7 +13,7 @@
 
 namespace {
 
-using Fields = jwwgaibu::RecordFields;
+using Fields = jwwgaibu::LineFields;
 
 namespace kinds = jwwgaibu::kinds;
 

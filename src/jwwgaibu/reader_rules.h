@@ -6,7 +6,7 @@
 #include <string_view>  // lines
 
 #include "JwwGaibu.h"
-#include "record_fields.h"
+#include "line_fields.h"
 #include "tovrek_read_report.h"
 
 namespace jwwgaibu {
@@ -26,7 +26,7 @@ struct ReadReporting {
 // bit); most handlers ignore it.
 class TJGdataReader {
 public:
-    using Fields = jwwgaibu::RecordFields;
+    using Fields = jwwgaibu::LineFields;
 
     // ReadTempLine, for a line that may come with its bytes: ascii holds the same characters
     // when the line is ASCII alone, else it is empty.

@@ -4,7 +4,7 @@
 // the splitting: everything after it, blanks included, belongs to the field that was being
 // read, so a text after a double quote and a value after "file=" arrive whole.
 
-#include "record_fields.h"
+#include "line_fields.h"
 
 #include <bit>      // std::countr_zero, std::endian
 #include <cstdint>  // the eight-byte words of the byte scan
@@ -58,7 +58,7 @@ bool spellsZero(std::u16string_view text, bool integer) {
 
 }  // namespace
 
-double RecordFields::dbl(int k) const {
+double LineFields::dbl(int k) const {
     double value = 0.0;
     if (!ascii_.empty() && k >= 0 && k < count()) {
         const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];
@@ -72,28 +72,28 @@ double RecordFields::dbl(int k) const {
     return value;
 }
 
-int RecordFields::integer(int k) const {
+int LineFields::integer(int k) const {
     return integerIn(k, (*this)[k]);
 }
 
-int RecordFields::integerIn(int k, std::u16string_view text) const {
+int LineFields::integerIn(int k, std::u16string_view text) const {
     const int value = TextToInt(text);
     if (value == 0 && report_) [[unlikely]]
         noteZero(k, text, true);
     return value;
 }
 
-void RecordFields::valuesDropped(int count) const {
+void LineFields::valuesDropped(int count) const {
     if (report_ && count > 0) report_->valuesDropped += count;
 }
 
-void RecordFields::noteZero(int k, std::u16string_view text, bool integer) const {
+void LineFields::noteZero(int k, std::u16string_view text, bool integer) const {
     if (!spellsZero(text, integer)) report_->numbersNotRead.push_back({k, text});
 }
 
 namespace {
 
-constexpr std::size_t kMaxBounds = 2 * static_cast<std::size_t>(kMaxRecordFields);
+constexpr std::size_t kMaxBounds = 2 * static_cast<std::size_t>(kMaxLineFields);
 
 // Characters that go into the current field as they stand: everything but the control
 // characters and, while separators are active, the blank, the double quote and the equals
@@ -239,30 +239,30 @@ void splitCopying(std::u16string_view line, std::u16string& text, std::vector<st
 
 }  // namespace
 
-RecordFields splitRecordFields(std::u16string_view line, std::u16string& text,
-                               std::vector<std::size_t>& bounds, bool* cut) {
+LineFields splitLineFields(std::u16string_view line, std::u16string& text,
+                           std::vector<std::size_t>& bounds, bool* cut) {
     bounds.clear();
     if (cut) *cut = false;
-    if (!splitInPlace(line, bounds, cut)) return splitRecordFieldsByCopy(line, text, bounds, cut);
+    if (!splitInPlace(line, bounds, cut)) return splitLineFieldsByCopy(line, text, bounds, cut);
     if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return RecordFields(line, bounds);
+    return LineFields(line, bounds);
 }
 
-RecordFields splitRecordFields(std::u16string_view line, std::string_view ascii,
-                               std::u16string& text, std::vector<std::size_t>& bounds, bool* cut) {
+LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std::u16string& text,
+                           std::vector<std::size_t>& bounds, bool* cut) {
     bounds.clear();
     if (cut) *cut = false;
-    if (!splitInPlace(ascii, bounds, cut)) return splitRecordFieldsByCopy(line, text, bounds, cut);
+    if (!splitInPlace(ascii, bounds, cut)) return splitLineFieldsByCopy(line, text, bounds, cut);
     if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return RecordFields(line, bounds, ascii);
+    return LineFields(line, bounds, ascii);
 }
 
-RecordFields splitRecordFieldsByCopy(std::u16string_view line, std::u16string& text,
-                                     std::vector<std::size_t>& bounds, bool* cut) {
+LineFields splitLineFieldsByCopy(std::u16string_view line, std::u16string& text,
+                                 std::vector<std::size_t>& bounds, bool* cut) {
     if (cut) *cut = false;
     splitCopying(line, text, bounds, cut);
     if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return RecordFields(text, bounds);
+    return LineFields(text, bounds);
 }
 
 }  // namespace jwwgaibu

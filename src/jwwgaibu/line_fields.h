@@ -15,25 +15,25 @@ namespace jwwgaibu {
 using tovrek::LineReport;
 
 // A line has room for this many fields; separators after the last one end the splitting.
-inline constexpr int kMaxRecordFields = 400;
+inline constexpr int kMaxLineFields = 400;
 
 // Read-only view of the fields of one line: field k is text[bounds[2k], bounds[2k+1]). The
 // text is the line itself or the splitter's scratch copy; the views stay valid while both
 // live and until the next line is split into the same buffers. When the line is ASCII
 // alone, ascii holds the same characters as bytes and numbers are read from those. With a
 // report, every number that reads as 0 without spelling zero is noted in it.
-class RecordFields {
+class LineFields {
 public:
-    RecordFields(std::u16string_view text, const std::vector<std::size_t>& bounds,
-                 std::string_view ascii = {}, LineReport* report = nullptr)
+    LineFields(std::u16string_view text, const std::vector<std::size_t>& bounds,
+               std::string_view ascii = {}, LineReport* report = nullptr)
         : text_(text), ascii_(ascii), bounds_(bounds), report_(report) {}
 
     // The same fields, reporting to report.
-    RecordFields reportingTo(LineReport* report) const {
-        return RecordFields(text_, bounds_, ascii_, report);
+    LineFields reportingTo(LineReport* report) const {
+        return LineFields(text_, bounds_, ascii_, report);
     }
 
-    // The field count n: at least 1 for a split line, at most kMaxRecordFields.
+    // The field count n: at least 1 for a split line, at most kMaxLineFields.
     int count() const { return static_cast<int>(bounds_.size() / 2); }
 
     // Field k; empty for a field the line did not have.
@@ -67,17 +67,16 @@ private:
 // them allocates nothing per line once they have grown. Returns the fields (count() 0 for a
 // line that holds nothing: empty, or separators only). When cut is given, it tells whether
 // the list was full with more of the line left to read.
-RecordFields splitRecordFields(std::u16string_view line, std::u16string& text,
-                               std::vector<std::size_t>& bounds, bool* cut = nullptr);
+LineFields splitLineFields(std::u16string_view line, std::u16string& text,
+                           std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
 // The same for a line that is ASCII alone, given as its bytes too (ascii[k] == line[k]): the
 // splitting and the numbers then work on the bytes.
-RecordFields splitRecordFields(std::u16string_view line, std::string_view ascii,
-                               std::u16string& text, std::vector<std::size_t>& bounds,
-                               bool* cut = nullptr);
+LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std::u16string& text,
+                           std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
 // The same fields, always copied into text: the plain rule the fast split is tested against.
-RecordFields splitRecordFieldsByCopy(std::u16string_view line, std::u16string& text,
-                                     std::vector<std::size_t>& bounds, bool* cut = nullptr);
+LineFields splitLineFieldsByCopy(std::u16string_view line, std::u16string& text,
+                                 std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
 }  // namespace jwwgaibu
