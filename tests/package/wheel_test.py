@@ -7,7 +7,8 @@
 - METADATA, WHEEL and RECORD say what pip needs, and RECORD's hashes and sizes are those
   of the files;
 - pip installs it (--target, for win_amd64) and the package imports on Linux through the
-  bridge to the Linux tovrek-cli, reading the sample as tovrek-cli summary does.
+  bridge to the Linux tovrek-cli, reading the sample as tovrek-cli summary does, and its
+  python -m tovrek export-dxf writes the sample as a DXF drawing (where ezdxf is there).
 
 Usage: tests/package/wheel_test.py ARCHIVE LINUX_CLI
 """
@@ -15,6 +16,7 @@ Usage: tests/package/wheel_test.py ARCHIVE LINUX_CLI
 import base64
 import email.parser
 import hashlib
+import importlib.util
 import json
 import os
 import pathlib
@@ -131,6 +133,13 @@ def main(archive, linux_cli):
         expected = f"bridge {len(json.loads(dump)['entities'])}\n"
         if run.stdout != expected:
             fail(f"the installed package says {run.stdout!r}, not {expected!r}")
+        if importlib.util.find_spec("ezdxf"):
+            drawing = work / "sample.dxf"
+            run = subprocess.run([sys.executable, "-m", "tovrek", "export-dxf", str(sample),
+                                  str(drawing)], capture_output=True, text=True, cwd=work,
+                                 env={**env, "PYTHONPATH": str(target), "TOVREK_CLI": linux_cli})
+            if run.returncode != 0 or not drawing.is_file():
+                fail(f"the installed package does not export the sample as DXF: {run.stderr}")
     print(f"wheel test: {name} holds the package and tovrek-cli.exe, and pip installs it")
 
 
