@@ -144,6 +144,10 @@ class _Session:
     def __init__(self):
         self.command = serve_command()
         self.changes = 0  # raised by every request that may change the data
+        # Whole tables as last fetched, kept while nothing has changed since: iterating a
+        # table and then the entities asks for each table once.
+        self._tables = {}
+        self._tables_at = 0
         self._lock = threading.Lock()
         # Its messages go to a file, read when it dies: a pipe nobody reads would stop the
         # process once full (Wine's own messages can fill it).
@@ -158,6 +162,18 @@ class _Session:
 
     def _name(self):
         return " ".join(self.command)
+
+    def table(self, name):
+        """Every entry of the table as the data holds it now."""
+        if self._tables_at != self.changes:
+            self._tables = {}
+            self._tables_at = self.changes
+        entries = self._tables.get(name)
+        if entries is None:
+            entries = self.request({"get": name}, changes=False)
+            if self._tables_at == self.changes:
+                self._tables[name] = entries
+        return entries
 
     def request(self, request, changes=True):
         line = json.dumps(request, ensure_ascii=False, allow_nan=False).encode("utf-8",
@@ -236,6 +252,9 @@ def _value(value):
     return value
 
 
+_put = object.__setattr__
+
+
 class Record:
     """A record of the exchange data reached in place (a table's entry, or a record within
     one), or one of its own made by copy(): its fields held here, apart from the data."""
@@ -244,15 +263,16 @@ class Record:
                  "kind", "kind_name")
 
     def __init__(self, session, table, index, path=(), seen=None, kind=0):
-        object.__setattr__(self, "_session", session)
-        object.__setattr__(self, "_table", table)
-        object.__setattr__(self, "_index", index)
-        object.__setattr__(self, "_path", path)
-        object.__setattr__(self, "_seen", seen)
-        object.__setattr__(self, "_seen_at", session.changes if seen is not None else -1)
-        object.__setattr__(self, "_own", None)
-        object.__setattr__(self, "kind", kind)
-        object.__setattr__(self, "kind_name", KIND_NAMES[kind - 1] if kind else "")
+        put = _put
+        put(self, "_session", session)
+        put(self, "_table", table)
+        put(self, "_index", index)
+        put(self, "_path", path)
+        put(self, "_seen", seen)
+        put(self, "_seen_at", session.changes if seen is not None else -1)
+        put(self, "_own", None)
+        put(self, "kind", kind)
+        put(self, "kind_name", KIND_NAMES[kind - 1] if kind else "")
 
     @property
     def index(self):
@@ -277,9 +297,11 @@ class Record:
         return fields
 
     def __getattr__(self, name):
-        if name.startswith("_"):
+        if name[:1] == "_":
             raise AttributeError(name)
-        fields = self._fields_now()
+        fields = self._seen
+        if (self._seen_at != self._session.changes or self._path or self._own is not None):
+            fields = self._fields_now()
         if name not in fields:
             raise AttributeError(f"{type(self).__name__} has no field '{name}'")
         value = fields[name]
@@ -387,7 +409,7 @@ class TableView:
         self._session.request({"set": self._name, "index": i, "value": _value(value)})
 
     def __iter__(self):
-        values = self._session.request({"get": self._name}, changes=False)
+        values = self._session.table(self._name)
         return iter([self._entry(i, v) for i, v in enumerate(values)])
 
     def __repr__(self):
@@ -459,7 +481,7 @@ class ExchangeData:
     def __iter__(self):
         """The stored entities in the order of EntNo: one request for the order index and
         one for each kind's table."""
-        order = self._session.request({"get": "EntNo"}, changes=False)
+        order = self._session.table("EntNo")
         tables = {}
         for entry in order:
             kind, no = entry["yn"], entry["no"]
@@ -467,7 +489,7 @@ class ExchangeData:
                 continue
             name = KIND_TABLES[kind - 1]
             if name not in tables:
-                tables[name] = self._session.request({"get": name}, changes=False)
+                tables[name] = self._session.table(name)
             if 0 <= no < len(tables[name]):
                 yield Record(self._session, name, no, seen=tables[name][no], kind=kind)
 

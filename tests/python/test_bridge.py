@@ -179,7 +179,12 @@ def test_a_table_iterated_or_sliced_comes_in_one_request(bridge):
     sent.clear()
     entities = [(e.kind, e.index) for e in data]
     kinds = {kind for kind, _ in entities}
-    assert len(sent) == 1 + len(kinds)  # the order index, then each kind's table once
+    # the order index, then each kind's table once; the lines fetched above are still so
+    assert len(sent) == len(kinds) and {"get": "EntLine"} not in sent
+    sent.clear()
+    data.EntLine[0].x1 = 3.5  # a change: every table is fetched again
+    assert [line.x1 for line in data.EntLine][0] == 3.5 and next(iter(data)).x1 == 3.5
+    assert sent.count({"get": "EntLine"}) == 1 and {"get": "EntNo"} in sent
 
 
 def test_refusals_are_python_exceptions_and_change_nothing(bridge, tmp_path):
