@@ -164,13 +164,18 @@ class _Session:
         return " ".join(self.command)
 
     def table(self, name):
-        """Every entry of the table as the data holds it now."""
+        """Every entry of the table as the data holds it now: a list of values, or for a
+        table of records (layout, rows), each row its fields' values (see _Layout)."""
         if self._tables_at != self.changes:
             self._tables = {}
             self._tables_at = self.changes
         entries = self._tables.get(name)
         if entries is None:
-            entries = self.request({"get": name}, changes=False)
+            if name in _RECORD_TABLES:
+                reply = self.request({"get": name, "rows": True}, changes=False)
+                entries = (_Layout(reply["fields"]), reply["rows"])
+            else:
+                entries = self.request({"get": name}, changes=False)
             if self._tables_at == self.changes:
                 self._tables[name] = entries
         return entries
@@ -255,15 +260,40 @@ def _value(value):
 _put = object.__setattr__
 
 
+class _Layout:
+    """The field names of a table's compact rows: each name's position, and the layout of
+    a nested record's own row."""
+
+    __slots__ = ("names", "position", "inner")
+
+    def __init__(self, fields):
+        self.names = []
+        self.inner = {}
+        for field in fields:
+            if isinstance(field, dict):
+                (name, names), = field.items()
+                self.inner[name] = _Layout(names)
+                field = name
+            self.names.append(field)
+        self.position = {name: i for i, name in enumerate(self.names)}
+
+    def fields(self, row):
+        """The row as an object of its fields, nested records too."""
+        inner = self.inner
+        return {name: inner[name].fields(value) if name in inner else value
+                for name, value in zip(self.names, row)}
+
+
 class Record:
     """A record of the exchange data reached in place (a table's entry, or a record within
     one), or one of its own made by copy(): its fields held here, apart from the data."""
 
-    __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own",
+    __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own", "_layout",
                  "kind", "kind_name")
 
-    def __init__(self, session, table, index, path=(), seen=None, kind=0):
+    def __init__(self, session, table, index, path=(), seen=None, kind=0, layout=None):
         put = _put
+        put(self, "_layout", layout)  # seen is a row of this layout, else an object
         put(self, "_session", session)
         put(self, "_table", table)
         put(self, "_index", index)
@@ -286,8 +316,12 @@ class Record:
             request = {"get": self._table}
             if self._index is not None:
                 request["index"] = self._index
-            object.__setattr__(self, "_seen", self._session.request(request, changes=False))
-            object.__setattr__(self, "_seen_at", self._session.changes)
+            _put(self, "_seen", self._session.request(request, changes=False))
+            _put(self, "_seen_at", self._session.changes)
+            _put(self, "_layout", None)
+        elif self._layout is not None:
+            _put(self, "_seen", self._layout.fields(self._seen))
+            _put(self, "_layout", None)
         return self._seen
 
     def _fields_now(self):
@@ -299,8 +333,14 @@ class Record:
     def __getattr__(self, name):
         if name[:1] == "_":
             raise AttributeError(name)
+        layout = self._layout
+        if layout is not None and self._seen_at == self._session.changes:
+            i = layout.position.get(name)
+            if i is not None and name not in layout.inner:
+                return self._seen[i]
         fields = self._seen
-        if (self._seen_at != self._session.changes or self._path or self._own is not None):
+        if (self._seen_at != self._session.changes or self._path or self._own is not None
+                or layout is not None):
             fields = self._fields_now()
         if name not in fields:
             raise AttributeError(f"{type(self).__name__} has no field '{name}'")
@@ -410,7 +450,12 @@ class TableView:
 
     def __iter__(self):
         values = self._session.table(self._name)
-        return iter([self._entry(i, v) for i, v in enumerate(values)])
+        if self._name not in _RECORD_TABLES:
+            return iter(list(values))
+        layout, rows = values
+        session, name, kind = self._session, self._name, self._kind
+        return iter([Record(session, name, i, (), row, kind, layout)
+                     for i, row in enumerate(rows)])
 
     def __repr__(self):
         return f"<{self._name} table of {len(self)}>"
@@ -481,17 +526,20 @@ class ExchangeData:
     def __iter__(self):
         """The stored entities in the order of EntNo: one request for the order index and
         one for each kind's table."""
-        order = self._session.table("EntNo")
+        session = self._session
+        order_layout, order = session.table("EntNo")
+        at_kind, at_no = order_layout.position["yn"], order_layout.position["no"]
         tables = {}
         for entry in order:
-            kind, no = entry["yn"], entry["no"]
+            kind, no = entry[at_kind], entry[at_no]
             if not 1 <= kind <= len(KIND_TABLES):
                 continue
             name = KIND_TABLES[kind - 1]
-            if name not in tables:
-                tables[name] = self._session.table(name)
-            if 0 <= no < len(tables[name]):
-                yield Record(self._session, name, no, seen=tables[name][no], kind=kind)
+            table = tables.get(name)
+            if table is None:
+                table = tables[name] = session.table(name)
+            if 0 <= no < len(table[1]):
+                yield Record(session, name, no, (), table[1][no], kind, table[0])
 
     def __getattr__(self, name):
         if name.startswith("_"):

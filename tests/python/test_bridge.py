@@ -180,11 +180,27 @@ def test_a_table_iterated_or_sliced_comes_in_one_request(bridge):
     entities = [(e.kind, e.index) for e in data]
     kinds = {kind for kind, _ in entities}
     # the order index, then each kind's table once; the lines fetched above are still so
-    assert len(sent) == len(kinds) and {"get": "EntLine"} not in sent
+    assert len(sent) == len(kinds) and {"get": "EntLine", "rows": True} not in sent
     sent.clear()
     data.EntLine[0].x1 = 3.5  # a change: every table is fetched again
     assert [line.x1 for line in data.EntLine][0] == 3.5 and next(iter(data)).x1 == 3.5
-    assert sent.count({"get": "EntLine"}) == 1 and {"get": "EntNo"} in sent
+    assert sent.count({"get": "EntLine", "rows": True}) == 1
+    assert {"get": "EntNo", "rows": True} in sent
+
+
+def test_a_table_in_rows_holds_what_its_objects_hold(bridge):
+    data = bridge(RICH[0])
+    request = data._session.request
+    for name in ("EntLine", "EntText", "EntNo", "Mojisyu"):
+        objects = request({"get": name, "start": 1}, changes=False)
+        compact = request({"get": name, "start": 1, "rows": True}, changes=False)
+        layout = _bridge._Layout(compact["fields"])
+        assert [layout.fields(row) for row in compact["rows"]] == objects
+        assert [list(o) for o in objects[:1]] == [layout.names] * len(objects[:1])
+    for refused in ({"get": "LayName", "rows": True}, {"get": "EntLine", "index": 0, "rows": True},
+                    {"get": "CurCol", "rows": True}, {"get": "EntLine", "rows": 1}):
+        with pytest.raises((ValueError, TypeError)):
+            request(refused, changes=False)
 
 
 def test_refusals_are_python_exceptions_and_change_nothing(bridge, tmp_path):

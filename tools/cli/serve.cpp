@@ -172,6 +172,25 @@ std::pair<std::size_t, std::size_t> checkedRange(const Json& request, std::size_
     return {start, stop < start ? start : stop};
 }
 
+// A record as the array of its fields' values in declared order, nested records likewise:
+// the compact form of a table, whose field names come once beside its rows.
+Reply rowOf(Reply&& record) {
+    Reply row = Reply::array();
+    for (auto& item : record.items())
+        row.push_back(item.value().is_object() ? rowOf(std::move(item.value()))
+                                               : std::move(item.value()));
+    return row;
+}
+
+// The names of a record's fields in declared order; a nested record is {"name": [its names]}.
+Reply namesOf(const Reply& record) {
+    Reply names = Reply::array();
+    for (const auto& item : record.items())
+        names.push_back(item.value().is_object() ? Reply{{item.key(), namesOf(item.value())}}
+                                                 : Reply(item.key()));
+    return names;
+}
+
 void allowKeys(const Json& request, std::initializer_list<const char*> keys, const char* what) {
     for (const auto& item : request.items()) {
         bool allowed = item.key() == "id";
@@ -191,7 +210,7 @@ const std::string& nameOf(const Json& request, const char* key) {
 }
 
 Reply get(TJGdata& jg, const Json& request) {
-    allowKeys(request, {"get", "index", "start", "stop", "length"}, "get");
+    allowKeys(request, {"get", "index", "start", "stop", "length", "rows"}, "get");
     const std::string& name = nameOf(request, "get");
     Reply result;
     bool found = false;
@@ -201,6 +220,9 @@ Reply get(TJGdata& jg, const Json& request) {
     if (length && !request["length"].is_boolean())
         throw RequestError{"\"length\" must be true or false, got " +
                            shownValue(request["length"])};
+    if (request.contains("rows") && !request["rows"].is_boolean())
+        throw RequestError{"\"rows\" must be true or false, got " + shownValue(request["rows"])};
+    const bool rows = request.contains("rows") && request["rows"].get<bool>();
     forEachName(
         jg,
         [&](std::string_view field, auto& value) {
@@ -208,6 +230,7 @@ Reply get(TJGdata& jg, const Json& request) {
             found = true;
             if (indexed || ranged || length)
                 throw RequestError{name + " is a single field: no index, start, stop or length"};
+            if (request.contains("rows")) throw RequestError{name + " is a single field: no rows"};
             result = toJson(value);
         },
         [&](std::string_view table, auto span) {
@@ -215,7 +238,17 @@ Reply get(TJGdata& jg, const Json& request) {
             found = true;
             if (indexed && (ranged || length))
                 throw RequestError{"\"index\" goes without \"start\", \"stop\" and \"length\""};
-            if (length && request["length"].get<bool>()) {
+            using Entry = std::remove_cvref_t<decltype(span[0])>;
+            if (rows && (indexed || length || !kIsRecord<Entry>))
+                throw RequestError{kIsRecord<Entry>
+                                       ? "\"rows\" goes without \"index\" and \"length\""
+                                       : name + " holds no records: no rows"};
+            if (rows) {
+                const auto [start, stop] = checkedRange(request, span.size());
+                Reply list = Reply::array();
+                for (std::size_t i = start; i < stop; ++i) list.push_back(rowOf(toJson(span[i])));
+                result = Reply{{"fields", namesOf(toJson(Entry{}))}, {"rows", std::move(list)}};
+            } else if (length && request["length"].get<bool>()) {
                 result = span.size();
             } else if (indexed) {
                 result = toJson(span[checkedIndex(request["index"], span.size(), name)]);
@@ -476,9 +509,12 @@ Json serveSchema() {
     const Json path{{"type", "string"}, {"minLength", 1}};
     Json requests = Json::array();
     requests.push_back(request("get", {{"enum", fields}}));
-    requests.push_back(request(
-        "get", {{"enum", tables}},
-        {{"index", index}, {"start", index}, {"stop", index}, {"length", {{"type", "boolean"}}}}));
+    requests.push_back(request("get", {{"enum", tables}},
+                               {{"index", index},
+                                {"start", index},
+                                {"stop", index},
+                                {"length", {{"type", "boolean"}}},
+                                {"rows", {{"type", "boolean"}}}}));
     requests.push_back(request("set", {{"enum", fields}},
                                {{"value", Json::object()}, {"fields", {{"type", "object"}}}}));
     requests.push_back(
