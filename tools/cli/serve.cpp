@@ -174,12 +174,17 @@ std::pair<std::size_t, std::size_t> checkedRange(const Json& request, std::size_
 
 // A record as the array of its fields' values in declared order, nested records likewise:
 // the compact form of a table, whose field names come once beside its rows.
-Reply rowOf(Reply&& record) {
-    Reply row = Reply::array();
-    for (auto& item : record.items())
-        row.push_back(item.value().is_object() ? rowOf(std::move(item.value()))
-                                               : std::move(item.value()));
-    return row;
+template <class T>
+Reply toRow(const T& value) {
+    if constexpr (kIsRecord<T>) {
+        Reply row = Reply::array();
+        visitMembers(value, [&](const char*, const auto& member, tovrek::FieldRole) {
+            row.push_back(toRow(member));
+        });
+        return row;
+    } else {
+        return toJson(value);
+    }
 }
 
 // The names of a record's fields in declared order; a nested record is {"name": [its names]}.
@@ -246,7 +251,7 @@ Reply get(TJGdata& jg, const Json& request) {
             if (rows) {
                 const auto [start, stop] = checkedRange(request, span.size());
                 Reply list = Reply::array();
-                for (std::size_t i = start; i < stop; ++i) list.push_back(rowOf(toJson(span[i])));
+                for (std::size_t i = start; i < stop; ++i) list.push_back(toRow(span[i]));
                 result = Reply{{"fields", namesOf(toJson(Entry{}))}, {"rows", std::move(list)}};
             } else if (length && request["length"].get<bool>()) {
                 result = span.size();
