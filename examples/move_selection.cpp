@@ -13,8 +13,10 @@
 #include <vector>    // the entity tables
 
 #include "JwwGaibu.h"
-#include "tovrek_arguments.h"      // tovrek::programArguments: the arguments as text
-#include "tovrek_exchange_file.h"  // tovrek::exchangeFilePath
+#include "tovrek_arguments.h"       // tovrek::programArguments: the arguments as text
+#include "tovrek_entity_kinds.h"    // tovrek::forEachKind: every kind's table
+#include "tovrek_exchange_file.h"   // tovrek::exchangeFilePath
+#include "tovrek_record_members.h"  // tovrek::visitPositions: every position of a record
 
 namespace {
 
@@ -29,55 +31,18 @@ bool parseNumber(const std::string& text, double& value) {
     return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(value);
 }
 
-void shift(double& x, double& y, Offset o) {
-    x += o.dx;
-    y += o.dy;
-}
-
-// Calls f on the first count records of a table.
-template <class Record, class F>
-void forEach(std::vector<Record>& table, int count, F f) {
-    for (int i = 0; i < count && i < static_cast<int>(table.size()); ++i) f(table[i]);
-}
-
-// Positions move; radii, angles, sizes and the direction vectors of texts stay as they are.
+// Every position of every kind moves; radii, angles, sizes and the direction vectors of
+// texts stay as they are (tovrek_record_members.h gives each member's role).
 void moveEntities(TJGdata& jg, Offset o) {
-    const auto moveLine = [o](TJwwEntLine& e) {
-        shift(e.x1, e.y1, o);
-        shift(e.x2, e.y2, o);
-    };
-    const auto moveCentre = [o](auto& e) { shift(e.cx, e.cy, o); };
-    const auto movePoint = [o](auto& e) { shift(e.px, e.py, o); };
-    forEach(jg.EntLine, jg.EntLineN, moveLine);
-    forEach(jg.EntCirc, jg.EntCircN, moveCentre);
-    forEach(jg.EntArc, jg.EntArcN, moveCentre);
-    forEach(jg.EntText, jg.EntTextN, [o](TJwwEntText& e) { shift(e.x1, e.y1, o); });
-    forEach(jg.EntPnt, jg.EntPntN, movePoint);
-    forEach(jg.EntMark, jg.EntMarkN, movePoint);
-    forEach(jg.EntDim, jg.EntDimN, [&](TJwwEntDim& e) {
-        moveLine(e.lin);
-        shift(e.txt.x1, e.txt.y1, o);
+    tovrek::forEachKind([&](auto kind) {
+        using Kind = decltype(kind);
+        std::vector<typename Kind::Record>& table = Kind::table(jg);
+        for (int i = 0; i < Kind::count(jg) && i < static_cast<int>(table.size()); ++i) {
+            tovrek::visitPositions(table[i], [o](double& v, tovrek::FieldRole role) {
+                v += role == tovrek::FieldRole::PositionX ? o.dx : o.dy;
+            });
+        }
     });
-    forEach(jg.EntBlk, jg.EntBlkN, movePoint);
-    forEach(jg.EntSld2, jg.EntSld2N, [o](TJwwEntSld2& e) {
-        shift(e.x1, e.y1, o);
-        shift(e.x2, e.y2, o);
-    });
-    forEach(jg.EntSld3, jg.EntSld3N, [o](TJwwEntSld3& e) {
-        shift(e.x1, e.y1, o);
-        shift(e.x2, e.y2, o);
-        shift(e.x3, e.y3, o);
-    });
-    forEach(jg.EntSld4, jg.EntSld4N, [o](TJwwEntSld4& e) {
-        shift(e.x1, e.y1, o);
-        shift(e.x2, e.y2, o);
-        shift(e.x3, e.y3, o);
-        shift(e.x4, e.y4, o);
-    });
-    forEach(jg.EntSldC, jg.EntSldCN, moveCentre);
-    forEach(jg.EntSldE, jg.EntSldEN, moveCentre);
-    forEach(jg.EntSldO, jg.EntSldON, moveCentre);
-    forEach(jg.EntSldG, jg.EntSldGN, moveCentre);
 }
 
 }  // namespace

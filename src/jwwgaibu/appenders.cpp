@@ -11,9 +11,9 @@
 #include "value_limits.h"    // the accepted ranges
 
 // ---- Shared steps of every append ---------------------------------------------------------
-// Each append takes a fresh zero-filled record from its kind's append (which adds the index
-// entry naming the record's position first) and fills its att with GetWorkAttr before its
-// own fields.
+// Each append takes a fresh zero-filled record from jwwgaibu::appendRecord (which adds the
+// index entry naming the record's position first) and fills its att with GetWorkAttr before
+// its own fields.
 
 namespace {
 
@@ -107,7 +107,7 @@ void TJGdata::A_Attr(int att) {
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     if (!allFinite(ax1, ay1, ax2, ay2)) return;
     if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
-    TJwwEntLine& rec = kinds::Line::append(*this, &TJGdata::AddEntNo);
+    TJwwEntLine& rec = jwwgaibu::appendRecord<kinds::Line>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.x1 = ax1;
     rec.y1 = ay1;
@@ -117,7 +117,7 @@ void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Ten(double ax, double ay) {
     if (!allFinite(ax, ay)) return;
-    TJwwEntPnt& rec = kinds::Point::append(*this, &TJGdata::AddEntNo);
+    TJwwEntPnt& rec = jwwgaibu::appendRecord<kinds::Point>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -126,7 +126,7 @@ void TJGdata::A_Ten(double ax, double ay) {
 
 void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
     if (!allFinite(ax, ay, abai, aang)) return;
-    TJwwEntMark& rec = kinds::Marker::append(*this, &TJGdata::AddEntNo);
+    TJwwEntMark& rec = jwwgaibu::appendRecord<kinds::Marker>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.att.Col = w_PtCol;
     rec.px = ax;
@@ -139,7 +139,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int acod) {
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     if (!allFinite(ax, ay, ar)) return;
     if (Geometry::radiusTooSmall(ar)) return;
-    TJwwEntCircle& rec = kinds::Circle::append(*this, &TJGdata::AddEntNo);
+    TJwwEntCircle& rec = jwwgaibu::appendRecord<kinds::Circle>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -150,7 +150,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
                     double aka) {
     if (!allFinite(ax, ay, ar, asa, aea, ah, aka)) return;
     if (Geometry::radiusTooSmall(ar)) return;
-    TJwwEntArc& rec = kinds::Arc::append(*this, &TJGdata::AddEntNo);
+    TJwwEntArc& rec = jwwgaibu::appendRecord<kinds::Arc>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.cx = ax;
     rec.cy = ay;
@@ -167,7 +167,7 @@ void TJGdata::A_Text(int ano, double ax1, double ay1, double ax2, double ay2,
     if (textKeyword(ano).empty()) ano = 0;  // a number no text kind has
     if (Geometry::nullVector(ax2, ay2)) return;
     if (StripSpaces(am).empty()) return;
-    TJwwEntText& rec = kinds::Text::append(*this, &TJGdata::AddEntNo);
+    TJwwEntText& rec = jwwgaibu::appendRecord<kinds::Text>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.no = ano;
     applyWorkingTextStyle(*this, rec);
@@ -187,7 +187,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (StripSpaces(m).empty()) {
         text = DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2));
     }
-    TJwwEntDim& rec = kinds::Dimension::append(*this, &TJGdata::AddEntNo);
+    TJwwEntDim& rec = jwwgaibu::appendRecord<kinds::Dimension>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     GetWorkAttr(rec.lin.att);
     rec.lin.CrvNo = 0;
@@ -208,7 +208,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     if (!allFinite(ax1, ay1, ax2, ay2)) return;
     if (Geometry::coincide(ax1, ay1, ax2, ay2)) return;
-    TJwwEntSld2& rec = kinds::LinearSolid::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSld2& rec = jwwgaibu::appendRecord<kinds::LinearSolid>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -222,7 +222,7 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     if (Geometry::coincide(ax1, ay1, ax2, ay2) || Geometry::coincide(ax2, ay2, ax3, ay3) ||
         Geometry::coincide(ax3, ay3, ax1, ay1))
         return;
-    TJwwEntSld3& rec = kinds::TriangleSolid::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSld3& rec = jwwgaibu::appendRecord<kinds::TriangleSolid>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -244,7 +244,7 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax
     if (Geometry::coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
     if (Geometry::coincide(ax4, ay4, ax2, ay2)) return;
     if (Geometry::coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    TJwwEntSld4& rec = kinds::QuadrangleSolid::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSld4& rec = jwwgaibu::appendRecord<kinds::QuadrangleSolid>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     rec.Color = w_SlCol;
     rec.x1 = ax1;
@@ -292,7 +292,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
     if (!allFinite(ax, ay, ar, ah, aka, asa, ada)) return;
     if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 5 && acod != 100 && acod != -1) return;
-    TJwwEntSldC& rec = kinds::CircleSolid::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSldC& rec = jwwgaibu::appendRecord<kinds::CircleSolid>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
@@ -302,7 +302,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     if (!allFinite(ax, ay, ar, ah, aka, asa, ada)) return;
     if (Geometry::circleRejected(ar, ah)) return;
     if (acod != 0 && acod != 100) return;
-    TJwwEntSldC& rec = kinds::CircumferenceSolid::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSldC& rec = jwwgaibu::appendRecord<kinds::CircumferenceSolid>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillCircleSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, acod);
 }
@@ -311,7 +311,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
     if (!allFinite(ax, ay, ar, ah, aka, asa, ada, ari)) return;
     if (Geometry::ringRejected(ar, ari, ah)) return;
-    TJwwEntSldD& rec = kinds::RingSolid1::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSldD& rec = jwwgaibu::appendRecord<kinds::RingSolid1>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }
@@ -320,7 +320,7 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
                        double ada, double ari) {
     if (!allFinite(ax, ay, ar, ah, aka, asa, ada, ari)) return;
     if (Geometry::ringRejected(ar, ari, ah)) return;
-    TJwwEntSldD& rec = kinds::RingSolid2::append(*this, &TJGdata::AddEntNo);
+    TJwwEntSldD& rec = jwwgaibu::appendRecord<kinds::RingSolid2>(*this, &TJGdata::AddEntNo);
     GetWorkAttr(rec.att);
     fillRingSolid(rec, w_SlCol, ax, ay, ar, ah, aka, asa, ada, ari);
 }

@@ -1,127 +1,41 @@
-// The entity kinds, each described once: its code, the name users see (dump, preview), and
-// the table and count that hold its records; and the keywords of the text kinds. Everything that
-// goes through all kinds (the data model's life cycle, the reader and appenders, re-emission, the
-// dump, the preview, tests and fuzz checks) takes them from here.
+// The entity kinds inside the library: the public table of kinds (tovrek_entity_kinds.h)
+// under the library's own namespace, the step that stores a new record of a kind, and the
+// keywords of the text kinds. Everything that goes through all kinds (the data model's life
+// cycle, the reader and appenders, re-emission, the dump, the preview, tests and fuzz checks)
+// takes them from here.
 #pragma once
 
-#include <algorithm>    // std::copy_n for the names
-#include <cstddef>      // std::size_t
 #include <iterator>     // std::size
-#include <string_view>  // names
-#include <type_traits>  // std::remove_cvref_t
-#include <utility>      // std::declval
-#include <vector>       // the tables
+#include <string_view>  // the text keywords
 
 #include "JwwGaibu.h"
 #include "table_growth.h"  // countWithinTable, growTable
+#include "tovrek_entity_kinds.h"
 
 namespace jwwgaibu {
 
-// A name given as a template argument.
-template <std::size_t N>
-struct KindText {
-    char text[N]{};
-    constexpr KindText(const char (&s)[N]) { std::copy_n(s, N, text); }
-    constexpr std::string_view view() const { return {text, N - 1}; }
-};
+using tovrek::AllKinds;
+using tovrek::EntityKind;
+using tovrek::forEachKind;
+using tovrek::KindList;
+using tovrek::kindName;
+using tovrek::KindText;
+using tovrek::withKind;
+namespace kinds = tovrek::kinds;
 
-template <int Code, KindText Name, KindText TableName, auto Table, auto Count>
-struct EntityKind {
-    using Record =
-        typename std::remove_cvref_t<decltype(std::declval<TJGdata&>().*Table)>::value_type;
-
-    static constexpr int code = Code;
-    static constexpr std::string_view name = Name.view();            // as users see it
-    static constexpr std::string_view tableName = TableName.view();  // the field's name
-
-    static std::vector<Record>& table(TJGdata& d) { return d.*Table; }
-    static const std::vector<Record>& table(const TJGdata& d) { return d.*Table; }
-    static int& count(TJGdata& d) { return d.*Count; }
-    static int count(const TJGdata& d) { return d.*Count; }
-
-    // The stored record at position no, or null when no names none: outside the count, or
-    // past the table when a caller left the count larger than the table.
-    static const Record* recordAt(const TJGdata& d, int no) {
-        const std::vector<Record>& t = table(d);
-        if (no < 0 || no >= count(d) || static_cast<std::size_t>(no) >= t.size()) return nullptr;
-        return &t[static_cast<std::size_t>(no)];
-    }
-
-    // Stores a new zero-filled record at the end of the table and returns it, after adding
-    // its entry to the order index through addEntNo (TJGdata::AddEntNo, private to the
-    // callers), naming the position the record takes. The kind's count is brought within its
-    // table first, as growTable brings every count: a count set to anything from outside
-    // never makes an entry name a record that is not there, nor a write outside a table.
-    using AddIndexEntry = void (TJGdata::*)(int kind, int index);
-    static Record& append(TJGdata& d, AddIndexEntry addEntNo) {
-        (d.*addEntNo)(code, countWithinTable(table(d), count(d)));
-        Record& rec = growTable(table(d), count(d));
-        rec = Record{};  // zero-filled even if the slot held something before
-        return rec;
-    }
-};
-
-namespace kinds {
-// clang-format off
-using Line               = EntityKind<JwwKind::Line, "line", "EntLine", &TJGdata::EntLine, &TJGdata::EntLineN>;
-using Circle             = EntityKind<JwwKind::Circle, "circle", "EntCirc", &TJGdata::EntCirc, &TJGdata::EntCircN>;
-using Arc                = EntityKind<JwwKind::Arc, "arc", "EntArc", &TJGdata::EntArc, &TJGdata::EntArcN>;
-using Text               = EntityKind<JwwKind::Text, "text", "EntText", &TJGdata::EntText, &TJGdata::EntTextN>;
-using Point              = EntityKind<JwwKind::Point, "point", "EntPnt", &TJGdata::EntPnt, &TJGdata::EntPntN>;
-using Marker             = EntityKind<JwwKind::Marker, "marker", "EntMark", &TJGdata::EntMark, &TJGdata::EntMarkN>;
-using Dimension          = EntityKind<JwwKind::Dimension, "dimension", "EntDim", &TJGdata::EntDim, &TJGdata::EntDimN>;
-using Block              = EntityKind<JwwKind::Block, "block", "EntBlk", &TJGdata::EntBlk, &TJGdata::EntBlkN>;
-using LinearSolid        = EntityKind<JwwKind::LinearSolid, "linearSolid", "EntSld2", &TJGdata::EntSld2, &TJGdata::EntSld2N>;
-using TriangleSolid      = EntityKind<JwwKind::TriangleSolid, "triangleSolid", "EntSld3", &TJGdata::EntSld3, &TJGdata::EntSld3N>;
-using QuadrangleSolid    = EntityKind<JwwKind::QuadrangleSolid, "quadrangleSolid", "EntSld4", &TJGdata::EntSld4, &TJGdata::EntSld4N>;
-using CircleSolid        = EntityKind<JwwKind::CircleSolid, "circleSolid", "EntSldC", &TJGdata::EntSldC, &TJGdata::EntSldCN>;
-using CircumferenceSolid = EntityKind<JwwKind::CircumferenceSolid, "circumferenceSolid", "EntSldE", &TJGdata::EntSldE, &TJGdata::EntSldEN>;
-using RingSolid1         = EntityKind<JwwKind::RingSolid1, "ringSolid1", "EntSldO", &TJGdata::EntSldO, &TJGdata::EntSldON>;
-using RingSolid2         = EntityKind<JwwKind::RingSolid2, "ringSolid2", "EntSldG", &TJGdata::EntSldG, &TJGdata::EntSldGN>;
-// clang-format on
-}  // namespace kinds
-
-template <class... Kinds>
-struct KindList {};
-
-// Every kind, in code order.
-using AllKinds = KindList<kinds::Line, kinds::Circle, kinds::Arc, kinds::Text, kinds::Point,
-                          kinds::Marker, kinds::Dimension, kinds::Block, kinds::LinearSolid,
-                          kinds::TriangleSolid, kinds::QuadrangleSolid, kinds::CircleSolid,
-                          kinds::CircumferenceSolid, kinds::RingSolid1, kinds::RingSolid2>;
-
-// Calls f(Kind{}) for every kind in code order.
-template <class F>
-constexpr void forEachKind(F&& f) {
-    [&]<class... Kinds>(KindList<Kinds...>) { (f(Kinds{}), ...); }(AllKinds{});
+// Stores a new zero-filled record at the end of Kind's table and returns it, after adding
+// its entry to the order index through addEntNo (TJGdata::AddEntNo, private to the
+// callers), naming the position the record takes. The kind's count is brought within its
+// table first, as growTable brings every count: a count set to anything from outside
+// never makes an entry name a record that is not there, nor a write outside a table.
+using AddIndexEntry = void (TJGdata::*)(int kind, int index);
+template <class Kind>
+typename Kind::Record& appendRecord(TJGdata& d, AddIndexEntry addEntNo) {
+    (d.*addEntNo)(Kind::code, countWithinTable(Kind::table(d), Kind::count(d)));
+    typename Kind::Record& rec = growTable(Kind::table(d), Kind::count(d));
+    rec = typename Kind::Record{};  // zero-filled even if the slot held something before
+    return rec;
 }
-
-// Calls f(Kind{}) for the kind with this code; false when no kind has it.
-template <class F>
-constexpr bool withKind(int code, F&& f) {
-    bool found = false;
-    forEachKind([&](auto kind) {
-        if (decltype(kind)::code != code) return;
-        found = true;
-        f(kind);
-    });
-    return found;
-}
-
-// The name users see for a kind code; empty for a code no kind has.
-constexpr std::string_view kindName(int code) {
-    std::string_view name;
-    withKind(code, [&](auto kind) { name = decltype(kind)::name; });
-    return name;
-}
-
-// The codes run from First to Last in list order, so a code is also a position.
-static_assert([] {
-    int expected = JwwKind::First;
-    bool inOrder = true;
-    forEachKind([&](auto kind) { inOrder = inOrder && decltype(kind)::code == expected++; });
-    return inOrder && expected == JwwKind::Last + 1;
-}());
 
 // ---- Text kinds ---------------------------------------------------------------------------
 // The record keyword of each text kind TJwwEntText::no 0..9, as read and as written.

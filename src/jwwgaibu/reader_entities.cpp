@@ -49,7 +49,7 @@ void setCircular(Solid& s, const Fields& f) {
 // attributes, its own fields, then the one-shot values are used up.
 template <class Kind, class Fill>
 void TJGdataReader::storeEntity(TJGdata& d, OneShot used, Fill fill) {
-    typename Kind::Record& record = Kind::append(d, &TJGdata::AddEntNo);
+    typename Kind::Record& record = jwwgaibu::appendRecord<Kind>(d, &TJGdata::AddEntNo);
     d.GetWorkAttr(record.att);
     fill(record);
     d.w_Attr = 0;
