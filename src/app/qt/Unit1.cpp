@@ -104,11 +104,11 @@ void TForm1::buildParts() {
     setAutoFillBackground(true);
 
     // The memo wraps its lines at its width, shows both scroll bars and passes Tab on.
-    Memo1 = new MemoBox;
+    Memo1 = new QtMemoBox;
     Memo1->setText(qs(kMemoInitialText));
     Memo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
-    StringGrid1 = new TextGrid(tovrek::kGridColumnCount, tovrek::kGridRowCount);
+    StringGrid1 = new QtTextGrid(tovrek::kGridColumnCount, tovrek::kGridRowCount);
     StringGrid1->setDefaultGridColumnWidth(kGridDefaultColumnWidth);
     StringGrid1->setGridRowHeight(kGridRowHeight);
     StringGrid1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);

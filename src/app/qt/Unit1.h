@@ -17,9 +17,9 @@
 #include "form_flow.h"  // FormFlow, FormView
 
 class QFrame;
-class MemoBox;
+class QtMemoBox;
 class QPushButton;
-class TextGrid;
+class QtTextGrid;
 
 // The splitter between memo and grid: it keeps the memo at the height last chosen (by the
 // placement file or by dragging) when the window is resized, so only the grid changes.
@@ -46,9 +46,9 @@ public:
     explicit TForm1(std::u16string programFile, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    MemoBox* Memo1 = nullptr;
+    QtMemoBox* Memo1 = nullptr;
     MemoSplitter* Splitter1 = nullptr;
-    TextGrid* StringGrid1 = nullptr;
+    QtTextGrid* StringGrid1 = nullptr;
     QFrame* Panel1 = nullptr;
     QPushButton* Button1 = nullptr;  // OK, the default button
     QPushButton* Button2 = nullptr;  // Cancel, also Esc and the window's close control

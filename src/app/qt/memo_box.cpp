@@ -75,7 +75,7 @@ public:
 
 }  // namespace
 
-MemoBox::MemoBox(QWidget* parent)
+QtMemoBox::QtMemoBox(QWidget* parent)
     : QAbstractScrollArea(parent), view_([this](char32_t c) { return measure(c); }, kViewSettings) {
     installMemoBoxAccessibility();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -89,80 +89,80 @@ MemoBox::MemoBox(QWidget* parent)
 
     history_.setChangeListener(
         [this](const tovrek::MemoChange& change) { announceTextChange(this, change); });
-    connect(&caretTimer_, &QTimer::timeout, this, &MemoBox::blinkCaret);
+    connect(&caretTimer_, &QTimer::timeout, this, &QtMemoBox::blinkCaret);
     autoScrollTimer_.setInterval(kAutoScrollInterval);
-    connect(&autoScrollTimer_, &QTimer::timeout, this, &MemoBox::autoScroll);
+    connect(&autoScrollTimer_, &QTimer::timeout, this, &QtMemoBox::autoScroll);
     updateScrollBars();
 }
 
-MemoBox::~MemoBox() = default;
+QtMemoBox::~QtMemoBox() = default;
 
 // ---- Text -------------------------------------------------------------------------------
 
-void MemoBox::setText(const QString& text) {
+void QtMemoBox::setText(const QString& text) {
     const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
     view_.setText(u16view(text));
     textReplaced(before);
 }
 
-void MemoBox::setLines(std::vector<std::u16string> lines) {
+void QtMemoBox::setLines(std::vector<std::u16string> lines) {
     const std::u16string before = QAccessible::isActive() ? model_.text(u"\n") : std::u16string();
     view_.setLines(std::move(lines));
     textReplaced(before);
 }
 
 // After the text was replaced as a whole: nothing to undo, nothing composed, the top in view.
-void MemoBox::textReplaced(const std::u16string& before) {
+void QtMemoBox::textReplaced(const std::u16string& before) {
     dropPreedit();
     if (QAccessible::isActive()) announceTextChange(this, {{}, before, model_.text(u"\n")});
     textChanged();
 }
 
-QString MemoBox::text() const {
+QString QtMemoBox::text() const {
     const std::u16string all = model_.text(u"\n");
     return toQString(all);
 }
 
-void MemoBox::setCaret(MemoPosition position, bool extend) {
+void QtMemoBox::setCaret(MemoPosition position, bool extend) {
     model_.setCaret(position, extend);
     caretMoved();
 }
 
-void MemoBox::select(MemoPosition anchor, MemoPosition caret) {
+void QtMemoBox::select(MemoPosition anchor, MemoPosition caret) {
     model_.select(anchor, caret);
     caretMoved();
 }
 
-void MemoBox::selectAll() {
+void QtMemoBox::selectAll() {
     runCommand(tovrek::MemoCommand::SelectAll);
 }
 
-void MemoBox::copy() {
+void QtMemoBox::copy() {
     runCommand(tovrek::MemoCommand::Copy);
 }
 
-void MemoBox::cut() {
+void QtMemoBox::cut() {
     runCommand(tovrek::MemoCommand::Cut);
 }
 
-void MemoBox::paste() {
+void QtMemoBox::paste() {
     runCommand(tovrek::MemoCommand::Paste);
 }
 
-void MemoBox::runCommand(tovrek::MemoCommand command) {
+void QtMemoBox::runCommand(tovrek::MemoCommand command) {
     SystemClipboard clipboard;
     if (view_.run(command, clipboard)) textChanged();
     if (command == tovrek::MemoCommand::SelectAll) publishSelection();
 }
 
-void MemoBox::insertTyped(const QString& text) {
+void QtMemoBox::insertTyped(const QString& text) {
     history_.insert(u16view(text));
     textChanged();
 }
 
 // ---- Layout -------------------------------------------------------------------------------
 
-int MemoBox::measure(char32_t c) const {
+int QtMemoBox::measure(char32_t c) const {
     if (c == U'\t') return tabAdvance_;
     if (isControlCharacter(c)) return spaceAdvance_;  // not drawn, but the caret must move past it
     const QFontMetrics metrics(drawFont_);
@@ -171,7 +171,7 @@ int MemoBox::measure(char32_t c) const {
     return std::max(1, metrics.horizontalAdvance(QString::fromUcs4(&c, 1)));
 }
 
-void MemoBox::updateFontMetrics() {
+void QtMemoBox::updateFontMetrics() {
     drawFont_ = font();
     drawFont_.setKerning(false);
     drawFont_.setStyleStrategy(
@@ -192,24 +192,24 @@ void MemoBox::updateFontMetrics() {
 
 // Lays the rows out for the viewport's width, keeping the text at the top of the box in
 // view, and the caret.
-void MemoBox::rewrap() {
+void QtMemoBox::rewrap() {
     view_.setViewport(viewport()->width(), viewport()->height());
     view_.keepCaretInView();
     updateScrollBars();
     viewport()->update();
 }
 
-std::size_t MemoBox::firstVisibleRow() const {
+std::size_t QtMemoBox::firstVisibleRow() const {
     return view_.topRow();
 }
 
-std::size_t MemoBox::visibleRowCount() const {
+std::size_t QtMemoBox::visibleRowCount() const {
     return view_.pageRows();
 }
 
 // The bars show the view's place and ranges: the vertical one counts rows, the horizontal
 // one pixels (with nothing to scroll while the lines wrap).
-void MemoBox::updateScrollBars() {
+void QtMemoBox::updateScrollBars() {
     view_.fit();
     const int top = toInt(view_.topRow());
     const int x = view_.xOffset();
@@ -229,11 +229,11 @@ void MemoBox::updateScrollBars() {
     syncingScrollBars_ = false;
 }
 
-void MemoBox::textChanged() {
+void QtMemoBox::textChanged() {
     caretMoved();
 }
 
-void MemoBox::caretMoved() {
+void QtMemoBox::caretMoved() {
     view_.keepCaretInView();
     updateScrollBars();
     restartCaretBlink();
@@ -243,7 +243,7 @@ void MemoBox::caretMoved() {
 }
 
 // Where the X window system keeps what was selected last, for the middle button's paste.
-void MemoBox::publishSelection() const {
+void QtMemoBox::publishSelection() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || !model_.hasSelection()) return;
     const std::u16string selected = model_.selectedText(u"\n");
@@ -252,7 +252,7 @@ void MemoBox::publishSelection() const {
 
 // ---- Painting -----------------------------------------------------------------------------
 
-void MemoBox::paintEvent(QPaintEvent* event) {
+void QtMemoBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(drawFont_);
     const QRect clip = event->rect();
@@ -275,8 +275,8 @@ void MemoBox::paintEvent(QPaintEvent* event) {
 // (so that the caret, the mouse and the drawing agree to the pixel). Only the characters
 // inside the clip are drawn. From preeditColumn on (when it is in the row) the characters
 // stand right of the composition.
-void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip,
-                       std::size_t preeditColumn) {
+void QtMemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const QRect& clip,
+                         std::size_t preeditColumn) {
     const tovrek::MemoRow row = model_.row(rowIndex);
     const std::u16string& line = model_.line(row.line);
     model_.rowAdvances(rowIndex, advances_);
@@ -335,7 +335,7 @@ void MemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const Q
 
 // The composition at the caret, each character as the input method's formats show it; where
 // they say nothing, underlined.
-void MemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
+void QtMemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
     const QRect at = rectAt(model_.caret());
     const QFontMetrics metrics(drawFont_);
     const int baseline = at.top() + ascent_;
@@ -384,7 +384,7 @@ void MemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
 }
 
 // The caret, inside the composition while there is one.
-QRect MemoBox::caretRect() const {
+QRect QtMemoBox::caretRect() const {
     QRect caret = rectAt(model_.caret());
     if (!preedit_.text.isEmpty()) {
         int x = 0;
@@ -395,7 +395,7 @@ QRect MemoBox::caretRect() const {
     return caret;
 }
 
-QRect MemoBox::rectAt(MemoPosition position) const {
+QRect QtMemoBox::rectAt(MemoPosition position) const {
     const auto [x, y] = view_.pointOf(position);
     const int height = view_.rowHeight();
     return QRect(static_cast<int>(std::clamp<long long>(x, INT_MIN / 2, INT_MAX / 2)),
@@ -403,7 +403,7 @@ QRect MemoBox::rectAt(MemoPosition position) const {
                  kViewSettings.caretWidth, height);
 }
 
-void MemoBox::restartCaretBlink() {
+void QtMemoBox::restartCaretBlink() {
     caretOn_ = true;
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (hasFocus() && flash > 0) {
@@ -413,14 +413,14 @@ void MemoBox::restartCaretBlink() {
     }
 }
 
-void MemoBox::blinkCaret() {
+void QtMemoBox::blinkCaret() {
     caretOn_ = !caretOn_;
     viewport()->update(caretRect());
 }
 
 // ---- Events ---------------------------------------------------------------------------------
 
-bool MemoBox::event(QEvent* event) {
+bool QtMemoBox::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride &&
         takesShortcut(static_cast<QKeyEvent*>(event))) {
         event->accept();
@@ -436,12 +436,12 @@ bool MemoBox::event(QEvent* event) {
     return handled;
 }
 
-void MemoBox::resizeEvent(QResizeEvent* event) {
+void QtMemoBox::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     rewrap();
 }
 
-void MemoBox::changeEvent(QEvent* event) {
+void QtMemoBox::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         updateFontMetrics();
@@ -452,7 +452,7 @@ void MemoBox::changeEvent(QEvent* event) {
 }
 
 // The user moved a bar (or the wheel did): the view goes where it says.
-void MemoBox::scrollContentsBy(int, int) {
+void QtMemoBox::scrollContentsBy(int, int) {
     if (!syncingScrollBars_) {
         view_.scrollTo(static_cast<std::size_t>(std::max(0, verticalScrollBar()->value())),
                        horizontalScrollBar()->value());
@@ -461,14 +461,14 @@ void MemoBox::scrollContentsBy(int, int) {
     updateMicroFocus(Qt::ImCursorRectangle);
 }
 
-void MemoBox::focusInEvent(QFocusEvent* event) {
+void QtMemoBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     restartCaretBlink();
     viewport()->update();
     update();
 }
 
-void MemoBox::focusOutEvent(QFocusEvent* event) {
+void QtMemoBox::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     caretTimer_.stop();
     viewport()->update();
@@ -479,11 +479,11 @@ void MemoBox::focusOutEvent(QFocusEvent* event) {
 
 // The keys the box answers itself win over the window's shortcuts; Esc and the Alt
 // mnemonics go on to the window.
-bool MemoBox::takesShortcut(QKeyEvent* event) const {
+bool QtMemoBox::takesShortcut(QKeyEvent* event) const {
     return memoCaretMoveFor(event) || memoEditFor(event) != Edit::None || typesText(event);
 }
 
-void MemoBox::keyPressEvent(QKeyEvent* event) {
+void QtMemoBox::keyPressEvent(QKeyEvent* event) {
     if (moveByKey(event) || editByKey(event)) {
         event->accept();
     } else if (typesText(event)) {
@@ -494,7 +494,7 @@ void MemoBox::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-bool MemoBox::moveByKey(QKeyEvent* event) {
+bool QtMemoBox::moveByKey(QKeyEvent* event) {
     const std::optional<MemoCaretMove> move = memoCaretMoveFor(event);
     if (!move) return false;
     if (move->move == Move::PageUp || move->move == Move::PageDown) {
@@ -507,7 +507,7 @@ bool MemoBox::moveByKey(QKeyEvent* event) {
     return true;
 }
 
-bool MemoBox::editByKey(QKeyEvent* event) {
+bool QtMemoBox::editByKey(QKeyEvent* event) {
     switch (memoEditFor(event)) {
         case Edit::None:
             return false;
@@ -553,7 +553,7 @@ bool MemoBox::editByKey(QKeyEvent* event) {
 
 // ---- Input methods --------------------------------------------------------------------------
 
-void MemoBox::inputMethodEvent(QInputMethodEvent* event) {
+void QtMemoBox::inputMethodEvent(QInputMethodEvent* event) {
     if (event->replacementLength() > 0 && !model_.hasSelection()) {
         // The input method replaces characters around the caret (within its line).
         const MemoPosition caret = model_.caret();
@@ -575,7 +575,7 @@ void MemoBox::inputMethodEvent(QInputMethodEvent* event) {
 
 // The composition, where the input method puts the caret in it (at its end unless it says),
 // and the formats of its clauses.
-void MemoBox::setPreedit(const QInputMethodEvent& event) {
+void QtMemoBox::setPreedit(const QInputMethodEvent& event) {
     preedit_ = Preedit{};
     preedit_.text = event.preeditString();
     const int length = static_cast<int>(preedit_.text.size());
@@ -595,7 +595,7 @@ void MemoBox::setPreedit(const QInputMethodEvent& event) {
 
 // The composition's characters are measured as the model measures the text's, so that the
 // caret in it and the characters it pushes right stand where they are drawn.
-void MemoBox::measurePreedit() {
+void QtMemoBox::measurePreedit() {
     const QString& text = preedit_.text;
     preedit_.advances.assign(static_cast<std::size_t>(text.size()), 0);
     preedit_.width = 0;
@@ -613,7 +613,7 @@ void MemoBox::measurePreedit() {
 
 // A click ends the composition: the input method commits what it composed (or, without
 // one that answers, the box takes it as typed).
-void MemoBox::commitPreedit() {
+void QtMemoBox::commitPreedit() {
     if (preedit_.text.isEmpty()) return;
     QGuiApplication::inputMethod()->commit();
     if (preedit_.text.isEmpty()) return;
@@ -624,13 +624,13 @@ void MemoBox::commitPreedit() {
 }
 
 // The text was replaced: what was being composed belongs to no place in it any more.
-void MemoBox::dropPreedit() {
+void QtMemoBox::dropPreedit() {
     if (preedit_.text.isEmpty()) return;
     preedit_ = Preedit{};
     if (hasFocus()) QGuiApplication::inputMethod()->reset();
 }
 
-QVariant MemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+QVariant QtMemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     // The input method sees the caret's row: a line can be a megabyte long.
     const MemoPosition caret = model_.caret();
     const tovrek::MemoRow row = model_.row(model_.rowOf(caret));
@@ -669,11 +669,11 @@ QVariant MemoBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- Mouse ------------------------------------------------------------------------------------
 
-MemoPosition MemoBox::positionAtPoint(QPoint point) const {
+MemoPosition QtMemoBox::positionAtPoint(QPoint point) const {
     return view_.positionAt(point.x(), point.y());
 }
 
-void MemoBox::mousePressEvent(QMouseEvent* event) {
+void QtMemoBox::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         commitPreedit();
@@ -687,12 +687,12 @@ void MemoBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void MemoBox::mouseMoveEvent(QMouseEvent* event) {
+void QtMemoBox::mouseMoveEvent(QMouseEvent* event) {
     if (!view_.dragging() || !(event->buttons() & Qt::LeftButton)) return;
     dragTo(event->position().toPoint());
 }
 
-void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
+void QtMemoBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && view_.dragging()) {
         view_.release();
         autoScrollTimer_.stop();
@@ -700,14 +700,14 @@ void MemoBox::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
+void QtMemoBox::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     press(event->position().toPoint(), true, false);
 }
 
 // A click places the caret, a double click takes the word and a third click the line;
 // dragging on extends by the same.
-void MemoBox::press(QPoint point, bool doubleClick, bool extend) {
+void QtMemoBox::press(QPoint point, bool doubleClick, bool extend) {
     const QStyleHints* hints = QGuiApplication::styleHints();
     // Qt takes a second click as a double click within the drag distance.
     const int near = std::max(0, hints->startDragDistance() - 1);
@@ -720,7 +720,7 @@ void MemoBox::press(QPoint point, bool doubleClick, bool extend) {
 }
 
 // Dragging out of the box scrolls it on a timer, so a selection can reach any row.
-void MemoBox::dragTo(QPoint point) {
+void QtMemoBox::dragTo(QPoint point) {
     if (view_.outside(point.x(), point.y())) {
         if (!autoScrollTimer_.isActive()) autoScrollTimer_.start();
     } else {
@@ -729,7 +729,7 @@ void MemoBox::dragTo(QPoint point) {
     if (view_.dragTo(point.x(), point.y())) caretMoved();
 }
 
-void MemoBox::autoScroll() {
+void QtMemoBox::autoScroll() {
     if (!view_.dragging()) {
         autoScrollTimer_.stop();
         return;
@@ -739,7 +739,7 @@ void MemoBox::autoScroll() {
 
 // ---- Context menu -----------------------------------------------------------------------------
 
-QMenu* MemoBox::createContextMenu(QWidget* parent) {
+QMenu* QtMemoBox::createContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const bool pastable = !QGuiApplication::clipboard()->text().isEmpty();
     for (const tovrek::MemoMenuItem& item : tovrek::memoMenu(view_, pastable)) {
@@ -751,7 +751,7 @@ QMenu* MemoBox::createContextMenu(QWidget* parent) {
     return menu;
 }
 
-void MemoBox::contextMenuEvent(QContextMenuEvent* event) {
+void QtMemoBox::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu key opens the menu at the caret, the mouse where it was clicked.

@@ -1,7 +1,7 @@
 // memo_box.h - the window's multi-line text box, drawn from a MemoText.
 //
 // QPlainTextEdit lays out a whole paragraph before it shows any of it, so a drawing name of
-// a megabyte keeps the window from answering for seconds. MemoBox keeps its text in a
+// a megabyte keeps the window from answering for seconds. QtMemoBox keeps its text in a
 // tovrek::MemoText, which breaks lines into rows from per-character advances, and paints
 // only the rows in view: showing, scrolling, typing and resizing cost the rows drawn plus
 // the length of the lines touched. Lines wrap at the box's width; the user can type, select,
@@ -30,12 +30,12 @@
 
 class QMenu;
 
-class MemoBox : public QAbstractScrollArea {
+class QtMemoBox : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    explicit MemoBox(QWidget* parent = nullptr);
-    ~MemoBox() override;
+    explicit QtMemoBox(QWidget* parent = nullptr);
+    ~QtMemoBox() override;
 
     // Replaces the text; the caret goes to the start and the box scrolls to the top.
     void setText(const QString& text);

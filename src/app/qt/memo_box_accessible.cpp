@@ -27,7 +27,8 @@ QString toQString(std::u16string_view text) {
 
 class MemoBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit MemoBoxAccessible(MemoBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit MemoBoxAccessible(QtMemoBox* box)
+        : QAccessibleWidget(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -111,7 +112,7 @@ public:
     }
 
 private:
-    MemoBox* box() const { return static_cast<MemoBox*>(widget()); }
+    QtMemoBox* box() const { return static_cast<QtMemoBox*>(widget()); }
     const tovrek::MemoText& memo() const { return box()->model(); }
     static int toInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX)); }
     int offsetOf(MemoPosition p) const { return toInt(memo().offsetOf(p, kLineEnd)); }
@@ -122,10 +123,10 @@ private:
 };
 
 QAccessibleInterface* memoBoxAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("MemoBox") || object == nullptr || !object->isWidgetType()) {
+    if (className != QLatin1String("QtMemoBox") || object == nullptr || !object->isWidgetType()) {
         return nullptr;
     }
-    return new MemoBoxAccessible(static_cast<MemoBox*>(object));
+    return new MemoBoxAccessible(static_cast<QtMemoBox*>(object));
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ void installMemoBoxAccessibility() {
     (void)installed;
 }
 
-void announceCaret(MemoBox* box) {
+void announceCaret(QtMemoBox* box) {
     if (!QAccessible::isActive()) return;
     QAccessibleTextCursorEvent event(
         box, static_cast<int>(std::min<std::size_t>(
@@ -146,7 +147,7 @@ void announceCaret(MemoBox* box) {
     QAccessible::updateAccessibility(&event);
 }
 
-std::unique_ptr<QAccessibleTextCursorEvent> textChangeEvent(MemoBox* box,
+std::unique_ptr<QAccessibleTextCursorEvent> textChangeEvent(QtMemoBox* box,
                                                             const tovrek::MemoChange& change) {
     const int at = static_cast<int>(
         std::min<std::size_t>(box->model().offsetOf(change.from, kLineEnd), INT_MAX));
@@ -160,7 +161,7 @@ std::unique_ptr<QAccessibleTextCursorEvent> textChangeEvent(MemoBox* box,
                                                         toQString(change.inserted));
 }
 
-void announceTextChange(MemoBox* box, const tovrek::MemoChange& change) {
+void announceTextChange(QtMemoBox* box, const tovrek::MemoChange& change) {
     if (!QAccessible::isActive()) return;
     QAccessible::updateAccessibility(textChangeEvent(box, change).get());
 }

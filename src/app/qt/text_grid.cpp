@@ -1,4 +1,4 @@
-// The heading cells of TextGrid live in the header views and on the corner button.
+// The heading cells of QtTextGrid live in the header views and on the corner button.
 
 #include "text_grid.h"
 
@@ -14,7 +14,7 @@
 
 #include "cell_range_text.h"  // cellRangeText
 
-TextGrid::TextGrid(int columnCount, int rowCount, QWidget* parent)
+QtTextGrid::QtTextGrid(int columnCount, int rowCount, QWidget* parent)
     : QTableWidget(rowCount - 1, columnCount - 1, parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -38,7 +38,7 @@ TextGrid::TextGrid(int columnCount, int rowCount, QWidget* parent)
     if (corner_) corner_->installEventFilter(this);
 }
 
-QString TextGrid::cellText(int column, int row) const {
+QString QtTextGrid::cellText(int column, int row) const {
     if (column == 0 && row == 0) return cornerText_;
     const QTableWidgetItem* it = row == 0      ? horizontalHeaderItem(column - 1)
                                  : column == 0 ? verticalHeaderItem(row - 1)
@@ -46,7 +46,7 @@ QString TextGrid::cellText(int column, int row) const {
     return it ? it->text() : QString();
 }
 
-void TextGrid::setCellText(int column, int row, const QString& text) {
+void QtTextGrid::setCellText(int column, int row, const QString& text) {
     if (column < 0 || row < 0 || column >= gridColumnCount() || row >= gridRowCount()) return;
     if (column == 0 && row == 0) {
         cornerText_ = text;
@@ -62,11 +62,11 @@ void TextGrid::setCellText(int column, int row, const QString& text) {
     }
 }
 
-int TextGrid::gridColumnWidth(int column) const {
+int QtTextGrid::gridColumnWidth(int column) const {
     return column == 0 ? verticalHeader()->width() : columnWidth(column - 1);
 }
 
-void TextGrid::setGridColumnWidth(int column, int width) {
+void QtTextGrid::setGridColumnWidth(int column, int width) {
     if (column == 0) {
         verticalHeader()->setFixedWidth(width);
     } else {
@@ -74,18 +74,18 @@ void TextGrid::setGridColumnWidth(int column, int width) {
     }
 }
 
-void TextGrid::setDefaultGridColumnWidth(int width) {
+void QtTextGrid::setDefaultGridColumnWidth(int width) {
     horizontalHeader()->setDefaultSectionSize(width);
     verticalHeader()->setFixedWidth(width);
 }
 
-void TextGrid::setGridRowHeight(int height) {
+void QtTextGrid::setGridRowHeight(int height) {
     verticalHeader()->setDefaultSectionSize(height);
     // The heading row keeps the rows' height whatever its font's metrics ask for.
     horizontalHeader()->setFixedHeight(height);
 }
 
-QString TextGrid::selectionText() const {
+QString QtTextGrid::selectionText() const {
     const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
     // Item rows and columns are one less than the grid's (the headings come first).
     int first = currentColumn() + 1, top = currentRow() + 1, last = first, bottom = top;
@@ -100,7 +100,7 @@ QString TextGrid::selectionText() const {
     return QString::fromStdU16String(text);
 }
 
-void TextGrid::keyPressEvent(QKeyEvent* event) {
+void QtTextGrid::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         QGuiApplication::clipboard()->setText(selectionText());
         event->accept();
@@ -109,7 +109,7 @@ void TextGrid::keyPressEvent(QKeyEvent* event) {
     QTableWidget::keyPressEvent(event);
 }
 
-bool TextGrid::eventFilter(QObject* watched, QEvent* event) {
+bool QtTextGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == corner_ && event->type() == QEvent::Paint) {
         paintCorner();
         return true;
@@ -117,7 +117,7 @@ bool TextGrid::eventFilter(QObject* watched, QEvent* event) {
     return QTableWidget::eventFilter(watched, event);
 }
 
-void TextGrid::paintCorner() {
+void QtTextGrid::paintCorner() {
     QStylePainter painter(corner_);
     QStyleOptionHeader option;
     option.initFrom(corner_);

@@ -11,9 +11,9 @@
 
 class QAbstractButton;
 
-class TextGrid : public QTableWidget {
+class QtTextGrid : public QTableWidget {
 public:
-    TextGrid(int columnCount, int rowCount, QWidget* parent = nullptr);
+    QtTextGrid(int columnCount, int rowCount, QWidget* parent = nullptr);
 
     int gridColumnCount() const { return columnCount() + 1; }
     int gridRowCount() const { return rowCount() + 1; }

@@ -43,7 +43,7 @@ namespace {
 
 class MemoBoxTest : public ::testing::Test {
 protected:
-    std::unique_ptr<MemoBox> box = std::make_unique<MemoBox>();
+    std::unique_ptr<QtMemoBox> box = std::make_unique<QtMemoBox>();
 
     void SetUp() override {
         QFont font = box->font();

@@ -113,7 +113,7 @@ TEST_F(WindowTest, MemoAndGridShowTheSampleFile) {
     EXPECT_EQ(lines[50], qs(u"書込み文字フォント：ＭＳ ゴシック"));
     EXPECT_EQ(lines[323], qs(u"全要素データ数：36"));
 
-    TextGrid& grid = *form->StringGrid1;
+    QtTextGrid& grid = *form->StringGrid1;
     ASSERT_EQ(grid.gridColumnCount(), 5);
     ASSERT_EQ(grid.gridRowCount(), 100);
     for (int r = 0; r < 100; ++r) {
@@ -165,7 +165,7 @@ TEST_F(WindowTest, PartsAndTheirSettings) {
     EXPECT_EQ(form->Button2->text(), qs(kCancelCaption));
     EXPECT_EQ(form->Button2->geometry(), QRect(100, 4, 130, 35));
 
-    TextGrid& grid = *form->StringGrid1;
+    QtTextGrid& grid = *form->StringGrid1;
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     const int widths[] = {24, 64, 100, 100, 100};
@@ -178,7 +178,7 @@ TEST_F(WindowTest, PartsAndTheirSettings) {
 // test runs once more with QT_FONT_DPI=144): "指示有無" fits its 64 pixels.
 TEST_F(WindowTest, HeadingsKeepTheWindowsFontAndFit) {
     open();
-    TextGrid& grid = *form->StringGrid1;
+    QtTextGrid& grid = *form->StringGrid1;
     QHeaderView* headings = grid.horizontalHeader();
     EXPECT_EQ(headings->font().pixelSize(), 13);
     EXPECT_EQ(headings->height(), tovrek::form::kGridRowHeight);
@@ -194,7 +194,7 @@ TEST_F(WindowTest, HeadingsKeepTheWindowsFontAndFit) {
 
 TEST_F(WindowTest, HeadingsStayWhileTheCellsScroll) {
     open();
-    TextGrid& grid = *form->StringGrid1;
+    QtTextGrid& grid = *form->StringGrid1;
     const QPoint headerAt = grid.horizontalHeader()->pos();
     grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
     grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
@@ -206,7 +206,7 @@ TEST_F(WindowTest, HeadingsStayWhileTheCellsScroll) {
 
 TEST_F(WindowTest, CtrlCCopiesTheSelectedRange) {
     openWithSample();
-    TextGrid& grid = *form->StringGrid1;
+    QtTextGrid& grid = *form->StringGrid1;
     // Item rows and columns are the grid's less one: grid rows 3 to 4, columns 1 to 3.
     grid.setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 2), true);
     pressKey(&grid, Qt::Key_C, Qt::ControlModifier);
