@@ -10,14 +10,14 @@
 #include <vector>
 
 #ifdef TOVREK_HAS_CALLS
-#include "../fuzz/checks/answer_calls.h"
-#include "../fuzz/checks/serve_requests.h"
+#include "../../fuzz/checks/answer_calls.h"
+#include "../../fuzz/checks/serve_requests.h"
 #endif
-#include "../fuzz/checks/command_sequence.h"
-#include "../fuzz/checks/exchange_round_trip.h"
-#include "../fuzz/checks/number_round_trip.h"
-#include "../fuzz/checks/public_fields.h"
-#include "../fuzz/checks/reader_invariants.h"
+#include "../../fuzz/checks/command_sequence.h"
+#include "../../fuzz/checks/exchange_round_trip.h"
+#include "../../fuzz/checks/number_round_trip.h"
+#include "../../fuzz/checks/public_fields.h"
+#include "../../fuzz/checks/reader_invariants.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;

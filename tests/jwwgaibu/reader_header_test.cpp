@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../fuzz/checks/reader_invariants.h"  // invariantFault
+#include "../../fuzz/checks/reader_invariants.h"  // invariantFault
 #include "JwwGaibu.h"
 #include "line_fields.h"
 #include "test_access.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz/checks/exchange_round_trip.h"
+#include "../../fuzz/checks/exchange_round_trip.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "test_util.h"
