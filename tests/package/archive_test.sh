@@ -91,7 +91,7 @@ done <<<"$kit_files"
 # check_imports PROGRAM: a Windows program needs nothing beyond the system's own DLLs, as
 # the host's folder has.
 check_imports() {
-    [ -z "$exe" ] || bash "$source/tests/windows/system_imports_test.sh" \
+    [ -z "$exe" ] || bash "$source/tests/app/win32/system_imports_test.sh" \
         x86_64-w64-mingw32-objdump "$1" >/dev/null || fail "$1 needs DLLs Windows does not have"
 }
 for program in "${programs[@]}"; do

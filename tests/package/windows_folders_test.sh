@@ -70,7 +70,7 @@ for batch in "${batches[@]}"; do
     run_folder "$folder" "$(basename "$batch")"
     check_answer "$folder" "$(basename "$batch")" "$sample"
     for program in "$folder"/*.exe; do
-        bash "$source/tests/windows/system_imports_test.sh" x86_64-w64-mingw32-objdump \
+        bash "$source/tests/app/win32/system_imports_test.sh" x86_64-w64-mingw32-objdump \
             "$program" >/dev/null || fail "$program needs DLLs Windows does not have"
     done
 done
