@@ -3,6 +3,7 @@
 
 #include "calls.h"
 
+#include "call_values.h"     // the parameter types as JSON
 #include "calls_document.h"  // parsing, and values and names in messages
 
 #include <algorithm>    // std::min
@@ -39,58 +40,6 @@ std::string shown(const Json& value) {
 }
 
 // ---- Values -------------------------------------------------------------------------------
-
-// The JSON kinds a parameter accepts, and what a message calls them.
-template <class T>
-constexpr const char* kindName() {
-    if constexpr (std::is_same_v<T, double>) return "a number";
-    if constexpr (std::is_same_v<T, int>) return "an integer";
-    if constexpr (std::is_same_v<T, bool>) return "true or false";
-    if constexpr (std::is_same_v<T, std::u16string>) return "a string";
-}
-
-// An integer, or a number with an integral value, within the range of int.
-bool isInt(const Json& v) {
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned())
-            return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
-        const auto n = v.get<std::int64_t>();
-        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-    }
-    if (!v.is_number_float()) return false;
-    const double d = v.get<double>();
-    return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
-           d <= std::numeric_limits<int>::max();
-}
-
-// What a parameter accepts, as JSON Schema.
-template <class T>
-Json schemaOf() {
-    if constexpr (std::is_same_v<T, double>) return Json{{"type", "number"}};
-    if constexpr (std::is_same_v<T, int>)
-        return Json{{"type", "integer"},
-                    {"minimum", std::numeric_limits<int>::min()},
-                    {"maximum", std::numeric_limits<int>::max()}};
-    if constexpr (std::is_same_v<T, bool>) return Json{{"type", "boolean"}};
-    if constexpr (std::is_same_v<T, std::u16string>) return Json{{"type", "string"}};
-}
-
-template <class T>
-bool accepts(const Json& v) {
-    if constexpr (std::is_same_v<T, double>) return v.is_number() && std::isfinite(v.get<double>());
-    if constexpr (std::is_same_v<T, int>) return isInt(v);
-    if constexpr (std::is_same_v<T, bool>) return v.is_boolean();
-    if constexpr (std::is_same_v<T, std::u16string>) return v.is_string();
-}
-
-// The value of v, which accepts<T>(v) has allowed.
-template <class T>
-T valueOf(const Json& v) {
-    if constexpr (std::is_same_v<T, int>) return static_cast<int>(v.get<double>());
-    if constexpr (std::is_same_v<T, std::u16string>)
-        return tovrek::utf8ToUtf16(v.get_ref<const std::string&>());
-    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, bool>) return v.get<T>();
-}
 
 template <class T>
 T checkedValue(const Json& v, const std::string& what) {

@@ -15,8 +15,9 @@
 #include "JwwGaibu.h"
 #include "calls.h"
 #include "calls_document.h"  // parseJsonValue, shownValue, quotedName
-#include "data_fields.h"
 #include "entity_kinds.h"
+#include "serve_interface.h"  // describe, function, coordinates
+#include "served_names.h"     // the fields and tables by name
 #include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
 
@@ -103,50 +104,6 @@ void assign(T& target, const Json& value, const std::string& what) {
 
 // ---- Fields and tables --------------------------------------------------------------------
 
-template <class T>
-std::span<T> countedPart(std::vector<T>& table, int count) {
-    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    return {table.data(), n < table.size() ? n : table.size()};
-}
-template <class T, std::size_t N>
-std::span<T> whole(std::array<T, N>& a) {
-    return {a.data(), N};
-}
-template <class T>
-std::span<T> whole(std::vector<T>& v) {
-    return {v.data(), v.size()};
-}
-
-// Calls fn(name, field) for every single field (a value or a record), then table(name, span)
-// for every table: whole for those of fixed length, the first count entries of the counted.
-template <class Field, class Table>
-void forEachName(TJGdata& jg, Field&& field, Table&& table) {
-    const auto single = [&](const char* name, auto member) {
-        using T = std::remove_cvref_t<decltype(jg.*member)>;
-        if constexpr (!std::is_class_v<T> || std::is_same_v<T, std::u16string>)
-            field(name, jg.*member);
-    };
-    jwwgaibu::forEachWorkingField(single);
-    jwwgaibu::forEachHeaderField(single);
-    jwwgaibu::forEachCurrentField(single);
-    field("EntSunLine", jg.EntSunLine);
-    table("LGrpScale", whole(jg.LGrpScale));
-    table("Mojisyu", whole(jg.Mojisyu));
-    table("RGB", whole(jg.RGB));
-    table("IPoints", whole(jg.IPoints));
-    table("LGrpStat", whole(jg.LGrpStat));
-    table("LGrpName", whole(jg.LGrpName));
-    table("LayStat", whole(jg.LayStat));
-    table("LayName", whole(jg.LayName));
-    table("EntNo", countedPart(jg.EntNo, jg.EntN));
-    table("t_Mem", countedPart(jg.t_Mem, jg.t_MemN));
-    table("t_PLine", countedPart(jg.t_PLine, jg.t_PLineN));
-    jwwgaibu::forEachKind([&](auto kind) {
-        using Kind = decltype(kind);
-        table(Kind::tableName, countedPart(Kind::table(jg), Kind::count(jg)));
-    });
-}
-
 std::size_t checkedIndex(const Json& index, std::size_t size, const std::string& name) {
     if (!fitsInt(index) || index.get<double>() < 0 || index.get<double>() >= double(size)) {
         if (size == 0) throw RequestError{name + " holds nothing, got index " + shownValue(index)};
@@ -228,7 +185,7 @@ Reply get(TJGdata& jg, const Json& request) {
     if (request.contains("rows") && !request["rows"].is_boolean())
         throw RequestError{"\"rows\" must be true or false, got " + shownValue(request["rows"])};
     const bool rows = request.contains("rows") && request["rows"].get<bool>();
-    forEachName(
+    forEachServedName(
         jg,
         [&](std::string_view field, auto& value) {
             if (found || name != field) return;
@@ -281,7 +238,7 @@ Reply set(TJGdata& jg, const Json& request) {
             throw RequestError{what + " holds no fields: set its \"value\""};
         assign(target, value, what);
     };
-    forEachName(
+    forEachServedName(
         jg,
         [&](std::string_view field, auto& target) {
             if (found || name != field) return;
@@ -416,6 +373,21 @@ Reply carryOut(TJGdata& jg, const Json& request) {
         if (which == "save") return saveStatus(jg.LastSaveStatus());
         throw RequestError{"\"status\" must be \"open\" or \"save\", got " + shownValue(which)};
     }
+    if (request.contains("describe")) {
+        allowKeys(request, {"describe"}, "describe");
+        if (request["describe"] != true)
+            throw RequestError{"\"describe\" must be true, got " + shownValue(request["describe"])};
+        return describeInterface();
+    }
+    if (request.contains("function")) {
+        allowKeys(request, {"function", "args"}, "function");
+        return callFunction(request["function"],
+                            request.contains("args") ? request["args"] : Json::array());
+    }
+    if (request.contains("coordinates")) {
+        allowKeys(request, {"coordinates"}, "coordinates");
+        return coordinatesOf(jg, request["coordinates"]);
+    }
     if (request.contains("call") &&
         (request["call"] == "DataInit" || request["call"] == "DataFree")) {
         allowKeys(request, {"call", "args"}, "call");
@@ -435,8 +407,8 @@ Reply carryOut(TJGdata& jg, const Json& request) {
         return nullptr;
     }
     throw RequestError{
-        "a request needs \"get\", \"set\", \"call\", \"move\", \"open\", \"save\" or \"status\", "
-        "got " +
+        "a request needs \"get\", \"set\", \"call\", \"move\", \"open\", \"save\", \"status\", "
+        "\"function\", \"coordinates\" or \"describe\", got " +
         shownValue(request)};
 }
 
@@ -477,6 +449,8 @@ std::string serveRequestLine(std::string_view line, std::size_t number, TJGdata&
         return replyLine(Reply{{"id", id}, {"ok", true}, {"result", std::move(result)}});
     } catch (const RequestError& e) {
         return failure(id, e.message);
+    } catch (const ServeRefusal& e) {
+        return failure(id, e.message);
     } catch (const std::bad_alloc&) {
         return failure(id, "out of memory; nothing was changed");
     }
@@ -507,7 +481,7 @@ Json request(const char* key, Json value, std::vector<std::pair<const char*, Jso
 Json serveSchema() {
     TJGdata jg;
     Json fields = Json::array(), tables = Json::array();
-    forEachName(
+    forEachServedName(
         jg, [&](std::string_view name, auto&) { fields.push_back(name); },
         [&](std::string_view name, auto) { tables.push_back(name); });
     const Json index{{"type", "integer"}, {"minimum", 0}};
@@ -528,6 +502,14 @@ Json serveSchema() {
     requests.push_back(request("open", path));
     requests.push_back(request("save", path));
     requests.push_back(request("status", {{"enum", Json::array({"open", "save"})}}));
+    requests.push_back(request("describe", {{"const", true}}));
+    requests.push_back(
+        request("function", {{"enum", functionNames()}}, {{"args", {{"type", "array"}}}}));
+    requests.push_back(request(
+        "coordinates",
+        {{"oneOf", Json::array({Json{{"enum", kindNames()}}, Json{{"type", "integer"},
+                                                                  {"minimum", JwwKind::First},
+                                                                  {"maximum", JwwKind::Last}}})}}));
     requests.push_back(request("call", {{"enum", Json::array({"DataInit", "DataFree"})}},
                                {{"args", {{"type", "array"}, {"maxItems", 0}}}}));
     Json calls = callsSchema();

@@ -1,0 +1,62 @@
+// served_names.h - the fields and tables of the exchange data that tovrek-cli serve reaches
+// by name: the working, header and current fields, EntSunLine, and every table (whole for
+// those of fixed length, the first count entries of the counted ones).
+#pragma once
+
+#include <array>        // tables of fixed length
+#include <cstddef>      // std::size_t
+#include <span>         // tables
+#include <type_traits>  // std::remove_cvref_t
+#include <vector>       // counted tables
+
+#include "JwwGaibu.h"
+#include "data_fields.h"
+#include "entity_kinds.h"
+
+namespace tovrek::cli {
+
+template <class T>
+std::span<T> countedPart(std::vector<T>& table, int count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return {table.data(), n < table.size() ? n : table.size()};
+}
+template <class T, std::size_t N>
+std::span<T> whole(std::array<T, N>& a) {
+    return {a.data(), N};
+}
+template <class T>
+std::span<T> whole(std::vector<T>& v) {
+    return {v.data(), v.size()};
+}
+
+// Calls fn(name, field) for every single field (a value or a record), then table(name, span)
+// for every table: whole for those of fixed length, the first count entries of the counted.
+template <class Field, class Table>
+void forEachServedName(TJGdata& jg, Field&& field, Table&& table) {
+    const auto single = [&](const char* name, auto member) {
+        using T = std::remove_cvref_t<decltype(jg.*member)>;
+        if constexpr (!std::is_class_v<T> || std::is_same_v<T, std::u16string>)
+            field(name, jg.*member);
+    };
+    jwwgaibu::forEachWorkingField(single);
+    jwwgaibu::forEachHeaderField(single);
+    jwwgaibu::forEachCurrentField(single);
+    field("EntSunLine", jg.EntSunLine);
+    table("LGrpScale", whole(jg.LGrpScale));
+    table("Mojisyu", whole(jg.Mojisyu));
+    table("RGB", whole(jg.RGB));
+    table("IPoints", whole(jg.IPoints));
+    table("LGrpStat", whole(jg.LGrpStat));
+    table("LGrpName", whole(jg.LGrpName));
+    table("LayStat", whole(jg.LayStat));
+    table("LayName", whole(jg.LayName));
+    table("EntNo", countedPart(jg.EntNo, jg.EntN));
+    table("t_Mem", countedPart(jg.t_Mem, jg.t_MemN));
+    table("t_PLine", countedPart(jg.t_PLine, jg.t_PLineN));
+    jwwgaibu::forEachKind([&](auto kind) {
+        using Kind = decltype(kind);
+        table(Kind::tableName, countedPart(Kind::table(jg), Kind::count(jg)));
+    });
+}
+
+}  // namespace tovrek::cli
