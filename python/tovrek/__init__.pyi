@@ -1,4 +1,4 @@
-# Made by scripts/python-stubs from the compiled module; do not edit.
+# Made by scripts/python-stubs from the library's tables; do not edit.
 import enum
 
 from . import dxf as dxf

@@ -1,6 +1,8 @@
-"""The type stubs: the same as what scripts/python-stubs makes of the compiled module, and
-through them Debian's mypy checks the examples and catches misuse of the API."""
+"""The type stubs: what scripts/python-stubs makes of the library's tables, naming what the
+compiled module holds, and through them Debian's mypy checks the examples and catches
+misuse of the API."""
 
+import ast
 import os
 import pathlib
 import re
@@ -30,12 +32,33 @@ def mypy(cache, *files):
         capture_output=True, text=True, env={**os.environ, "MYPYPATH": str(BUILT)})
 
 
-def test_the_stubs_are_the_compiled_modules():
-    pytest.importorskip("mypy")
+def test_the_stubs_are_made_from_the_tables():
     run = subprocess.run([sys.executable, SOURCE / "scripts" / "python-stubs", "--check",
                           BUILT.parent], capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert (BUILT / "tovrek" / "py.typed").exists()
+
+
+def public(names):
+    return {name for name in names if not name.startswith("_")}
+
+
+def test_the_stubs_name_what_the_compiled_module_holds():
+    """What the stubs write beside the tables (statuses, enums, views) cannot drift either:
+    every class and function of the stubs, and each one's public names, are the module's."""
+    native = pytest.importorskip("tovrek._jwwgaibu")
+    tree = ast.parse((BUILT / "tovrek" / "_jwwgaibu.pyi").read_text())
+    stubbed = set()
+    for node in tree.body:
+        if isinstance(node, ast.ClassDef):
+            names = {n.name if isinstance(n, ast.FunctionDef) else n.target.id
+                     for n in node.body if isinstance(n, (ast.FunctionDef, ast.AnnAssign))}
+            assert public(names) == public(dir(getattr(native, node.name))), node.name
+        if isinstance(node, (ast.ClassDef, ast.FunctionDef)):
+            stubbed.add(node.name)
+        elif isinstance(node, (ast.AnnAssign, ast.Assign)):
+            stubbed.update(t.id for t in getattr(node, "targets", [getattr(node, "target", None)]))
+    assert public(stubbed) - {"Entity"} == public(dir(native))
 
 
 def test_mypy_finds_nothing_in_the_examples_and_the_stubs(cache):
