@@ -564,7 +564,28 @@ class ExchangeData:
     def __repr__(self):
         return f"<ExchangeData through {self._session._name()} entities={len(self)}>"
 
+    # Beyond the fields and tables: _bridge_library.py.
+    def CopyEntAttr(self, a1, a2):
+        """Copies all seven fields of a2 into a1."""
+        _library.copy_ent_attr(a1, a2)
+
+    def coordinates(self, kind):
+        """The positions of one kind's entities as a float64 array, one row per entity
+        (columns: coordinate_columns(kind)). Needs numpy."""
+        return _library.coordinates(self._session, kind)
+
+    @staticmethod
+    def coordinate_columns(kind):
+        """The field names of the columns of coordinates(kind)."""
+        return _library.coordinate_columns(kind)
+
 
 __all__ = ["ExchangeData", "BridgeError", "OpenStatus", "SaveStatus", "FileEncoding",
            "OpenResult", "SaveResult", "SaveFailure", "KIND_NAMES", "KIND_TABLES",
            "HOST_COLOURS", "SOLID_RGB_COLOUR", "serve_command"]
+
+# The records made in Python and the library's functions, made from the library's tables.
+from . import _bridge_library as _library  # noqa: E402
+from ._bridge_library import *  # noqa: E402,F401,F403
+
+__all__ += _library.__all__

@@ -11,8 +11,8 @@ import pytest
 
 import tovrek
 
-# What the bridge backend does not carry: the record classes made in Python, the helpers,
-# the Escape probe, numpy arrays, texts with lone surrogates, numbers that are not finite.
+# What the bridge backend does not carry: the Escape probe, texts with lone surrogates,
+# numbers that are not finite.
 native_only = pytest.mark.skipif(tovrek.BACKEND == "bridge",
                                  reason="needs the compiled module")
 

@@ -17,7 +17,8 @@ from conftest import DATA, RICH, dxf_commands, program
 
 SELECTION = DATA / "examples" / "selection.txt"
 
-# A transformation that touches every part of the interface the bridge carries.
+# A transformation that touches every part of the interface the bridge carries: records in
+# place and of their own, the library's functions and every kind's positions.
 SCRIPT = textwrap.dedent("""\
     import sys
     import tovrek
@@ -34,6 +35,16 @@ SCRIPT = textwrap.dedent("""\
     data.S_Init()
     data.S_Comment("from " + str(len(data)) + " entities")
     data.S_Attr(True, False, True, False, False)
+    mark = tovrek.TJwwEntAttr(Col=4, Lay=2)
+    data.CopyEntAttr(data.EntLine[0].att, mark)
+    data.EntLine[1] = tovrek.TJwwEntLine(x1=1.5, y2=tovrek.TextToDbl("2.5"), att=mark)
+    data.S_Comment(tovrek.DblToText(tovrek.PointDistance(0, 0, 1, 1)) + " " +
+                   tovrek.IntToText(tovrek.RGBValue(1, 2, 3)) + " " +
+                   str(tovrek.TextToInt("$FF")))
+    for kind in tovrek.Kind:
+        positions = data.coordinates(kind)
+        data.S_Comment(kind.name + " " + " ".join(tovrek.DblToText(v)
+                                                  for v in positions.ravel()[:6]))
     data.S_Text(2, 0, 0, 1, 0, data.LayName[3])
     data.S_EntAllp()
     data.SaveTempFile(sys.argv[2])

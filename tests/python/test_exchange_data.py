@@ -80,7 +80,6 @@ def test_records_are_reached_in_place_while_tables_grow_and_shrink():
         data.EntLine[0]
 
 
-@native_only
 def test_records_of_their_own_compare_copy_and_go_into_tables():
     line = tovrek.TJwwEntLine(x1=1.0, y2=2.5, CrvNo=3, att=tovrek.TJwwEntAttr(Col=5))
     assert repr(line) == ("TJwwEntLine(att=TJwwEntAttr(IPNo=0, LGrp=0, Lay=0, Col=5, Ltp=0, "
@@ -113,7 +112,6 @@ def test_texts_pass_without_loss():
         assert data.ZumenFile == text
 
 
-@native_only
 def test_coordinates_are_the_positions_of_every_record():
     numpy = pytest.importorskip("numpy")
     data = tovrek.ExchangeData.read(RICH[0])
@@ -132,7 +130,6 @@ def test_coordinates_are_the_positions_of_every_record():
         data.coordinates(16)
 
 
-@native_only
 def test_commands_queue_what_the_library_writes(tmp_path):
     data = tovrek.ExchangeData()
     data.S_Line(0, 0, 100, 50)

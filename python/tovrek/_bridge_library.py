@@ -1,0 +1,187 @@
+"""The bridge's parts beyond the exchange data's fields and tables, made from the library's
+tables (tovrek/_interface.py): the record classes made in Python, the library's number and
+text functions, the Escape probe, and the positions of one kind (coordinates()).
+
+The functions ask a serve process of their own, started when one is first called.
+"""
+
+import atexit
+import copy as _copy
+import threading
+
+from . import _bridge
+from ._interface import FUNCTIONS, KINDS, RECORDS
+
+
+# ---- Records made in Python ------------------------------------------------------------------
+
+class _NoData:
+    """What a record of its own has in place of a session: nothing ever changes."""
+
+    changes = 0
+
+
+_NO_DATA = _NoData()
+
+
+def _defaults(record):
+    """A new record's fields as an object, nested records too."""
+    return {name: _defaults(kind) if kind in RECORDS else default
+            for name, kind, _role, default in RECORDS[record]}
+
+
+def _text(record, fields):
+    """repr of a record's fields, as the compiled module writes it."""
+    parts = []
+    for name, kind, _role, _default in RECORDS[record]:
+        value = fields[name]
+        parts.append(f"{name}={_text(kind, value) if kind in RECORDS else repr(value)}")
+    return f"{record}({', '.join(parts)})"
+
+
+class OwnRecord(_bridge.Record):
+    """A record of its own, apart from any exchange data: made with its fields as keywords
+    (the others keep the defaults of a new record), or by copy()."""
+
+    __slots__ = ()
+    _fields = ()
+
+    def __init__(self, **keywords):
+        name = type(self).__name__
+        _bridge.Record.__init__(self, _NO_DATA, name, None)
+        fields = _defaults(name)
+        for key, value in keywords.items():
+            if key not in fields:
+                raise TypeError(f"{name} has no field '{key}'")
+            fields[key] = _bridge._own_value(fields[key], value, key)
+        object.__setattr__(self, "_own", fields)
+        object.__setattr__(self, "kind_name", None)
+
+    def copy(self):
+        twin = type(self)()
+        object.__setattr__(twin, "_own", _copy.deepcopy(self._own))
+        return twin
+
+    def __copy__(self):
+        return self.copy()
+
+    def __deepcopy__(self, memo):
+        return self.copy()
+
+    def __repr__(self):
+        return _text(type(self).__name__, self._own)
+
+
+def _record_class(name):
+    members = tuple(member[0] for member in RECORDS[name])
+    return type(name, (OwnRecord,), {"__slots__": (), "_fields": members,
+                                     "__doc__": f"{name}: {', '.join(members)}."})
+
+
+RECORD_CLASSES = {name: _record_class(name) for name in RECORDS}
+globals().update(RECORD_CLASSES)
+
+
+def copy_ent_attr(a1, a2):
+    """CopyEntAttr: every field of the attributes a2 into the attributes a1, at once."""
+    for record in (a1, a2):
+        if not isinstance(record, _bridge.Record) or set(record._fields_now()) != set(
+                RECORD_CLASSES["TJwwEntAttr"]._fields):
+            raise TypeError("CopyEntAttr takes two TJwwEntAttr records")
+    fields = _copy.deepcopy(a2._fields_now())
+    if a1._own is not None:
+        a1._fields_now().update(fields)
+        return
+    for outer in reversed(a1._path):
+        fields = {outer: fields}
+    request = {"set": a1._table, "fields": fields}
+    if a1._index is not None:
+        request["index"] = a1._index
+    a1._session.request(request)
+
+
+# ---- The positions of one kind -------------------------------------------------------------
+
+def _kind_code(kind):
+    if isinstance(kind, str):
+        for code, (name, _table, _record) in enumerate(KINDS, start=1):
+            if name == kind:
+                return code
+        raise ValueError(f"no entity kind is named '{kind}'")
+    if not isinstance(kind, int):
+        raise TypeError("a kind is a code 1..15 or a name")
+    if not 1 <= kind <= len(KINDS):
+        raise ValueError(f"no entity kind has the code {kind}")
+    return int(kind)
+
+
+def _positions(record, prefix=""):
+    names = []
+    for name, kind, role, _default in RECORDS[record]:
+        if kind in RECORDS:
+            names += _positions(kind, f"{prefix}{name}.")
+        elif kind == "double" and role != "value":
+            names.append(prefix + name)
+    return names
+
+
+def coordinate_columns(kind):
+    """The field names of the columns of coordinates(kind): the kind's positions by the
+    roles of its record's members, a nested record's after its name and a dot."""
+    return tuple(_positions(KINDS[_kind_code(kind) - 1][2]))
+
+
+def coordinates(session, kind):
+    """The positions of one kind's entities as a float64 array, one row per entity."""
+    code = _kind_code(kind)
+    try:
+        import numpy
+    except ImportError:
+        raise ImportError("coordinates() needs numpy (Debian package python3-numpy)") from None
+    reply = session.request({"coordinates": code}, changes=False)
+    columns = len(reply["columns"])
+    return numpy.array(reply["rows"], dtype=numpy.float64).reshape(len(reply["rows"]), columns)
+
+
+# ---- The library's functions -----------------------------------------------------------------
+
+_functions_lock = threading.Lock()
+_functions_session = None
+
+
+def _library():
+    """The serve process the functions ask, started when first needed."""
+    global _functions_session
+    with _functions_lock:
+        if _functions_session is None:
+            _functions_session = _bridge._Session()
+            atexit.register(_functions_session.close)
+        return _functions_session
+
+
+def _function(name, parameters):
+    names = [parameter for parameter, _type in parameters]
+
+    def call(*args, **keywords):
+        if len(args) > len(names):
+            raise TypeError(f"{name} takes {len(names)} arguments, got {len(args)}")
+        values = dict(zip(names, args))
+        for key, value in keywords.items():
+            if key not in names or key in values:
+                raise TypeError(f"{name}() got an unexpected or repeated argument '{key}'")
+            values[key] = value
+        missing = [n for n in names if n not in values]
+        if missing:
+            raise TypeError(f"{name}() lacks the argument '{missing[0]}'")
+        args = [_bridge._value(values[n]) for n in names]
+        return _library().request({"function": name, "args": args}, changes=False)
+
+    call.__name__ = call.__qualname__ = name
+    call.__doc__ = f"{name}({', '.join(names)}): the library's own, through tovrek-cli serve."
+    return call
+
+
+FUNCTION_NAMES = tuple(name for name, _parameters, _result in FUNCTIONS)
+globals().update({name: _function(name, parameters) for name, parameters, _ in FUNCTIONS})
+
+__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES]
