@@ -1,6 +1,7 @@
 // Arbitrary bytes as the request lines of tovrek-cli serve, carried out one by one on
 // exchange data that holds an entity of every kind. No input may crash or abort. Every
-// reply is one line of JSON that says ok or names the request and what is wrong; a refused
+// reply is one line of JSON that says ok or names the request and what is wrong, followed
+// by as many bytes as it announces (none but for a table's columns); a refused
 // request changes nothing, and an accepted one stores no value beyond a double. (Counts and
 // order-index entries may be set to anything, as a Python script may set them: the reader's
 // invariants do not hold after that, and fuzz_public_fields covers what the library does
@@ -83,7 +84,8 @@ inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size
         // A line that is no JSON cannot change the data: no copy to compare with.
         std::optional<TJGdata> before;
         if (json) before.emplace(d);
-        const std::string reply = cli::serveRequestLine(line, number, d);
+        const cli::ServeReply served = cli::serveRequest(line, number, d);
+        const std::string& reply = served.line;
         if (reply.find_first_of("\r\n") != std::string::npos)
             return "a reply is not one line: " + cli::cutForMessage(reply);
         const cli::CallsDocument parsed = cli::parseJsonValue(reply);
@@ -91,6 +93,11 @@ inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size
             !parsed.value["ok"].is_boolean() || !parsed.value.contains("id"))
             return "a reply is not {\"id\", \"ok\", ...}: " + cli::cutForMessage(reply);
         if (!json && parsed.value["ok"].get<bool>()) return "a line that is no JSON was taken";
+        const auto& result = parsed.value.contains("result") ? parsed.value["result"] : nullptr;
+        const bool columns = result.is_object() && result.contains("bytes");
+        if (columns ? result["bytes"] != served.block.size() : !served.block.empty())
+            return "the bytes after a reply are not those it announces: " +
+                   cli::cutForMessage(reply);
         if (!parsed.value["ok"].get<bool>()) {
             const auto& error = parsed.value["error"];
             const std::string prefix = "request " + std::to_string(number) + ": ";

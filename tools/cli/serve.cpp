@@ -8,6 +8,7 @@
 #include <limits>       // int range
 #include <new>          // std::bad_alloc
 #include <span>         // tables
+#include <stdexcept>    // std::length_error
 #include <type_traits>  // member types
 #include <utility>      // std::move
 #include <vector>       // the tables' names
@@ -16,6 +17,7 @@
 #include "calls.h"
 #include "calls_document.h"  // parseJsonValue, shownValue, quotedName
 #include "entity_kinds.h"
+#include "serve_columns.h"
 #include "serve_interface.h"  // describe, function, coordinates
 #include "served_names.h"     // the fields and tables by name
 #include "tovrek_record_members.h"
@@ -171,8 +173,21 @@ const std::string& nameOf(const Json& request, const char* key) {
     return name.get_ref<const std::string&>();
 }
 
-Reply get(TJGdata& jg, const Json& request) {
-    allowKeys(request, {"get", "index", "start", "stop", "length", "rows"}, "get");
+// A table of records in the columns form: what its entries are, and their columns appended
+// to block.
+template <class Entry>
+Reply columnsOf(std::span<const Entry> entries, std::string& block) {
+    const std::size_t before = block.size();
+    appendColumns(entries, block);
+    return Reply{{"record", tovrek::RecordMembers<Entry>::name},
+                 {"fields", namesOf(toJson(Entry{}))},
+                 {"types", columnTypes<Entry>()},
+                 {"length", entries.size()},
+                 {"bytes", block.size() - before}};
+}
+
+Reply get(TJGdata& jg, const Json& request, std::string& block) {
+    allowKeys(request, {"get", "index", "start", "stop", "length", "rows", "columns"}, "get");
     const std::string& name = nameOf(request, "get");
     Reply result;
     bool found = false;
@@ -185,6 +200,11 @@ Reply get(TJGdata& jg, const Json& request) {
     if (request.contains("rows") && !request["rows"].is_boolean())
         throw RequestError{"\"rows\" must be true or false, got " + shownValue(request["rows"])};
     const bool rows = request.contains("rows") && request["rows"].get<bool>();
+    if (request.contains("columns") && !request["columns"].is_boolean())
+        throw RequestError{"\"columns\" must be true or false, got " +
+                           shownValue(request["columns"])};
+    const bool columns = request.contains("columns") && request["columns"].get<bool>();
+    if (rows && columns) throw RequestError{"\"rows\" goes without \"columns\""};
     forEachServedName(
         jg,
         [&](std::string_view field, auto& value) {
@@ -192,7 +212,8 @@ Reply get(TJGdata& jg, const Json& request) {
             found = true;
             if (indexed || ranged || length)
                 throw RequestError{name + " is a single field: no index, start, stop or length"};
-            if (request.contains("rows")) throw RequestError{name + " is a single field: no rows"};
+            if (request.contains("rows") || request.contains("columns"))
+                throw RequestError{name + " is a single field: no rows or columns"};
             result = toJson(value);
         },
         [&](std::string_view table, auto span) {
@@ -201,10 +222,20 @@ Reply get(TJGdata& jg, const Json& request) {
             if (indexed && (ranged || length))
                 throw RequestError{"\"index\" goes without \"start\", \"stop\" and \"length\""};
             using Entry = std::remove_cvref_t<decltype(span[0])>;
-            if (rows && (indexed || length || !kIsRecord<Entry>))
+            if ((rows || columns) && (indexed || length || !kIsRecord<Entry>))
                 throw RequestError{kIsRecord<Entry>
-                                       ? "\"rows\" goes without \"index\" and \"length\""
-                                       : name + " holds no records: no rows"};
+                                       ? std::string(rows ? "\"rows\"" : "\"columns\"") +
+                                             " goes without \"index\" and \"length\""
+                                       : name + " holds no records: no " +
+                                             (rows ? "rows" : "columns")};
+            if constexpr (kIsRecord<Entry>) {
+                if (columns) {
+                    const auto [start, stop] = checkedRange(request, span.size());
+                    result =
+                        columnsOf(std::span<const Entry>(span.subspan(start, stop - start)), block);
+                    return;
+                }
+            }
             if (rows) {
                 const auto [start, stop] = checkedRange(request, span.size());
                 Reply list = Reply::array();
@@ -349,10 +380,10 @@ std::u16string pathOf(const Json& request, const char* key) {
 
 // ---- Requests -----------------------------------------------------------------------------
 
-Reply carryOut(TJGdata& jg, const Json& request) {
+Reply carryOut(TJGdata& jg, const Json& request, std::string& block) {
     if (!request.is_object())
         throw RequestError{"a request must be an object, got " + shownValue(request)};
-    if (request.contains("get")) return get(jg, request);
+    if (request.contains("get")) return get(jg, request, block);
     if (request.contains("set") && !request["set"].is_string())
         throw RequestError{"\"set\" must name a field or table, got " + shownValue(request["set"])};
     if (request.contains("set")) return set(jg, request);
@@ -436,21 +467,25 @@ std::string serveTooLongLine(std::size_t number, std::size_t longest) {
                        "longer than " + std::to_string(longest) + " bytes; not read");
 }
 
-std::string serveRequestLine(std::string_view line, std::size_t number, TJGdata& jg) {
+ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const CallsDocument parsed = parseJsonValue(line);
     const auto failure = [&](const Reply& id, const std::string& message) {
-        return failureLine(id, number, message);
+        return ServeReply{failureLine(id, number, message), {}};
     };
     if (!parsed.error.empty()) return failure(nullptr, parsed.error);
     const Reply id = idOf(parsed.value);
     try {
-        Reply result = carryOut(jg, parsed.value);
-        return replyLine(Reply{{"id", id}, {"ok", true}, {"result", std::move(result)}});
+        std::string block;
+        Reply result = carryOut(jg, parsed.value, block);
+        return {replyLine(Reply{{"id", id}, {"ok", true}, {"result", std::move(result)}}),
+                std::move(block)};
     } catch (const RequestError& e) {
         return failure(id, e.message);
     } catch (const ServeRefusal& e) {
         return failure(id, e.message);
+    } catch (const std::length_error&) {
+        return failure(id, "a text is too long for a column; nothing was changed");
     } catch (const std::bad_alloc&) {
         return failure(id, "out of memory; nothing was changed");
     }
@@ -493,7 +528,8 @@ Json serveSchema() {
                                 {"start", index},
                                 {"stop", index},
                                 {"length", {{"type", "boolean"}}},
-                                {"rows", {{"type", "boolean"}}}}));
+                                {"rows", {{"type", "boolean"}}},
+                                {"columns", {{"type", "boolean"}}}}));
     requests.push_back(request("set", {{"enum", fields}},
                                {{"value", Json::object()}, {"fields", {{"type", "object"}}}}));
     requests.push_back(

@@ -5,6 +5,7 @@
 //   {"get": "EntLine", "start": 0, "stop": 10} -> {"id":null,"ok":true,"result":[...]}
 //   {"set": "EntLine", "index": 3, "fields": {"x1": 10}}
 //   {"call": "S_Line", "args": [0, 0, 100, 50]}
+//   {"get": "EntLine", "columns": true}        -> the reply line, then a block of bytes
 //
 // An invalid request changes nothing and its reply says which request and what is wrong.
 #pragma once
@@ -18,9 +19,15 @@ class TJGdata;
 
 namespace tovrek::cli {
 
-// Carries out one request line (the number-th, counted from 1) on jg and gives the reply
-// as one line of compact JSON without its line end.
-std::string serveRequestLine(std::string_view line, std::size_t number, TJGdata& jg);
+// The reply to one request: one line of compact JSON without its line end, and the bytes
+// that follow that line (a table's columns; empty for every other request).
+struct ServeReply {
+    std::string line;
+    std::string block;
+};
+
+// Carries out one request line (the number-th, counted from 1) on jg.
+ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg);
 
 // The reply to a request line longer than longest bytes, which is not read.
 std::string serveTooLongLine(std::size_t number, std::size_t longest);

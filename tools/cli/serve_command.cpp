@@ -1,6 +1,7 @@
 // tovrek-cli serve: a live session on one exchange data object, one JSON request per line
-// on standard input, one JSON reply per line on standard output, each flushed as it is
-// written so that a program on the other end of the pipes can wait for it.
+// on standard input, one JSON reply per line on standard output (a table's columns follow
+// their line as bytes), each flushed as it is written so that a program on the other end
+// of the pipes can wait for it.
 
 #include <cstdio>  // standard input
 #include <string>  // lines
@@ -53,10 +54,12 @@ int runServe() {
     for (std::size_t number = 1;; ++number) {
         const LineRead read = readRequestLine(line);
         if (read == LineRead::End) break;
-        std::string reply = read == LineRead::TooLong ? serveTooLongLine(number, kLongestRequest)
-                                                      : serveRequestLine(line, number, jg);
-        reply += '\n';
-        if (!writeStandardOutput(reply)) return kExitFailure;
+        ServeReply reply = read == LineRead::TooLong
+                               ? ServeReply{serveTooLongLine(number, kLongestRequest), {}}
+                               : serveRequest(line, number, jg);
+        reply.line += '\n';
+        reply.line += reply.block;  // one write: the reader waits for the line and its bytes
+        if (!writeStandardOutput(reply.line)) return kExitFailure;
     }
     if (std::ferror(stdin)) {
         reportError("cannot read the requests from standard input");
