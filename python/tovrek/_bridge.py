@@ -7,19 +7,25 @@ program is the command line in ``TOVREK_CLI`` (``wine64 C:/.../tovrek-cli.exe`` 
 else ``tovrek-cli`` (``tovrek-cli.exe`` on Windows) beside the package, else on PATH.
 
 Records are reached in place: a record is its table's name and index, read again after
-anything changed the data. A table iterated or sliced comes in one request.
+anything changed the data. A table iterated or sliced comes in one request, as columns of
+bytes (serve's "columns" form), and its records read their fields from those columns until
+the data changes; a field written through such a record changes the columns too.
 """
 
+import array
 import copy as _copy
 import enum
+import itertools
 import json
 import math
 import os
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
+import weakref
 
 KIND_NAMES = ("line", "circle", "arc", "text", "point", "marker", "dimension", "block",
               "linearSolid", "triangleSolid", "quadrangleSolid", "circleSolid",
@@ -144,10 +150,11 @@ class _Session:
     def __init__(self):
         self.command = serve_command()
         self.changes = 0  # raised by every request that may change the data
-        # Whole tables as last fetched, kept while nothing has changed since: iterating a
-        # table and then the entities asks for each table once.
+        # Whole tables of records as last fetched, kept while nothing has changed since:
+        # iterating a table and then the entities asks for each table once. _fresh holds
+        # every view fetched since the last change (slices too), made stale by the next one.
         self._tables = {}
-        self._tables_at = 0
+        self._fresh = weakref.WeakSet()
         self._lock = threading.Lock()
         # Its messages go to a file, read when it dies: a pipe nobody reads would stop the
         # process once full (Wine's own messages can fill it).
@@ -163,45 +170,88 @@ class _Session:
     def _name(self):
         return " ".join(self.command)
 
-    def table(self, name):
-        """Every entry of the table as the data holds it now: a list of values, or for a
-        table of records (layout, rows), each row its fields' values (see _Layout)."""
-        if self._tables_at != self.changes:
-            self._tables = {}
-            self._tables_at = self.changes
-        entries = self._tables.get(name)
-        if entries is None:
-            if name in _RECORD_TABLES:
-                reply = self.request({"get": name, "rows": True}, changes=False)
-                entries = (_Layout(reply["fields"]), reply["rows"])
-            else:
-                entries = self.request({"get": name}, changes=False)
-            if self._tables_at == self.changes:
-                self._tables[name] = entries
-        return entries
+    def view(self, name):
+        """The whole table of records as the data holds it now (a _View)."""
+        view = self._tables.get(name)
+        if view is None or view.columns is None:
+            view = self.request({"get": name, "columns": True}, changes=False)
+            if view.columns is not None:
+                self._tables[name] = view
+        return view
 
-    def request(self, request, changes=True):
+    def fresh_view(self, name):
+        """The whole table as fetched since the last change, or None."""
+        view = self._tables.get(name)
+        return view if view is not None and view.columns is not None else None
+
+    def request(self, request, changes=True, patch=None):
+        """The request's result; a table's columns come as a _View. changes: the request may
+        change the data, so that every view fetched before it is stale. patch: (table,
+        index, column, value) when the request sets one field of a record to a value known
+        beforehand: the views fetched before keep their columns with that value put in."""
         line = json.dumps(request, ensure_ascii=False, allow_nan=False).encode("utf-8",
                                                                                "surrogatepass")
         with self._lock:
             if changes:
                 self.changes += 1
+                if patch is None:
+                    self._forget()
             try:
                 self.process.stdin.write(line + b"\n")
                 self.process.stdin.flush()
                 reply = self.process.stdout.readline()
             except (OSError, ValueError) as e:
                 raise self._died(f"its pipe broke ({e})") from e
-        if not reply:
+            if not reply:
+                raise self._died("it ended")
+            try:
+                value = json.loads(reply.decode("utf-8", "surrogatepass"))
+                ok = value["ok"]
+            except (ValueError, KeyError, TypeError) as e:
+                raise self._garbage(reply) from e
+            if ok is not True:
+                raise _error(str(value.get("error", "")))
+            result = value.get("result")
+            if request.get("columns"):
+                result = self._columns(request, result, reply)
+            if patch is not None:
+                self._patch(*patch)
+        return result
+
+    def _columns(self, request, result, reply):
+        """The view of the columns whose reply line is reply; reads the bytes after it."""
+        try:
+            size = result["bytes"]
+            if type(size) is not int or size < 0:
+                raise TypeError(size)
+            block = self.process.stdout.read(size)
+        except (KeyError, TypeError) as e:
+            raise self._garbage(reply) from e
+        except (OSError, ValueError) as e:
+            raise self._died(f"its pipe broke ({e})") from e
+        if len(block) != size:
             raise self._died("it ended")
         try:
-            value = json.loads(reply.decode("utf-8", "surrogatepass"))
-            ok = value["ok"]
-        except (ValueError, KeyError, TypeError) as e:
-            raise BridgeError(f"{self._name()} replied what is no reply: {reply[:200]!r}") from e
-        if ok is not True:
-            raise _error(str(value.get("error", "")))
-        return value.get("result")
+            view = _View(self, request["get"], request.get("start", 0), result, block)
+        except (KeyError, TypeError, ValueError) as e:
+            raise self._garbage(reply) from e
+        self._fresh.add(view)
+        return view
+
+    def _forget(self):
+        for view in self._fresh:
+            view.columns = None
+        self._fresh = weakref.WeakSet()
+        self._tables = {}
+
+    def _patch(self, table, index, column, value):
+        for view in self._fresh:
+            row = index - view.start
+            if view.name == table and view.columns is not None and 0 <= row < view.length:
+                view.columns[column][row] = value
+
+    def _garbage(self, reply):
+        return BridgeError(f"{self._name()} replied what is no reply: {reply[:200]!r}")
 
     def _died(self, how):
         self.process.poll()
@@ -260,40 +310,15 @@ def _value(value):
 _put = object.__setattr__
 
 
-class _Layout:
-    """The field names of a table's compact rows: each name's position, and the layout of
-    a nested record's own row."""
-
-    __slots__ = ("names", "position", "inner")
-
-    def __init__(self, fields):
-        self.names = []
-        self.inner = {}
-        for field in fields:
-            if isinstance(field, dict):
-                (name, names), = field.items()
-                self.inner[name] = _Layout(names)
-                field = name
-            self.names.append(field)
-        self.position = {name: i for i, name in enumerate(self.names)}
-
-    def fields(self, row):
-        """The row as an object of its fields, nested records too."""
-        inner = self.inner
-        return {name: inner[name].fields(value) if name in inner else value
-                for name, value in zip(self.names, row)}
-
-
 class Record:
     """A record of the exchange data reached in place (a table's entry, or a record within
     one), or one of its own made by copy(): its fields held here, apart from the data."""
 
-    __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own", "_layout",
-                 "kind", "kind_name")
+    __slots__ = ("_session", "_table", "_index", "_path", "_seen", "_seen_at", "_own", "kind",
+                 "kind_name")
 
-    def __init__(self, session, table, index, path=(), seen=None, kind=0, layout=None):
+    def __init__(self, session, table, index, path=(), seen=None, kind=0):
         put = _put
-        put(self, "_layout", layout)  # seen is a row of this layout, else an object
         put(self, "_session", session)
         put(self, "_table", table)
         put(self, "_index", index)
@@ -318,10 +343,6 @@ class Record:
                 request["index"] = self._index
             _put(self, "_seen", self._session.request(request, changes=False))
             _put(self, "_seen_at", self._session.changes)
-            _put(self, "_layout", None)
-        elif self._layout is not None:
-            _put(self, "_seen", self._layout.fields(self._seen))
-            _put(self, "_layout", None)
         return self._seen
 
     def _fields_now(self):
@@ -333,14 +354,8 @@ class Record:
     def __getattr__(self, name):
         if name[:1] == "_":
             raise AttributeError(name)
-        layout = self._layout
-        if layout is not None and self._seen_at == self._session.changes:
-            i = layout.position.get(name)
-            if i is not None and name not in layout.inner:
-                return self._seen[i]
         fields = self._seen
-        if (self._seen_at != self._session.changes or self._path or self._own is not None
-                or layout is not None):
+        if self._seen_at != self._session.changes or self._path or self._own is not None:
             fields = self._fields_now()
         if name not in fields:
             raise AttributeError(f"{type(self).__name__} has no field '{name}'")
@@ -408,15 +423,228 @@ def _own_value(current, value, name):
     return value
 
 
+_LITTLE_ENDIAN = sys.byteorder == "little"
+
+
+def _numbers(letter, block):
+    """The little-endian numbers of block as a list ('i' int32, 'I' uint32, 'd' double)."""
+    if _LITTLE_ENDIAN:
+        return block.cast(letter).tolist()
+    values = array.array(letter)
+    values.frombytes(block)
+    values.byteswap()
+    return values.tolist()
+
+
+_WIDTHS = {"i": 4, "d": 8}
+
+
+def _decode_columns(types, n, block):
+    """The columns of serve's "columns" reply: a list of each field's values."""
+    columns = []
+    at = 0
+    block = memoryview(block)
+    for letter in types:
+        if letter == "s":
+            lengths = _numbers("I", block[at:at + 4 * n])
+            at += 4 * n
+            texts = []
+            for size in lengths:
+                texts.append(str(block[at:at + size], "utf-8", "surrogatepass"))
+                at += size
+            columns.append(texts)
+        elif letter == "?":
+            columns.append(block[at:at + n].cast("?").tolist())
+            at += n
+        else:
+            width = _WIDTHS[letter]
+            columns.append(_numbers(letter, block[at:at + width * n]))
+            at += width * n
+        if at > len(block):
+            raise ValueError("the columns are longer than their bytes")
+    if at != len(block):
+        raise ValueError("the bytes are longer than their columns")
+    return columns
+
+
+class _View:
+    """A table of records (or the part from start on) as one reply gave it: each field's
+    values in a list. columns is None once the data may have changed since."""
+
+    __slots__ = ("session", "name", "start", "length", "columns", "entry", "__weakref__")
+
+    def __init__(self, session, name, start, reply, block):
+        self.session = session
+        self.name = name
+        self.start = start
+        self.length = reply["length"]
+        self.entry = _entry_class(name, reply["record"], reply["fields"], reply["types"])
+        self.columns = _decode_columns(reply["types"], self.length, block)
+
+    def fields(self, row):
+        """The row's fields as an object, nested records too."""
+        return _fields_of(self.entry._shape, self.columns, row)
+
+    def column(self, name):
+        return self.columns[self.entry._columns[name]]
+
+
+def _fields_of(shape, columns, row):
+    return {name: _fields_of(inner, columns, row) if inner is not None else columns[k][row]
+            for name, k, inner in shape}
+
+
+class _TableRecord(Record):
+    """A record of a table fetched whole or in part (or a record within one): its fields
+    read from the columns of the view it came from while nothing has changed since, then
+    from the table fetched anew, else asked for one by one. Each table's records are a
+    class of their own made from the reply (_entry_class), its fields properties."""
+
+    __slots__ = ("_view", "_row")
+    __setattr__ = object.__setattr__  # the fields' properties carry the requests
+    _own = None
+
+    def __init__(self, view, row):
+        self._view = view
+        self._row = row
+
+    @property
+    def _session(self):
+        return self._view.session
+
+    @property
+    def _index(self):
+        return self._view.start + self._row
+
+    def __getattr__(self, name):
+        raise AttributeError(f"{type(self).__name__} has no field '{name}'")
+
+    def _whole(self):
+        view = self._view
+        if view.columns is None:
+            view = view.session.fresh_view(self._table)
+            index = self._index
+            if view is not None and index < view.length:
+                self._view, self._row = view, index
+            else:
+                return self._asked()
+        return view.fields(self._row)
+
+    def _asked(self):
+        """The entry's fields asked for alone, kept until the next change."""
+        session = self._view.session
+        if getattr(self, "_seen_at", -1) != session.changes:
+            seen = session.request({"get": self._table, "index": self._index}, changes=False)
+            _put(self, "_seen", seen)
+            _put(self, "_seen_at", session.changes)
+        return self._seen
+
+    def _stale(self, name):
+        return self._fields_now()[name]
+
+    def _store(self, name, value, column=None):
+        fields = {name: _value(value)}
+        for outer in reversed(self._path):
+            fields = {outer: fields}
+        index = self._index
+        kept = _UNKNOWN if column is None else _stored(self._types[column], value)
+        self._view.session.request({"set": self._table, "index": index, "fields": fields},
+                                   patch=None if kept is _UNKNOWN else (self._table, index,
+                                                                         column, kept))
+
+
+_UNKNOWN = object()
+
+
+def _stored(letter, value):
+    """The value serve stores for a field of that type letter when it takes value, or
+    _UNKNOWN where that is not plain (the views are then fetched again)."""
+    kind = type(value)
+    if letter == "d" and (kind is float or kind is int):
+        return float(value)
+    if letter == "i" and (kind is int or (kind is float and value.is_integer())):
+        return int(value)
+    if letter == "?" and kind is bool:
+        return value
+    if letter == "s" and kind is str:
+        try:
+            value.encode("utf-8")
+        except UnicodeEncodeError:
+            return _UNKNOWN
+        return value
+    return _UNKNOWN
+
+
+def _leaf(column, name):
+    def get(self):
+        try:
+            return self._view.columns[column][self._row]
+        except TypeError:  # columns is None: something changed since the view was fetched
+            return self._stale(name)
+
+    def put(self, value):
+        self._store(name, value, column)
+    return property(get, put)
+
+
+def _nested(inner, name):
+    def get(self):
+        return inner(self._view, self._row)
+
+    def put(self, value):
+        self._store(name, value)
+    return property(get, put)
+
+
+_ENTRY_CLASSES = {}
+
+
+def _entry_class(table, record, fields, types):
+    """The class of a table's records as serve describes them."""
+    key = (table, record, json.dumps(fields), types)
+    entry = _ENTRY_CLASSES.get(key)
+    if entry is None:
+        kind = KIND_TABLES.index(table) + 1 if table in KIND_TABLES else 0
+        entry = _record_class(record, fields, types, table, (), kind, itertools.count())
+        _ENTRY_CLASSES[key] = entry
+    return entry
+
+
+def _record_class(name, fields, types, table, path, kind, numbers):
+    namespace = {"__slots__": (), "_table": table, "_path": path, "_types": types,
+                 "kind": kind, "kind_name": KIND_NAMES[kind - 1] if kind else "",
+                 "_columns": {}}
+    shape = []
+    for field in fields:
+        if isinstance(field, dict):
+            (field, names), = field.items()
+            inner = _record_class(f"{name}.{field}", names, types, table, path + (field,), 0,
+                                  numbers)
+            namespace[field] = _nested(inner, field)
+            shape.append((field, None, inner._shape))
+        else:
+            column = next(numbers)
+            if column >= len(types):
+                raise ValueError("more fields than types")
+            namespace[field] = _leaf(column, field)
+            namespace["_columns"][field] = column
+            shape.append((field, column, None))
+    namespace["_shape"] = shape
+    return type(name, (_TableRecord,), namespace)
+
+
 class TableView:
     """A table of the exchange data: its length and entries as the data holds them now."""
 
     def __init__(self, session, name):
         self._session = session
         self._name = name
-        self._kind = KIND_TABLES.index(name) + 1 if name in KIND_TABLES else 0
+        self._records = name in _RECORD_TABLES
 
     def __len__(self):
+        view = self._session.fresh_view(self._name) if self._records else None
+        if view is not None:
+            return view.length
         return self._session.request({"get": self._name, "length": True}, changes=False)
 
     def _position(self, i):
@@ -427,35 +655,43 @@ class TableView:
             raise IndexError(f"{self._name} index out of range")
         return i
 
-    def _entry(self, i, value):
-        if self._name in _RECORD_TABLES:
-            return Record(self._session, self._name, i, seen=value, kind=self._kind)
-        return value
+    def _part(self, start, stop):
+        """The view of the entries from start to before stop: the whole table's when it is
+        at hand, else those entries fetched."""
+        view = self._session.fresh_view(self._name)
+        if view is None:
+            view = self._session.request({"get": self._name, "start": start, "stop": stop,
+                                          "columns": True}, changes=False)
+        return view
 
     def __getitem__(self, key):
         if isinstance(key, slice):
-            start, stop, step = key.indices(len(self))
-            if step == 1 and start < stop:
-                values = self._session.request({"get": self._name, "start": start,
-                                                "stop": stop}, changes=False)
-                return [self._entry(start + k, v) for k, v in enumerate(values)]
-            return [self[i] for i in range(start, stop, step)]
+            wanted = range(*key.indices(len(self)))
+            if not wanted:
+                return []
+            if not self._records:
+                low = min(wanted[0], wanted[-1])
+                values = self._session.request({"get": self._name, "start": low,
+                                                "stop": max(wanted[0], wanted[-1]) + 1},
+                                               changes=False)
+                return [values[i - low] for i in wanted]
+            view = self._part(min(wanted[0], wanted[-1]), max(wanted[0], wanted[-1]) + 1)
+            return [view.entry(view, i - view.start) for i in wanted]
         i = self._position(key)
-        value = self._session.request({"get": self._name, "index": i}, changes=False)
-        return self._entry(i, value)
+        if not self._records:
+            return self._session.request({"get": self._name, "index": i}, changes=False)
+        view = self._part(i, i + 1)
+        return view.entry(view, i - view.start)
 
     def __setitem__(self, key, value):
         i = self._position(key)
         self._session.request({"set": self._name, "index": i, "value": _value(value)})
 
     def __iter__(self):
-        values = self._session.table(self._name)
-        if self._name not in _RECORD_TABLES:
-            return iter(list(values))
-        layout, rows = values
-        session, name, kind = self._session, self._name, self._kind
-        return iter([Record(session, name, i, (), row, kind, layout)
-                     for i, row in enumerate(rows)])
+        if not self._records:
+            return iter(self._session.request({"get": self._name}, changes=False))
+        view = self._session.view(self._name)
+        return map(view.entry, itertools.repeat(view), range(view.length))
 
     def __repr__(self):
         return f"<{self._name} table of {len(self)}>"
@@ -527,19 +763,16 @@ class ExchangeData:
         """The stored entities in the order of EntNo: one request for the order index and
         one for each kind's table."""
         session = self._session
-        order_layout, order = session.table("EntNo")
-        at_kind, at_no = order_layout.position["yn"], order_layout.position["no"]
-        tables = {}
-        for entry in order:
-            kind, no = entry[at_kind], entry[at_no]
+        order = session.view("EntNo")
+        views = [None] * (len(KIND_TABLES) + 1)
+        for kind, no in zip(order.column("yn"), order.column("no")):
             if not 1 <= kind <= len(KIND_TABLES):
                 continue
-            name = KIND_TABLES[kind - 1]
-            table = tables.get(name)
-            if table is None:
-                table = tables[name] = session.table(name)
-            if 0 <= no < len(table[1]):
-                yield Record(session, name, no, (), table[1][no], kind, table[0])
+            view = views[kind]
+            if view is None:
+                view = views[kind] = session.view(KIND_TABLES[kind - 1])
+            if 0 <= no < view.length:
+                yield view.entry(view, no)
 
     def __getattr__(self, name):
         if name.startswith("_"):

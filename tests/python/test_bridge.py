@@ -134,9 +134,9 @@ def count_requests(data):
     sent = []
     request = data._session.request
 
-    def counting(value, changes=True):
+    def counting(value, *args, **kwargs):
         sent.append(value)
-        return request(value, changes)
+        return request(value, *args, **kwargs)
     data._session.request = counting
     return sent
 
@@ -183,33 +183,73 @@ def test_a_copy_is_a_record_of_its_own(bridge):
 def test_a_table_iterated_or_sliced_comes_in_one_request(bridge):
     data = bridge(RICH[0])
     sent = count_requests(data)
+    assert [t.st for t in data.EntText[1:]] and len(sent) == 2  # its length, then the slice
+    sent.clear()
     xs = [line.x1 + line.y1 for line in data.EntLine]
     assert len(sent) == 1 and xs
     sent.clear()
-    assert [t.st for t in data.EntText[1:]] and len(sent) == 2  # its length, then the slice
-    sent.clear()
+    # a table at hand answers its length, entries and slices itself
+    assert (len(data.EntLine), data.EntLine[-1].x1, [t.x1 for t in data.EntLine[::-2]],
+            sent) == (len(xs), data.EntLine[len(xs) - 1].x1, [t.x1 for t in data.EntLine][::-2],
+                      [])
     entities = [(e.kind, e.index) for e in data]
     kinds = {kind for kind, _ in entities}
     # the order index, then each kind's table once; the lines fetched above are still so
-    assert len(sent) == len(kinds) and {"get": "EntLine", "rows": True} not in sent
+    assert len(sent) == len(kinds) and {"get": "EntLine", "columns": True} not in sent
     sent.clear()
-    data.EntLine[0].x1 = 3.5  # a change: every table is fetched again
-    assert [line.x1 for line in data.EntLine][0] == 3.5 and next(iter(data)).x1 == 3.5
-    assert sent.count({"get": "EntLine", "rows": True}) == 1
-    assert {"get": "EntNo", "rows": True} in sent
+    data.CurCol = 3  # a change: every table is fetched again
+    assert [line.x1 for line in data.EntLine][0] == xs[0] - data.EntLine[0].y1
+    assert next(iter(data)).kind and {"get": "EntNo", "columns": True} in sent
+    assert sent.count({"get": "EntLine", "columns": True}) == 1
 
 
-def test_a_table_in_rows_holds_what_its_objects_hold(bridge):
+def test_fields_written_through_records_change_the_table_at_hand(bridge):
+    # A field set through a record is put into the columns fetched before, as the library
+    # stores it; what is not a plain field (a whole nested record) makes them fetched again,
+    # and a refused value changes nothing.
+    data = bridge(RICH[0])
+    lines, texts = list(data.EntLine), list(data.EntText)
+    sent = count_requests(data)
+    for line in lines:
+        line.x1 += 10
+        line.att.Col = 3.0
+    texts[0].st = "改 め"
+    assert len(sent) == 2 * len(lines) + 1
+    assert ([(line.x1, line.att.Col) for line in data.EntLine] ==
+            [(line.x1, 3) for line in lines] and type(lines[0].att.Col) is int)
+    assert [t.st for t in data.EntText][0] == "改 め" and len(sent) == 2 * len(lines) + 1
+    lines[1].att = lines[0].att
+    assert lines[1].att.Col == 3 and data.EntLine[1].x1 == lines[1].x1
+    for refused, value in (("x1", "one"), ("Col", 2 ** 40), ("Col", 1.5)):
+        target = lines[2] if refused == "x1" else lines[2].att
+        before = getattr(target, refused)
+        with pytest.raises((TypeError, ValueError)):
+            setattr(target, refused, value)
+        assert getattr(target, refused) == before == getattr(
+            data.EntLine[2] if refused == "x1" else data.EntLine[2].att, refused)
+    with pytest.raises(AttributeError):
+        lines[0].no_field = 1
+
+
+def test_a_table_in_rows_or_columns_holds_what_its_objects_hold(bridge):
     data = bridge(RICH[0])
     request = data._session.request
-    for name in ("EntLine", "EntText", "EntNo", "Mojisyu"):
+
+    def named(fields, row):
+        return {name: named(*field.values(), value) if isinstance(field, dict) else value
+                for field, value in zip(fields, row)
+                for name in ([*field][0] if isinstance(field, dict) else field,)}
+    for name in ("EntLine", "EntText", "EntDim", "EntNo", "Mojisyu", "IPoints"):
         objects = request({"get": name, "start": 1}, changes=False)
         compact = request({"get": name, "start": 1, "rows": True}, changes=False)
-        layout = _bridge._Layout(compact["fields"])
-        assert [layout.fields(row) for row in compact["rows"]] == objects
-        assert [list(o) for o in objects[:1]] == [layout.names] * len(objects[:1])
+        assert [named(compact["fields"], row) for row in compact["rows"]] == objects
+        view = request({"get": name, "start": 1, "columns": True}, changes=False)
+        assert [view.fields(i) for i in range(view.length)] == objects
+        assert [e._fields_now() for e in getattr(data, name)[1:]] == objects
     for refused in ({"get": "LayName", "rows": True}, {"get": "EntLine", "index": 0, "rows": True},
-                    {"get": "CurCol", "rows": True}, {"get": "EntLine", "rows": 1}):
+                    {"get": "CurCol", "rows": True}, {"get": "EntLine", "rows": 1},
+                    {"get": "LayName", "columns": True}, {"get": "EntLine", "columns": 1},
+                    {"get": "EntLine", "length": True, "columns": True}):
         with pytest.raises((ValueError, TypeError)):
             request(refused, changes=False)
 
