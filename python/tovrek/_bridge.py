@@ -239,10 +239,11 @@ class _Session:
         return view
 
     def _forget(self):
-        for view in self._fresh:
-            view.columns = None
-        self._fresh = weakref.WeakSet()
-        self._tables = {}
+        if len(self._fresh):
+            for view in self._fresh:
+                view.columns = None
+            self._fresh.clear()
+            self._tables.clear()
 
     def _patch(self, table, index, column, value):
         for view in self._fresh:
@@ -764,15 +765,18 @@ class ExchangeData:
         one for each kind's table."""
         session = self._session
         order = session.view("EntNo")
-        views = [None] * (len(KIND_TABLES) + 1)
-        for kind, no in zip(order.column("yn"), order.column("no")):
-            if not 1 <= kind <= len(KIND_TABLES):
-                continue
-            view = views[kind]
-            if view is None:
-                view = views[kind] = session.view(KIND_TABLES[kind - 1])
-            if 0 <= no < view.length:
-                yield view.entry(view, no)
+        kinds, numbers = order.column("yn"), order.column("no")
+        tables = {}  # kind -> (its record class, its view, its length)
+        for kind in sorted(set(kinds)):
+            if 1 <= kind <= len(KIND_TABLES):
+                view = session.view(KIND_TABLES[kind - 1])
+                tables[kind] = (view.entry, view, view.length)
+        for kind, no in zip(kinds, numbers):
+            table = tables.get(kind)
+            if table is not None:
+                entry, view, length = table
+                if 0 <= no < length:
+                    yield entry(view, no)
 
     def __getattr__(self, name):
         if name.startswith("_"):

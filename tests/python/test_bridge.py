@@ -3,6 +3,7 @@ byte for byte, records are reached in place, a table comes in one request, and a
 process that dies or replies garbage raises an error that names it. Under Wine, the same
 script through tovrek-cli.exe gives the same answer too."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -101,6 +102,22 @@ def test_the_same_script_gives_the_same_answer_through_wine(tmp_path):
     through_wine = run_script(tmp_path, SELECTION, "wine.txt", TOVREK_BACKEND="bridge",
                               TOVREK_CLI=f"{wine} {exe}")
     assert through_wine == native
+
+
+def test_the_columns_of_every_table_are_the_same_bytes_through_wine(tmp_path):
+    exe = os.environ.get("TOVREK_CLI_EXE")
+    wine = os.environ.get("WINE", "/usr/lib/wine/wine64")
+    if not exe or not os.path.exists(exe) or not os.path.exists(wine):
+        pytest.skip("no tovrek-cli.exe or no Wine")
+    shutil.copyfile(RICH[0], tmp_path / "JWC_TEMP.TXT")
+    requests = [{"open": "JWC_TEMP.TXT"}, {"get": "EntText", "start": 1, "stop": 3,
+                                           "columns": True}] + [
+        {"get": name, "columns": True} for name in sorted(_bridge._RECORD_TABLES)]
+    lines = "".join(json.dumps(r) + "\n" for r in requests).encode()
+    replies = [subprocess.run(command + ["serve"], input=lines, capture_output=True, check=True,
+                              cwd=tmp_path, timeout=240).stdout
+               for command in ([program("TOVREK_CLI")], [wine, exe])]
+    assert replies[0].count(b'"bytes":') == len(requests) - 1 and replies[1] == replies[0]
 
 
 def test_the_dxf_commands_give_the_same_through_wine(tmp_path):
