@@ -58,8 +58,8 @@ int runServe() {
                                ? ServeReply{serveTooLongLine(number, kLongestRequest), {}}
                                : serveRequest(line, number, jg);
         reply.line += '\n';
-        reply.line += reply.block;  // one write: the reader waits for the line and its bytes
         if (!writeStandardOutput(reply.line)) return kExitFailure;
+        if (!reply.block.empty() && !writeStandardOutput(reply.block)) return kExitFailure;
     }
     if (std::ferror(stdin)) {
         reportError("cannot read the requests from standard input");
