@@ -441,31 +441,67 @@ _WIDTHS = {"i": 4, "d": 8}
 
 
 def _decode_columns(types, n, block):
-    """The columns of serve's "columns" reply: a list of each field's values."""
+    """The columns of serve's "columns" reply, each a _Column until it is first used."""
     columns = []
     at = 0
     block = memoryview(block)
     for letter in types:
         if letter == "s":
-            lengths = _numbers("I", block[at:at + 4 * n])
+            sizes = block[at:at + 4 * n]
             at += 4 * n
-            texts = []
-            for size in lengths:
-                texts.append(str(block[at:at + size], "utf-8", "surrogatepass"))
-                at += size
-            columns.append(texts)
-        elif letter == "?":
-            columns.append(block[at:at + n].cast("?").tolist())
-            at += n
+            texts = block[at:at + sum(_numbers("I", sizes))]
+            column = _Column(columns, letter, sizes, texts)
+            at += len(texts)
         else:
-            width = _WIDTHS[letter]
-            columns.append(_numbers(letter, block[at:at + width * n]))
+            width = 1 if letter == "?" else _WIDTHS[letter]
+            column = _Column(columns, letter, block[at:at + width * n])
             at += width * n
         if at > len(block):
             raise ValueError("the columns are longer than their bytes")
+        columns.append(column)
     if at != len(block):
         raise ValueError("the bytes are longer than their columns")
     return columns
+
+
+class _Column:
+    """A column of a reply's bytes, made a list of its values where it is first read or
+    written (in place in its view's columns): a record's fields read what is not used stays
+    bytes."""
+
+    __slots__ = ("columns", "at", "letter", "data", "texts")
+
+    def __init__(self, columns, letter, data, texts=None):
+        self.columns = columns
+        self.at = len(columns)
+        self.letter = letter
+        self.data = data
+        self.texts = texts
+
+    def values(self):
+        letter = self.letter
+        if letter == "s":
+            values = []
+            texts = self.texts
+            at = 0
+            try:
+                for size in _numbers("I", self.data):
+                    values.append(str(texts[at:at + size], "utf-8", "surrogatepass"))
+                    at += size
+            except UnicodeDecodeError as e:
+                raise BridgeError(f"serve replied a text that is no UTF-8: {e}") from e
+        elif letter == "?":
+            values = self.data.cast("?").tolist()
+        else:
+            values = _numbers(letter, self.data)
+        self.columns[self.at] = values
+        return values
+
+    def __getitem__(self, row):
+        return self.values()[row]
+
+    def __setitem__(self, row, value):
+        self.values()[row] = value
 
 
 class _View:
@@ -487,7 +523,9 @@ class _View:
         return _fields_of(self.entry._shape, self.columns, row)
 
     def column(self, name):
-        return self.columns[self.entry._columns[name]]
+        """The list of a field's values."""
+        column = self.columns[self.entry._columns[name]]
+        return column.values() if type(column) is _Column else column
 
 
 def _fields_of(shape, columns, row):
