@@ -37,6 +37,11 @@ inline std::size_t lineEndAt(std::u16string_view text, std::size_t i) {
     return i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
 }
 
+// Characters below the space, and DEL: never drawn, never typed as text.
+constexpr bool isControlCharacter(char32_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
 // One row the box shows: the columns [begin, end) of one line. An empty line has one empty
 // row.
 struct MemoRow {

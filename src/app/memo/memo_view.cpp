@@ -277,6 +277,9 @@ bool MemoView::run(MemoCommand command, MemoClipboard& clipboard) {
         case MemoCommand::SelectAll:
             text_.selectAll();
             return true;
+        case MemoCommand::Redo:
+            history_.redo();
+            return true;
     }
     return false;
 }

@@ -15,7 +15,7 @@
 // double click (MemoClickCounter::Limits). Beyond that, each front end keeps what only its
 // platform has: Qt the X selection with the middle button's paste and what an input method
 // composes shown inside the row; Win32 the EDIT messages and the input method's own
-// composition window. Which keys do what is each front end's translation of its keyboard.
+// composition window. Which keys do what is memo_keys.h, the same for both.
 #pragma once
 
 #include <cstddef>      // rows
@@ -57,8 +57,9 @@ protected:
     ~MemoClipboard() = default;
 };
 
-// What the context menu (and the keys and messages of the same names) ask of the box.
-enum class MemoCommand { Undo, Cut, Copy, Paste, Delete, SelectAll };
+// What the context menu (and the keys and messages of the same names) ask of the box. Redo
+// has a key and no item.
+enum class MemoCommand { Undo, Cut, Copy, Paste, Delete, SelectAll, Redo };
 
 // What a press selects and a drag from it extends by.
 enum class MemoSelectBy { Characters, Words, Lines };
@@ -175,7 +176,7 @@ public:
     void release() { dragging_ = false; }
     bool dragging() const { return dragging_; }
 
-    // Undo, cut, copy, paste, delete the selection, select all; whether the text or the
+    // Undo, cut, copy, paste, delete the selection, select all, redo; whether the text or the
     // selection changed. Cut, copy and delete do nothing without a selection, paste nothing
     // with an empty clipboard.
     bool run(MemoCommand command, MemoClipboard& clipboard);

@@ -30,8 +30,6 @@ namespace {
 
 using tovrek::MemoPosition;
 using tovrek::MemoText;
-using Move = tovrek::MemoText::Move;
-using Edit = MemoEdit;
 
 // The look of Qt's own text boxes: the text starts this far from the viewport's left and top
 // edges, the right margin leaves room for the caret after the last character of a full row,
@@ -60,6 +58,43 @@ int toInt(std::size_t n) {
 
 QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Qt's key as the memo's, with the text it types (which must outlive the press). With Meta
+// (the Windows key) held no key is the box's, as in Qt's own text boxes.
+tovrek::MemoKeyPress memoKeyPress(const QKeyEvent& event, const QString& text) {
+    using tovrek::MemoKey;
+    static constexpr std::pair<int, MemoKey> kKeys[] = {
+        {Qt::Key_Left, MemoKey::Left},
+        {Qt::Key_Right, MemoKey::Right},
+        {Qt::Key_Up, MemoKey::Up},
+        {Qt::Key_Down, MemoKey::Down},
+        {Qt::Key_Home, MemoKey::Home},
+        {Qt::Key_End, MemoKey::End},
+        {Qt::Key_PageUp, MemoKey::PageUp},
+        {Qt::Key_PageDown, MemoKey::PageDown},
+        {Qt::Key_Backspace, MemoKey::Backspace},
+        {Qt::Key_Delete, MemoKey::Delete},
+        {Qt::Key_Insert, MemoKey::Insert},
+        {Qt::Key_Return, MemoKey::Enter},
+        {Qt::Key_Enter, MemoKey::Enter},
+        {Qt::Key_Tab, MemoKey::Tab},
+        {Qt::Key_Backtab, MemoKey::Tab},  // Shift+Tab
+    };
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers & Qt::MetaModifier) return {};
+    const int code = event.key();
+    MemoKey key = code >= Qt::Key_A && code <= Qt::Key_Z
+                      ? tovrek::memoLetterKey(static_cast<char32_t>(code))
+                      : MemoKey::Other;
+    for (const auto& [qtKey, memoKey] : kKeys) {
+        if (code == qtKey) key = memoKey;
+    }
+    return {.key = key,
+            .shift = (modifiers & Qt::ShiftModifier) != 0 || code == Qt::Key_Backtab,
+            .control = (modifiers & Qt::ControlModifier) != 0,
+            .alt = (modifiers & Qt::AltModifier) != 0,
+            .text = u16view(text)};
 }
 
 class SystemClipboard final : public tovrek::MemoClipboard {
@@ -164,7 +199,8 @@ void QtMemoBox::insertTyped(const QString& text) {
 
 int QtMemoBox::measure(char32_t c) const {
     if (c == U'\t') return tabAdvance_;
-    if (isControlCharacter(c)) return spaceAdvance_;  // not drawn, but the caret must move past it
+    if (tovrek::isControlCharacter(c))
+        return spaceAdvance_;  // not drawn, but the caret must move past it
     const QFontMetrics metrics(drawFont_);
     // At least a pixel, so that every row is bounded by its width and a row of zero-width
     // characters cannot hold a whole long line.
@@ -318,7 +354,7 @@ void QtMemoBox::paintRow(QPainter& painter, std::size_t rowIndex, int top, const
             units = 2;
         }
         const int advance = advances_[c - row.begin];
-        if (x + advance >= clip.left() && !isControlCharacter(code)) {
+        if (x + advance >= clip.left() && !tovrek::isControlCharacter(code)) {
             const bool inSelection = c >= selected.from && c < selected.to;
             if (inSelection != selectedPen) {
                 painter.setPen(inSelection ? highlightedText : text);
@@ -369,7 +405,7 @@ void QtMemoBox::paintPreedit(QPainter& painter, const QRect& clip) {
             }
             const QColor pen =
                 format.foreground().style() != Qt::NoBrush ? format.foreground().color() : text;
-            if (!isControlCharacter(code)) {
+            if (!tovrek::isControlCharacter(code)) {
                 painter.setPen(pen);
                 painter.drawText(QPoint(x, baseline), preedit.mid(i, units));
                 lastPaintedUnits_ += static_cast<std::size_t>(units);
@@ -480,75 +516,22 @@ void QtMemoBox::focusOutEvent(QFocusEvent* event) {
 // The keys the box answers itself win over the window's shortcuts; Esc and the Alt
 // mnemonics go on to the window.
 bool QtMemoBox::takesShortcut(QKeyEvent* event) const {
-    return memoCaretMoveFor(event) || memoEditFor(event) != Edit::None || typesText(event);
+    const QString text = event->text();
+    return tovrek::memoKeyAction(memoKeyPress(*event, text)).edit != tovrek::MemoKeyEdit::None;
 }
 
 void QtMemoBox::keyPressEvent(QKeyEvent* event) {
-    if (moveByKey(event) || editByKey(event)) {
-        event->accept();
-    } else if (typesText(event)) {
-        insertTyped(event->text());
-        event->accept();
-    } else {
+    const QString text = event->text();
+    SystemClipboard clipboard;
+    const tovrek::MemoKeyResult result =
+        tovrek::pressMemoKey(view_, memoKeyPress(*event, text), clipboard);
+    if (!result.taken) {
         event->ignore();  // Esc, mnemonics and the rest go on to the window
+        return;
     }
-}
-
-bool QtMemoBox::moveByKey(QKeyEvent* event) {
-    const std::optional<MemoCaretMove> move = memoCaretMoveFor(event);
-    if (!move) return false;
-    if (move->move == Move::PageUp || move->move == Move::PageDown) {
-        view_.page(move->move == Move::PageDown, move->extend);
-    } else {
-        model_.move(move->move, move->extend);
-    }
-    caretMoved();
-    if (move->extend) publishSelection();
-    return true;
-}
-
-bool QtMemoBox::editByKey(QKeyEvent* event) {
-    switch (memoEditFor(event)) {
-        case Edit::None:
-            return false;
-        case Edit::Undo:
-            history_.undo();
-            break;
-        case Edit::Redo:
-            history_.redo();
-            break;
-        case Edit::SelectAll:
-            selectAll();
-            return true;
-        case Edit::Copy:
-            copy();
-            return true;
-        case Edit::Cut:
-            cut();
-            return true;
-        case Edit::Paste:
-            paste();
-            return true;
-        case Edit::NewLine:
-            insertTyped(QStringLiteral("\n"));
-            return true;
-        case Edit::EraseBack:
-            history_.eraseBackward();
-            break;
-        case Edit::EraseForward:
-            history_.eraseForward();
-            break;
-        case Edit::EraseWordBack:
-            if (!model_.hasSelection()) model_.move(Move::WordLeft, true);
-            history_.eraseSelection();
-            break;
-        case Edit::EraseWordForward:
-            if (!model_.hasSelection()) model_.move(Move::WordRight, true);
-            history_.eraseSelection();
-            break;
-    }
-    textChanged();
-    return true;
+    if (result.changed) caretMoved();
+    if (result.selected) publishSelection();
+    event->accept();
 }
 
 // ---- Input methods --------------------------------------------------------------------------

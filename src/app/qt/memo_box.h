@@ -6,9 +6,9 @@
 // only the rows in view: showing, scrolling, typing and resizing cost the rows drawn plus
 // the length of the lines touched. Lines wrap at the box's width; the user can type, select,
 // copy, cut, paste and undo as in any text box (what is typed changes nothing else). What the
-// box decides (scrolling, the caret in view, mouse selection, the menu's items) is the
-// toolkit-free tovrek::MemoView, shared with the Win32 box; this class paints, measures, and
-// turns Qt's events, input methods and clipboard into calls of it.
+// box decides (scrolling, the caret in view, mouse selection, the keys, the menu's items) is
+// the toolkit-free tovrek::MemoView and memo_keys.h, shared with the Win32 box; this class
+// paints, measures, and turns Qt's events, input methods and clipboard into calls of them.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -86,8 +86,6 @@ protected:
 
 private:
     // Keys
-    bool moveByKey(QKeyEvent* event);
-    bool editByKey(QKeyEvent* event);
     bool takesShortcut(QKeyEvent* event) const;
     void insertTyped(const QString& text);
     void textReplaced(const std::u16string& before);

@@ -12,7 +12,7 @@
 #include <utility>    // std::move
 
 #include "clipboard.h"       // putTextOnClipboard, textFromClipboard
-#include "form_layout.h"     // the context menu's texts
+#include "memo_keys.h"       // what a key asks for
 #include "scroll_request.h"  // scrollRequestPosition
 #include "wide_text.h"       // toWide, fromWide
 
@@ -65,6 +65,58 @@ bool isHighSurrogate(wchar_t unit) {
 
 bool isLowSurrogate(wchar_t unit) {
     return unit >= 0xDC00 && unit < 0xE000;
+}
+
+class WindowClipboard final : public MemoClipboard {
+public:
+    explicit WindowClipboard(HWND owner) : owner_(owner) {}
+    std::u16string text() const override { return textFromClipboard(owner_); }
+    void setText(std::u16string_view text) override { putTextOnClipboard(owner_, text); }
+
+private:
+    HWND owner_;
+};
+
+// The keys taken from WM_KEYDOWN. Backspace, Enter, Tab and the Ctrl+letter keys are taken
+// from the characters they send (keyOfCharacter), as Windows' edit box takes them; Ctrl+Tab
+// is taken as the key (and a tab it may send too is dropped).
+MemoKey keyOfVirtualKey(WPARAM key) {
+    static constexpr std::pair<WPARAM, MemoKey> kKeys[] = {
+        {VK_LEFT, MemoKey::Left},     {VK_RIGHT, MemoKey::Right},   {VK_UP, MemoKey::Up},
+        {VK_DOWN, MemoKey::Down},     {VK_HOME, MemoKey::Home},     {VK_END, MemoKey::End},
+        {VK_PRIOR, MemoKey::PageUp},  {VK_NEXT, MemoKey::PageDown}, {VK_DELETE, MemoKey::Delete},
+        {VK_INSERT, MemoKey::Insert},
+    };
+    for (const auto& [virtualKey, memoKey] : kKeys) {
+        if (key == virtualKey) return memoKey;
+    }
+    if (key == VK_TAB && keyDown(VK_CONTROL)) return MemoKey::Tab;
+    return MemoKey::Other;
+}
+
+// The key a control character of WM_CHAR stands for: Backspace (DEL with Ctrl), Enter (LF
+// with Ctrl), Tab, and Ctrl with a letter (1 to 26); Other for any other character.
+MemoKeyPress keyOfCharacter(wchar_t unit, bool shift) {
+    switch (unit) {
+        case L'\b':
+            // Wine sends Ctrl+Backspace as BS where Windows sends DEL; Ctrl+H is BS on both.
+            return {.key = MemoKey::Backspace,
+                    .shift = shift,
+                    .control = keyDown(VK_CONTROL) && keyDown(VK_BACK)};
+        case 0x7F:
+            return {.key = MemoKey::Backspace, .shift = shift, .control = true};
+        case L'\r':
+            return {.key = MemoKey::Enter, .shift = shift};
+        case L'\n':
+            return {.key = MemoKey::Enter, .shift = shift, .control = true};
+        case L'\t':
+            return {.key = MemoKey::Tab, .shift = shift};
+        default:
+            if (unit >= 0x01 && unit <= 0x1A) {
+                return {.key = memoLetterKey(U'A' + unit - 1), .shift = shift, .control = true};
+            }
+            return {};
+    }
 }
 
 // A character beyond the first plane as Uniscribe lays it out. GDI's own text functions take
@@ -452,58 +504,12 @@ void MemoBox::paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text) {
 
 // ---- The user -------------------------------------------------------------------------------
 
-void MemoBox::onKey(WPARAM key) {
-    using Move = MemoText::Move;
-    const bool shift = keyDown(VK_SHIFT);
-    const bool control = keyDown(VK_CONTROL);
-    switch (key) {
-        case VK_LEFT:
-            text_.move(control ? Move::WordLeft : Move::Left, shift);
-            break;
-        case VK_RIGHT:
-            text_.move(control ? Move::WordRight : Move::Right, shift);
-            break;
-        case VK_UP:
-            text_.move(Move::Up, shift);
-            break;
-        case VK_DOWN:
-            text_.move(Move::Down, shift);
-            break;
-        case VK_HOME:
-            text_.move(control ? Move::TextStart : Move::RowStart, shift);
-            break;
-        case VK_END:
-            text_.move(control ? Move::TextEnd : Move::RowEnd, shift);
-            break;
-        case VK_PRIOR:
-        case VK_NEXT:
-            view_.page(key == VK_NEXT, shift);
-            break;
-        case VK_DELETE:
-            if (shift && !control) {
-                run(MemoCommand::Cut);
-                return;
-            }
-            if (control && !text_.hasSelection()) text_.move(Move::WordRight, true);
-            if (text_.hasSelection()) {
-                history_.eraseSelection();
-            } else {
-                history_.eraseForward();
-            }
-            break;
-        case VK_INSERT:
-            if (control && !shift) run(MemoCommand::Copy);
-            if (shift && !control) run(MemoCommand::Paste);
-            return;
-        case VK_TAB:
-            // Tab itself moves the focus on (the dialog's business); Ctrl+Tab is a tab here.
-            if (!control) return;
-            history_.insert(u"\t");
-            break;
-        default:
-            return;
-    }
-    changed();
+bool MemoBox::onKey(MemoKey key, bool alt) {
+    if (key == MemoKey::Other) return false;
+    return pressKey({.key = key,
+                     .shift = keyDown(VK_SHIFT),
+                     .control = keyDown(VK_CONTROL),
+                     .alt = alt || keyDown(VK_MENU)});
 }
 
 void MemoBox::onChar(wchar_t unit) {
@@ -514,50 +520,24 @@ void MemoBox::onChar(wchar_t unit) {
     }
     const wchar_t high = pendingHighSurrogate_;
     pendingHighSurrogate_ = 0;
-    switch (unit) {
-        case 0x01:  // Ctrl+A
-            run(MemoCommand::SelectAll);
-            return;
-        case 0x03:  // Ctrl+C
-            run(MemoCommand::Copy);
-            return;
-        case 0x16:  // Ctrl+V
-            run(MemoCommand::Paste);
-            return;
-        case 0x18:  // Ctrl+X
-            run(MemoCommand::Cut);
-            return;
-        case 0x1A:  // Ctrl+Z
-            run(MemoCommand::Undo);
-            return;
-        case 0x19:  // Ctrl+Y
-            history_.redo();
-            changed();
-            return;
-        case L'\b':
-            history_.eraseBackward();
-            changed();
-            return;
-        case 0x7F:  // Ctrl+Backspace: the word before the caret
-            if (!text_.hasSelection()) text_.move(MemoText::Move::WordLeft, true);
-            history_.eraseSelection();
-            changed();
-            return;
-        case L'\r':
-        case L'\n':  // Enter, Ctrl+Enter
-            replaceSelection(u"\n");
-            return;
-        case L'\t':
-            if (!keyDown(VK_CONTROL)) replaceSelection(u"\t");  // Ctrl+Tab came as a key
-            return;
-        default:
-            break;
+    if (unit == L'\t' && keyDown(VK_CONTROL)) return;  // Ctrl+Tab came as a key
+    if (const MemoKeyPress key = keyOfCharacter(unit, keyDown(VK_SHIFT));
+        key.key != MemoKey::Other) {
+        pressKey(key);
+        return;
     }
-    if (unit < 0x20) return;  // other control characters are keys, not text
+    if (isControlCharacter(unit)) return;  // Esc and the like: keys, not text
     std::u16string typed;
     if (high != 0 && isLowSurrogate(unit)) typed.push_back(static_cast<char16_t>(high));
     typed.push_back(static_cast<char16_t>(unit));
-    replaceSelection(typed);
+    pressKey({.text = typed});  // WM_CHAR is what the layout typed, whatever keys are down
+}
+
+bool MemoBox::pressKey(const MemoKeyPress& key) {
+    WindowClipboard clipboard(hwnd_);
+    const MemoKeyResult result = pressMemoKey(view_, key, clipboard);
+    if (result.changed) changed();
+    return result.taken;
 }
 
 // A click places the caret (Shift+click extends the selection), a double click takes the
@@ -649,20 +629,6 @@ void MemoBox::onContextMenu(POINT screen) {
 }
 
 // ---- Clipboard and the EDIT messages --------------------------------------------------------
-
-namespace {
-
-class WindowClipboard final : public MemoClipboard {
-public:
-    explicit WindowClipboard(HWND owner) : owner_(owner) {}
-    std::u16string text() const override { return textFromClipboard(owner_); }
-    void setText(std::u16string_view text) override { putTextOnClipboard(owner_, text); }
-
-private:
-    HWND owner_;
-};
-
-}  // namespace
 
 void MemoBox::run(MemoCommand command) {
     WindowClipboard clipboard(hwnd_);
@@ -772,7 +738,7 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return code;
         }
         case WM_KEYDOWN:
-            onKey(wParam);
+            onKey(keyOfVirtualKey(wParam), false);
             return 0;
         case WM_CHAR:
             onChar(static_cast<wchar_t>(wParam));
@@ -874,11 +840,8 @@ LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case EM_EMPTYUNDOBUFFER:
             history_.clear();
             return 0;
-        case WM_SYSKEYDOWN:
-            if (wParam == VK_BACK) {  // Alt+Backspace, the old undo key
-                run(MemoCommand::Undo);
-                return 0;
-            }
+        case WM_SYSKEYDOWN:  // Alt+Backspace, the old undo key; the rest are the window's
+            if (wParam == VK_BACK && onKey(MemoKey::Backspace, true)) return 0;
             break;
         default:
             break;

@@ -8,8 +8,9 @@
 // ES_AUTOHSCROLL; WS_VSCROLL and WS_HSCROLL give scroll bars, shown disabled when nothing
 // needs scrolling. The user moves, selects, edits, undoes and copies with keys, mouse and
 // context menu as in a multi-line edit box. What the box decides (scrolling, the caret in
-// view, mouse selection, the menu's items) is the toolkit-free MemoView, shared with the Qt
-// box; this class paints, measures, and turns the window's messages into calls of it.
+// view, mouse selection, the keys, the menu's items) is the toolkit-free MemoView and
+// memo_keys.h, shared with the Qt box; this class paints, measures, and turns the window's
+// messages into calls of them.
 //
 // The window owns its box: it is made on WM_NCCREATE and goes with WM_NCDESTROY.
 #pragma once
@@ -22,6 +23,7 @@
 #include <vector>   // row advances
 
 #include "memo_history.h"  // MemoHistory
+#include "memo_keys.h"     // MemoKey, MemoKeyPress
 #include "memo_text.h"     // MemoText
 #include "memo_view.h"     // MemoView
 
@@ -76,8 +78,9 @@ private:
     void paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text);
 
     // The user
-    void onKey(WPARAM key);
+    bool onKey(MemoKey key, bool alt);
     void onChar(wchar_t unit);
+    bool pressKey(const MemoKeyPress& key);
     void onButtonDown(POINT client, bool extend, bool doubleClick);
     void onMouseMove(POINT client);
     void dragTo(POINT client);

@@ -161,6 +161,22 @@ TEST_F(MemoBoxTest, KeysEditTheText) {
          },
          "abcd",
          {0, 4}},
+        {"Ctrl+Shift+Z redoes",
+         "ab",
+         {0, 2},
+         [](QWidget* w) {
+             QTest::keyClicks(w, "c");
+             QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         "abc",
+         {0, 3}},
+        {"Ctrl+Tab types a tab",
+         "ab",
+         {0, 1},
+         [](QWidget* w) { QTest::keyClick(w, Qt::Key_Tab, Qt::ControlModifier); },
+         "a\tb",
+         {0, 2}},
         {"Ctrl+Home, Ctrl+End, Shift+Up",
          "one\ntwo\nthree",
          {1, 1},
@@ -187,6 +203,7 @@ TEST_F(MemoBoxTest, EscTabAndMnemonicsAreLeftToTheWindow) {
     setText("ab", {0, 1});
     EXPECT_FALSE(keyTaken(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(keyTaken(Qt::Key_Y, Qt::AltModifier, "y"));
+    EXPECT_FALSE(keyTaken(Qt::Key_Left, Qt::MetaModifier));
     EXPECT_TRUE(keyTaken(Qt::Key_Y, Qt::NoModifier, "y"));
     EXPECT_EQ(box->text(), "ayb");
 }

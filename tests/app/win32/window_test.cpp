@@ -422,6 +422,7 @@ protected:
     void TearDown() override {
         setKey(VK_SHIFT, false);
         setKey(VK_CONTROL, false);
+        setKey(VK_MENU, false);
         if (parent != nullptr) DestroyWindow(parent);
     }
 
@@ -501,6 +502,97 @@ TEST_F(MemoBoxTest, TypingEnterAndBackspace) {
     EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 2}));
     type(u"x");
     EXPECT_EQ(text(), "x");
+}
+
+// Keys as the message loop delivers them: the key's message, translated into the characters
+// it types, with Shift, Ctrl or Alt down. Each key must act once, whether it arrives as a key,
+// a character or both.
+TEST_F(MemoBoxTest, KeysThroughTheMessageLoop) {
+    enum { Shift = 1, Ctrl = 2, Alt = 4 };
+    struct Key {
+        WPARAM vk;
+        int modifiers = 0;
+    };
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        std::pair<int, int> selected;
+        std::vector<Key> keys;
+        std::string textAfter;
+        std::pair<DWORD, DWORD> selectionAfter;
+    } cases[] = {
+        {"typing", L"ab", {1, 1}, {{'X'}, {'Y', Shift}}, "axYb", {3, 3}},
+        {"Backspace erases once", L"abc", {3, 3}, {{VK_BACK}}, "ab", {2, 2}},
+        {"Ctrl+Backspace erases the word", L"foo bar", {7, 7}, {{VK_BACK, Ctrl}}, "foo ", {4, 4}},
+        {"Delete", L"abc", {0, 0}, {{VK_DELETE}}, "bc", {0, 0}},
+        {"Ctrl+Delete erases to the next word",
+         L"foo bar",
+         {0, 0},
+         {{VK_DELETE, Ctrl}},
+         "bar",
+         {0, 0}},
+        {"Enter", L"ab", {1, 1}, {{VK_RETURN}}, "a\r\nb", {3, 3}},
+        {"Ctrl+Tab types a tab", L"ab", {1, 1}, {{VK_TAB, Ctrl}}, "a\tb", {2, 2}},
+        {"Ctrl+Z undoes, Ctrl+Shift+Z redoes",
+         L"ab",
+         {2, 2},
+         {{'X'}, {'Z', Ctrl}, {'Z', Ctrl | Shift}},
+         "abx",
+         {3, 3}},
+        {"Alt+Backspace undoes", L"ab", {2, 2}, {{'X'}, {VK_BACK, Alt}}, "ab", {2, 2}},
+        {"Shift+Delete cuts, Shift+Insert pastes",
+         L"abc",
+         {0, 1},
+         {{VK_DELETE, Shift}, {VK_INSERT, Shift}, {VK_INSERT, Shift}},
+         "aabc",
+         {2, 2}},
+        {"Ctrl+A, Ctrl+C, End, Ctrl+V",
+         L"ab",
+         {0, 0},
+         {{'A', Ctrl}, {'C', Ctrl}, {VK_END}, {'V', Ctrl}},
+         "abab",
+         {4, 4}},
+        {"Ctrl+X, Ctrl+Insert of nothing, Ctrl+V",
+         L"abc",
+         {1, 3},
+         {{'X', Ctrl}, {VK_INSERT, Ctrl}, {'V', Ctrl}},
+         "abc",
+         {3, 3}},
+        {"Ctrl+Left, Ctrl+Shift+Right",
+         L"one two",
+         {7, 7},
+         {{VK_LEFT, Ctrl}, {VK_RIGHT, Ctrl | Shift}},
+         "one two",
+         {4, 7}},
+        {"Shift+Home, Ctrl+Home", L"ab\r\ncd", {6, 6}, {{VK_HOME, Shift}}, "ab\r\ncd", {4, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(c.text);
+        SendMessageW(memo, EM_SETSEL, c.selected.first, c.selected.second);
+        for (const Key& k : c.keys) {
+            setKey(VK_SHIFT, (k.modifiers & Shift) != 0);
+            setKey(VK_CONTROL, (k.modifiers & Ctrl) != 0);
+            setKey(VK_MENU, (k.modifiers & Alt) != 0);
+            setKey(static_cast<int>(k.vk), true);
+            const UINT message = (k.modifiers & Alt) != 0 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+            const UINT scan = MapVirtualKeyW(static_cast<UINT>(k.vk), MAPVK_VK_TO_VSC);
+            const LPARAM lParam =
+                1 | static_cast<LPARAM>(scan << 16) | ((k.modifiers & Alt) != 0 ? 1 << 29 : 0);
+            PostMessageW(memo, message, k.vk, lParam);
+            MSG msg;
+            while (PeekMessageW(&msg, memo, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            setKey(static_cast<int>(k.vk), false);
+        }
+        setKey(VK_SHIFT, false);
+        setKey(VK_CONTROL, false);
+        setKey(VK_MENU, false);
+        EXPECT_EQ(text(), c.textAfter);
+        EXPECT_EQ(selection(), c.selectionAfter);
+    }
 }
 
 TEST_F(MemoBoxTest, UndoAndRedo) {
