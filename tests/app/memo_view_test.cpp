@@ -309,6 +309,14 @@ TEST(MemoView, ClicksCountToThree) {
             EXPECT_EQ(clicks.press(c.ms, c.x, 0, c.doubleClick, c.extend, limits), c.by);
         }
     }
+    // The view counts its own clicks: a double click takes the word, a third the line.
+    View v(u"one two\nthree");
+    const auto [x, y] = v.pointOf({0, 5});
+    EXPECT_EQ(v.view.click(x, y, 0, true, false, limits), MemoSelectBy::Words);
+    EXPECT_EQ(v.selection(), std::make_pair(MemoPosition{0, 4}, MemoPosition{0, 7}));
+    EXPECT_EQ(v.view.click(x, y, 100, false, false, limits), MemoSelectBy::Lines);
+    EXPECT_EQ(v.selection(), std::make_pair(MemoPosition{0, 0}, MemoPosition{1, 0}));
+    v.view.release();
 }
 
 TEST(MemoView, PageKeysMoveTheViewAndTheCaretByAPage) {

@@ -207,6 +207,13 @@ void MemoView::press(int x, int y, MemoSelectBy by, bool extend) {
     text_.select(unitStart_, unitEnd_);
 }
 
+MemoSelectBy MemoView::click(int x, int y, long long nowMs, bool doubleClick, bool extend,
+                             const MemoClickCounter::Limits& limits) {
+    const MemoSelectBy by = clicks_.press(nowMs, x, y, doubleClick, extend, limits);
+    press(x, y, by, extend);
+    return by;
+}
+
 bool MemoView::dragTo(int x, int y) {
     if (!dragging_) return false;
     dragX_ = x;

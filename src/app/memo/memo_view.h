@@ -167,6 +167,10 @@ public:
     // A press of the primary button at a point: it places the caret (extend: the selection
     // follows it), or selects the word or the line there; dragging on extends by the same.
     void press(int x, int y, MemoSelectBy by, bool extend);
+    // The same press as the platform tells it (its double click, the time in milliseconds and
+    // its limits of a third click): the click's place in a run decides what it selects.
+    MemoSelectBy click(int x, int y, long long nowMs, bool doubleClick, bool extend,
+                       const MemoClickCounter::Limits& limits);
     // The pointer moved while the button is down; whether the selection changed. While the
     // pointer is outside the box, the front end calls autoScroll() on a timer.
     bool dragTo(int x, int y);
@@ -193,6 +197,7 @@ private:
     int rowHeight_ = 1;
     std::size_t topRow_ = 0;
     int xOffset_ = 0;
+    MemoClickCounter clicks_;  // a press soon after a double click is the third
     bool dragging_ = false;
     int dragX_ = 0, dragY_ = 0;
     MemoSelectBy dragBy_ = MemoSelectBy::Characters;

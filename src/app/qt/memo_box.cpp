@@ -695,9 +695,8 @@ void QtMemoBox::press(QPoint point, bool doubleClick, bool extend) {
     // Qt takes a second click as a double click within the drag distance.
     const int near = std::max(0, hints->startDragDistance() - 1);
     const tovrek::MemoSelectBy by =
-        clicks_.press(clock_.elapsed(), point.x(), point.y(), doubleClick, extend,
-                      {hints->mouseDoubleClickInterval(), near, near});
-    view_.press(point.x(), point.y(), by, extend);
+        view_.click(point.x(), point.y(), clock_.elapsed(), doubleClick, extend,
+                    {hints->mouseDoubleClickInterval(), near, near});
     caretMoved();
     if (by != tovrek::MemoSelectBy::Characters) publishSelection();
 }

@@ -129,8 +129,7 @@ private:
     QTimer caretTimer_;
     bool caretOn_ = true;
     QTimer autoScrollTimer_;
-    tovrek::MemoClickCounter clicks_;  // a press soon after a double click is the third
-    QElapsedTimer clock_;              // the time of the clicks
+    QElapsedTimer clock_;  // the time of the clicks
 
     // What an input method is composing: shown at the caret, pushing the rest of the
     // caret's row right, until the input method commits it.

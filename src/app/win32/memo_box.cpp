@@ -310,15 +310,19 @@ int MemoBox::measure(char32_t c) const {
 // ---- The view -------------------------------------------------------------------------------
 
 void MemoBox::scrollTo(std::size_t topRow, int xOffset) {
-    if (!view_.scrollTo(topRow, xOffset)) return;
-    updateScrollBars();
-    placeCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (view_.scrollTo(topRow, xOffset)) refresh();
 }
 
 void MemoBox::scrollRows(long long rows) {
-    const long long top = std::max(0LL, static_cast<long long>(view_.topRow()) + rows);
-    scrollTo(static_cast<std::size_t>(top), view_.xOffset());
+    if (view_.scrollRows(rows)) refresh();
+}
+
+// After the view moved or the selection changed: the bars and the caret follow, and the box
+// is drawn again.
+void MemoBox::refresh() {
+    updateScrollBars();
+    placeCaret();
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 // Both bars stay shown; a bar that has nothing to scroll is disabled, so that the client
@@ -383,19 +387,14 @@ void MemoBox::placeCaret() {
 }
 
 void MemoBox::makeCaretVisible() {
-    if (!view_.keepCaretInView()) return;
-    updateScrollBars();
-    placeCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (view_.keepCaretInView()) refresh();
 }
 
-// After the text, the caret or the selection changed: bars, view and caret follow, and the
-// box is drawn again.
+// After the text, the caret or the selection changed: the view follows the caret too.
 void MemoBox::changed() {
-    updateScrollBars();
-    makeCaretVisible();
-    placeCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    view_.fit();
+    view_.keepCaretInView();
+    refresh();
 }
 
 // Draws the part of the client area that the area crosses, rows that it does not cross left
@@ -548,9 +547,8 @@ void MemoBox::onButtonDown(POINT client, bool extend, bool doubleClick) {
     const MemoClickCounter::Limits limits{static_cast<long long>(GetDoubleClickTime()),
                                           GetSystemMetrics(SM_CXDOUBLECLK) / 2,
                                           GetSystemMetrics(SM_CYDOUBLECLK) / 2};
-    const MemoSelectBy by = clicks_.press(static_cast<long long>(GetTickCount64()), client.x,
-                                          client.y, doubleClick, extend, limits);
-    view_.press(client.x, client.y, by, extend);
+    view_.click(client.x, client.y, static_cast<long long>(GetTickCount64()), doubleClick, extend,
+                limits);
     SetCapture(hwnd_);
     changed();
 }
@@ -672,9 +670,7 @@ void MemoBox::setSelection(long long start, long long end) {
         text_.select(text_.positionOfOffset(offset(start), 2),
                      text_.positionOfOffset(offset(end), 2));
     }
-    updateScrollBars();
-    placeCaret();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    refresh();
 }
 
 LRESULT MemoBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {

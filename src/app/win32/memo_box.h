@@ -73,6 +73,7 @@ private:
     void showCaret();
     void placeCaret();
     void makeCaretVisible();
+    void refresh();
     void changed();
     void paint(HDC dc, const RECT& area);
     void paintRow(HDC dc, std::size_t rowIndex, int y, const RECT& text);
@@ -106,7 +107,6 @@ private:
     MemoView view_;
     MemoText& text_ = view_.text();
     MemoHistory& history_ = view_.history();  // every edit of the user's goes through it
-    MemoClickCounter clicks_;                 // a press soon after a double click is the third
     int wheelRest_ = 0;                       // wheel turn not yet spent on whole rows
     wchar_t pendingHighSurrogate_ = 0;
     std::size_t lastPaintedUnits_ = 0;
