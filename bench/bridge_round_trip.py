@@ -1,5 +1,7 @@
 """The bridge backend (tovrek-cli serve) against the compiled module: the round trip of one
-call, and reading plus iterating every record while reading its coordinates.
+call, and reading plus iterating every record while reading its coordinates; and, for the
+bridge, what that time is made of: serve started and the file read, then every table the
+iteration takes fetched as columns, then the records made without reading their fields.
 
     bench/bridge_round_trip.py [--reps N] [--calls N] FILE...
 
@@ -39,6 +41,32 @@ def read_and_iterate(module, path):
     return total
 
 
+def bridge_parts(path):
+    """The bridge's reading and iterating taken apart: each step includes the ones before."""
+    def read():
+        data = _bridge.ExchangeData.read(path)
+        data.CurCol  # the file read: open has replied
+        return data
+
+    def tables():
+        data = read()
+        order = data._session.view("EntNo")
+        for kind in set(order.column("yn")) | {1}:
+            if 1 <= kind <= len(_bridge.KIND_TABLES):
+                data._session.view(_bridge.KIND_TABLES[kind - 1])
+        return data
+
+    def records():
+        data = read()
+        for _ in data.EntLine:
+            pass
+        for _ in data:
+            pass
+        return data
+    return [("serve started, file read", read), ("+ tables fetched", tables),
+            ("+ records made, no field read", records)]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--reps", type=int, default=5)
@@ -63,6 +91,12 @@ def main():
             compiled, _ = best(args.reps, lambda: read_and_iterate(native, path))
             line += f", compiled module {compiled:.3f} s, ratio {bridge / compiled:.2f}"
         print(line)
+        if native is not None:
+            low, _ = best(args.reps, lambda: native.ExchangeData.read(path))
+            print(f"  compiled module, file read: {low:.3f} s")
+        for name, step in bridge_parts(path):
+            low, _ = best(args.reps, lambda: step().close())
+            print(f"  bridge, {name}: {low:.3f} s")
 
 
 if __name__ == "__main__":
