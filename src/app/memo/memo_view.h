@@ -36,6 +36,12 @@ enum class MemoCaretReturn {
                    // scroll at every character
 };
 
+// Both boxes: a tab is as wide as this many characters (as Windows' edit box has its tab
+// stops; each front end measures a character as its system's box does: Qt a space, Win32
+// the font's average width), and a drag outside the box scrolls it a step this often.
+constexpr int kMemoTabCharacters = 8;
+constexpr int kMemoAutoScrollMs = 50;
+
 // How each platform's box looks and follows its caret (all in pixels).
 struct MemoViewSettings {
     int marginLeft = 0;   // between the box's left edge and the text

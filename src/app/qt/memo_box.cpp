@@ -44,8 +44,6 @@ constexpr tovrek::MemoViewSettings kViewSettings{
     .wraps = true,
     .lineEnd = u"\n",
 };
-constexpr int kTabStopSpaces = 8;
-constexpr int kAutoScrollInterval = 50;  // milliseconds between rows while dragging out
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
 std::u16string_view u16view(const QString& s) {
@@ -125,7 +123,7 @@ QtMemoBox::QtMemoBox(QWidget* parent)
     history_.setChangeListener(
         [this](const tovrek::MemoChange& change) { announceTextChange(this, change); });
     connect(&caretTimer_, &QTimer::timeout, this, &QtMemoBox::blinkCaret);
-    autoScrollTimer_.setInterval(kAutoScrollInterval);
+    autoScrollTimer_.setInterval(tovrek::kMemoAutoScrollMs);
     connect(&autoScrollTimer_, &QTimer::timeout, this, &QtMemoBox::autoScroll);
     updateScrollBars();
 }
@@ -222,7 +220,7 @@ void QtMemoBox::updateFontMetrics() {
         std::max({1, metrics.lineSpacing(), static_cast<int>(std::ceil(line.height()))}));
     ascent_ = std::max(metrics.ascent(), static_cast<int>(std::ceil(line.ascent())));
     spaceAdvance_ = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
-    tabAdvance_ = kTabStopSpaces * spaceAdvance_;
+    tabAdvance_ = tovrek::kMemoTabCharacters * spaceAdvance_;
     horizontalScrollBar()->setSingleStep(spaceAdvance_);
 }
 

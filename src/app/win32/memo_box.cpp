@@ -21,7 +21,6 @@ namespace tovrek::win32 {
 namespace {
 
 constexpr int kMargin = 2;              // pixels between the client edge and the text, each side
-constexpr int kTabCharacters = 8;       // a tab is as wide as EDIT's default tab stop distance
 constexpr int kFallbackRowHeight = 16;  // while the font has no metrics
 // The look of Windows' own edit box: no margin above the text, the system's caret, a caret
 // that left the view sideways comes back a third of the width inside, and lines end in CR LF
@@ -36,7 +35,6 @@ constexpr MemoViewSettings kViewSettings{
     .lineEnd = u"\r\n",
 };
 constexpr UINT_PTR kAutoScrollTimer = 1;
-constexpr UINT kAutoScrollInterval = 50;  // milliseconds between rows while dragging outside
 constexpr LRESULT kNoTextLimit = 0x7FFFFFFE;
 
 // A context menu command's identifier: never 0, which TrackPopupMenu returns for none (the
@@ -262,7 +260,8 @@ void MemoBox::setFont(HFONT font, bool redraw) {
         TEXTMETRICW metrics{};
         if (GetTextMetricsW(measureDc_, &metrics)) {
             view_.setRowHeight(static_cast<int>(metrics.tmHeight));
-            tabAdvance_ = std::max(1, static_cast<int>(metrics.tmAveCharWidth)) * kTabCharacters;
+            tabAdvance_ =
+                std::max(1, static_cast<int>(metrics.tmAveCharWidth)) * kMemoTabCharacters;
         }
     }
     alikeAdvances_.clear();
@@ -557,7 +556,7 @@ void MemoBox::onButtonDown(POINT client, bool extend, bool doubleClick) {
 void MemoBox::onMouseMove(POINT client) {
     if (!view_.dragging()) return;
     if (view_.outside(client.x, client.y)) {
-        SetTimer(hwnd_, kAutoScrollTimer, kAutoScrollInterval, nullptr);
+        SetTimer(hwnd_, kAutoScrollTimer, kMemoAutoScrollMs, nullptr);
     } else {
         KillTimer(hwnd_, kAutoScrollTimer);
     }
