@@ -16,6 +16,22 @@ import tovrek
 native_only = pytest.mark.skipif(tovrek.BACKEND == "bridge",
                                  reason="needs the compiled module")
 
+# The run on the bridge to tovrek-cli.exe under Wine (TOVREK_UNDER_WINE, TOVREK_CLI the
+# stand-in tovrek_cli_wine.sh) is skipped as a whole where the program or Wine is missing.
+if os.environ.get("TOVREK_UNDER_WINE") and not (
+        os.path.isfile(os.environ.get("TOVREK_CLI_EXE", ""))
+        and os.path.isfile(os.environ.get("WINE", "/usr/lib/wine/wine64"))):
+    pytest.exit("no tovrek-cli.exe or no Wine to run it with", returncode=77)
+if os.environ.get("TOVREK_UNDER_WINE"):
+    # Wine's own processes (services.exe ...) start with the first program and keep the
+    # pipes they inherit open as long as the Wine server runs, so a test that captured that
+    # program's output would wait for them: the first program starts here with none, under
+    # a server that stays 60 s after the last one (scripts/test starts it so beforehand).
+    _wine = os.environ.get("WINE", "/usr/lib/wine/wine64")
+    _quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run([os.path.join(os.path.dirname(_wine), "wineserver"), "-p60"], **_quiet)
+    subprocess.run([_wine, os.environ["TOVREK_CLI_EXE"], "--version"], **_quiet, timeout=120)
+
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 DATA = SOURCE / "tests" / "data"
 RICH = [DATA / "roundtrip_rich_sjis.TXT", DATA / "roundtrip_rich_utf8.TXT",

@@ -11,7 +11,12 @@ import sys
 
 import pytest
 
+import tovrek
 from conftest import SOURCE
+
+pytestmark = pytest.mark.skipif(
+    tovrek.BACKEND == "bridge",
+    reason="the stubs and mypy's checks are the same for every backend: run once, natively")
 
 BUILT = pathlib.Path(os.environ["PYTHONPATH"].split(os.pathsep)[0])
 HERE = pathlib.Path(__file__).resolve().parent / "typing"
