@@ -27,6 +27,8 @@ import tempfile
 import threading
 import weakref
 
+from ._interface import RECORDS
+
 KIND_NAMES = ("line", "circle", "arc", "text", "point", "marker", "dimension", "block",
               "linearSolid", "triangleSolid", "quadrangleSolid", "circleSolid",
               "circumferenceSolid", "ringSolid1", "ringSolid2")
@@ -328,7 +330,7 @@ class Record:
         put(self, "_seen_at", session.changes if seen is not None else -1)
         put(self, "_own", None)
         put(self, "kind", kind)
-        put(self, "kind_name", KIND_NAMES[kind - 1] if kind else "")
+        put(self, "kind_name", KIND_NAMES[kind - 1] if kind else None)
 
     @property
     def index(self):
@@ -529,8 +531,15 @@ class _View:
 
 
 def _fields_of(shape, columns, row):
-    return {name: _fields_of(inner, columns, row) if inner is not None else columns[k][row]
-            for name, k, inner in shape}
+    return {name: _fields_of(inner._shape, columns, row) if inner is not None
+            else columns[k][row] for name, k, inner in shape}
+
+
+def _record_text(entry, fields):
+    """repr of a record's fields, as the compiled module writes it."""
+    parts = (f"{name}={_record_text(inner, fields[name]) if inner else repr(fields[name])}"
+             for name, _k, inner in entry._shape)
+    return f"{entry.__name__}({', '.join(parts)})"
 
 
 class _TableRecord(Record):
@@ -554,6 +563,11 @@ class _TableRecord(Record):
     @property
     def _index(self):
         return self._view.start + self._row
+
+    @property
+    def index(self):
+        """The record's position in its table; -1 for a record within one."""
+        return -1 if self._path else self._view.start + self._row
 
     def __getattr__(self, name):
         raise AttributeError(f"{type(self).__name__} has no field '{name}'")
@@ -580,6 +594,9 @@ class _TableRecord(Record):
 
     def _stale(self, name):
         return self._fields_now()[name]
+
+    def __repr__(self):
+        return _record_text(type(self), self._fields_now())
 
     def _store(self, name, value, column=None):
         fields = {name: _value(value)}
@@ -650,17 +667,18 @@ def _entry_class(table, record, fields, types):
 
 
 def _record_class(name, fields, types, table, path, kind, numbers):
+    member_types = {member[0]: member[1] for member in RECORDS.get(name, ())}
     namespace = {"__slots__": (), "_table": table, "_path": path, "_types": types,
-                 "kind": kind, "kind_name": KIND_NAMES[kind - 1] if kind else "",
+                 "kind": kind, "kind_name": KIND_NAMES[kind - 1] if kind else None,
                  "_columns": {}}
     shape = []
     for field in fields:
         if isinstance(field, dict):
             (field, names), = field.items()
-            inner = _record_class(f"{name}.{field}", names, types, table, path + (field,), 0,
-                                  numbers)
+            inner = _record_class(member_types.get(field, f"{name}.{field}"), names, types,
+                                  table, path + (field,), 0, numbers)
             namespace[field] = _nested(inner, field)
-            shape.append((field, None, inner._shape))
+            shape.append((field, None, inner))
         else:
             column = next(numbers)
             if column >= len(types):
@@ -669,6 +687,7 @@ def _record_class(name, fields, types, table, path, kind, numbers):
             namespace["_columns"][field] = column
             shape.append((field, column, None))
     namespace["_shape"] = shape
+    namespace["_fields"] = tuple(field for field, _k, _inner in shape)
     return type(name, (_TableRecord,), namespace)
 
 

@@ -248,6 +248,19 @@ def test_fields_written_through_records_change_the_table_at_hand(bridge):
         lines[0].no_field = 1
 
 
+def test_records_of_tables_print_and_are_named_as_the_compiled_modules(bridge):
+    if not native_available():
+        pytest.skip("no compiled module to compare with")
+    from tovrek import _jwwgaibu
+    native, data = _jwwgaibu.ExchangeData.read(RICH[0]), bridge(RICH[0])
+
+    def shown(records):
+        return [(repr(r), type(r).__name__, r._fields, r.index, r.kind_name) for r in records]
+    for name in sorted(_bridge._RECORD_TABLES):
+        assert shown(getattr(data, name)) == shown(getattr(native, name)), name
+    assert shown([data.EntDim[0].lin.att]) == shown([native.EntDim[0].lin.att])
+
+
 def test_a_table_in_rows_or_columns_holds_what_its_objects_hold(bridge):
     data = bridge(RICH[0])
     request = data._session.request
