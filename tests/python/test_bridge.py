@@ -321,19 +321,27 @@ def test_the_statuses_of_reading_and_saving(bridge, tmp_path):
                                                _bridge.SaveFailure.NotAFile)
 
 
-@pytest.mark.parametrize("behaviour, message", [
-    ("sys.exit(3)", "did not reply"),
-    ("print('hello', flush=True); sys.stdin.readline()", "no reply"),
-    ("sys.stdin.readline(); print('{\"id\": 1}', flush=True)", "no reply"),
+COLUMNS_REPLY = ('sys.stdin.readline(); sys.stdout.buffer.write(b\'{"id":null,"ok":true,"result":'
+                 '{"record":"TJwwEntLine","fields":["x1"],"types":"d","length":1,"bytes":%s}}'
+                 '\\n%s\'); sys.stdout.flush()')
+
+
+@pytest.mark.parametrize("behaviour, message, columns", [
+    ("sys.exit(3)", "did not reply", False),
+    ("print('hello', flush=True); sys.stdin.readline()", "no reply", False),
+    ("sys.stdin.readline(); print('{\"id\": 1}', flush=True)", "no reply", False),
+    (COLUMNS_REPLY % (8, "abc"), "did not reply: it ended", True),  # fewer bytes than said
+    (COLUMNS_REPLY % (4, "abcd") + "; sys.stdin.readline()", "no reply", True),  # too few
+    (COLUMNS_REPLY % (-1, "") + "; sys.stdin.readline()", "no reply", True),
 ])
 def test_a_serve_process_that_dies_or_replies_garbage_is_named(tmp_path, monkeypatch,
-                                                               behaviour, message):
+                                                               behaviour, message, columns):
     fake = tmp_path / "fake serve.py"
     fake.write_text(f"import sys\n{behaviour}\n", encoding="utf-8")
     monkeypatch.setenv("TOVREK_CLI", f"{shutil.which('python3') or sys.executable} '{fake}'")
     data = _bridge.ExchangeData()
     with pytest.raises(_bridge.BridgeError, match=message) as raised:
-        data.CurCol
+        list(data.EntLine) if columns else data.CurCol
     assert "fake serve.py" in str(raised.value)
     data.close()
 
