@@ -11,7 +11,7 @@
 #include "MyFunc.h"
 #include "platform/escape_key.h"
 #include "platform/file_system.h"
-#include "platform/unicode.h"  // the surrogate tests
+#include "tovrek_unicode.h"  // the surrogate tests
 
 namespace {
 
@@ -81,8 +81,8 @@ bool IsHalfWidth(std::u16string_view text) {
 int SurrogateKind(std::u16string_view text) {
     if (text.empty()) return 0;
     const char16_t c = text.front();
-    if (jwwgaibu::platform::isHighSurrogate(c)) return 1;
-    if (jwwgaibu::platform::isLowSurrogate(c)) return 2;
+    if (tovrek::isHighSurrogate(c)) return 1;
+    if (tovrek::isLowSurrogate(c)) return 2;
     return 0;
 }
 

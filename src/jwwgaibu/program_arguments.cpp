@@ -14,15 +14,13 @@
 
 #include <cstring>  // std::strlen
 
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
 namespace tovrek {
 
 namespace {
 
 #ifdef _WIN32
-using jwwgaibu::platform::isHighSurrogate;
-using jwwgaibu::platform::isLowSurrogate;
 
 // Whether the UTF-16 text holds only whole surrogate pairs.
 bool isWholeUtf16(std::u16string_view text) {
@@ -38,14 +36,14 @@ bool isWholeUtf16(std::u16string_view text) {
 
 void addFromUtf16(ProgramArguments& args, std::u16string_view text) {
     if (!isWholeUtf16(text)) args.validText = false;
-    args.utf8.push_back(jwwgaibu::platform::utf16ToUtf8(text));
-    args.utf16.push_back(jwwgaibu::platform::utf8ToUtf16(args.utf8.back()));
+    args.utf8.push_back(utf16ToUtf8(text));
+    args.utf16.push_back(utf8ToUtf16(args.utf8.back()));
 }
 
 #else
 void addFromUtf8(ProgramArguments& args, std::string_view bytes) {
-    std::u16string text = jwwgaibu::platform::utf8ToUtf16(bytes);
-    std::string back = jwwgaibu::platform::utf16ToUtf8(text);
+    std::u16string text = utf8ToUtf16(bytes);
+    std::string back = utf16ToUtf8(text);
     if (back != bytes) args.validText = false;
     args.utf8.push_back(std::move(back));
     args.utf16.push_back(std::move(text));

@@ -21,8 +21,8 @@
 #include "platform/ansi_codepage.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
-#include "platform/unicode.h"
 #include "test_util.h"
+#include "tovrek_unicode.h"
 
 namespace fs = std::filesystem;
 using jwwgaibu::platform::TextEncoding;
@@ -156,7 +156,7 @@ TEST(ReadTextFile, LargeFilesArriveInPiecesOfWholeLines) {
         std::string bytes;
         std::u16string expected;
     } cases[] = {
-        {"utf8", "\xEF\xBB\xBF" + jwwgaibu::platform::utf16ToUtf8(withNul), text},
+        {"utf8", "\xEF\xBB\xBF" + tovrek::utf16ToUtf8(withNul), text},
         {"utf16le", utf16(withNul, true), text},
         {"utf16be", utf16(withNul, false), text},
         {"cp932", sjis + '\0' + "lost\r\n", ansiText},
@@ -311,7 +311,7 @@ TEST(Unicode, InvalidUtf8BecomesReplacementCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(jwwgaibu::platform::utf8ToUtf16(c.bytes), c.text);
+        EXPECT_EQ(tovrek::utf8ToUtf16(c.bytes), c.text);
     }
 }
 
@@ -330,7 +330,7 @@ TEST(Unicode, LoneSurrogatesAreWrittenAsReplacementCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(jwwgaibu::platform::utf16ToUtf8(c.text), c.bytes);
+        EXPECT_EQ(tovrek::utf16ToUtf8(c.text), c.bytes);
     }
 }
 
@@ -476,7 +476,7 @@ TEST(TextFileWriter, LargeOutputSurvivesChunking) {
         jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), true);
         for (int i = 0; i < 200000; ++i) {
             writer.writeLine(line);
-            expected += jwwgaibu::platform::utf16ToUtf8(line) + "\r\n";
+            expected += tovrek::utf16ToUtf8(line) + "\r\n";
         }
         EXPECT_TRUE(writer.commit());
     }

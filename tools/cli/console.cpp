@@ -15,9 +15,8 @@
 
 #include <cstdio>  // std::fwrite, stderr
 
-#include "platform/unicode.h"  // isHighSurrogate
 #include "tovrek_arguments.h"
-#include "tovrek_unicode.h"
+#include "tovrek_unicode.h"  // utf8ToUtf16, isHighSurrogate
 
 namespace tovrek::cli {
 
@@ -55,7 +54,7 @@ bool writeToConsole([[maybe_unused]] bool error, [[maybe_unused]] std::string_vi
         DWORD written = 0;
         std::size_t chunk = left < 4096 ? left : 4096;
         // Whole surrogate pairs in every piece.
-        if (chunk < left && jwwgaibu::platform::isHighSurrogate(p[chunk - 1])) --chunk;
+        if (chunk < left && isHighSurrogate(p[chunk - 1])) --chunk;
         const DWORD want = static_cast<DWORD>(chunk);
         if (!WriteConsoleW(console, p, want, &written, nullptr) || written == 0) break;
         p += written;

@@ -9,10 +9,10 @@
 #include <utility>    // std::move
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"      // the table and name of each kind
-#include "host_colours.h"      // colours by number
-#include "platform/unicode.h"  // isLowSurrogate
-#include "value_limits.h"      // kSolidColour
+#include "entity_kinds.h"    // the table and name of each kind
+#include "host_colours.h"    // colours by number
+#include "tovrek_unicode.h"  // isLowSurrogate
+#include "value_limits.h"    // kSolidColour
 
 namespace tovrek::preview {
 
@@ -414,7 +414,7 @@ double textLineLength(std::u16string_view text, double charWidth, double spacing
     double length = 0.0;
     int characters = 0;
     for (char16_t c : text) {
-        if (jwwgaibu::platform::isLowSurrogate(c)) continue;  // second half: counted already
+        if (tovrek::isLowSurrogate(c)) continue;  // second half: counted already
         const bool half = c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F);
         length += half ? charWidth / 2.0 : charWidth;
         ++characters;

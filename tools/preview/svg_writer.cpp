@@ -10,7 +10,7 @@
 
 #include "JwwGaibu.h"      // JwwKind
 #include "entity_kinds.h"  // kind names
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
 namespace tovrek::preview {
 
@@ -75,7 +75,7 @@ std::string xmlText(std::u16string_view text) {
     allowed.reserve(text.size());
     for (char16_t c : text)
         if (allowedInXml(c)) allowed += c;
-    const std::string utf8 = jwwgaibu::platform::utf16ToUtf8(allowed);
+    const std::string utf8 = tovrek::utf16ToUtf8(allowed);
     std::string out;
     out.reserve(utf8.size());
     for (char c : utf8) {

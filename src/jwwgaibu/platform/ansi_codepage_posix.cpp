@@ -20,9 +20,12 @@
 
 #include "platform/ansi_codepage.h"
 #include "platform/ansi_codepage_932.h"
-#include "platform/unicode.h"  // the surrogate tests
+#include "tovrek_unicode.h"  // the surrogate tests
 
 namespace jwwgaibu::platform {
+
+using tovrek::isHighSurrogate;
+using tovrek::isLowSurrogate;
 
 namespace {
 

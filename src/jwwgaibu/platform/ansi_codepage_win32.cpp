@@ -5,7 +5,7 @@
 
 #include "platform/ansi_codepage.h"
 #include "platform/ansi_codepage_932.h"
-#include "platform/unicode.h"  // the surrogate tests
+#include "tovrek_unicode.h"  // the surrogate tests
 
 #include <windows.h>  // MultiByteToWideChar, WideCharToMultiByte, GetCPInfo, GetACP
 
@@ -13,6 +13,10 @@
 #include <climits>    // INT_MAX, the longest piece the API takes
 
 namespace jwwgaibu::platform {
+
+using tovrek::isHighSurrogate;
+using tovrek::isLowSurrogate;
+using tovrek::isSurrogate;
 
 namespace {
 

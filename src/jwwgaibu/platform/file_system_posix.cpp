@@ -13,9 +13,12 @@
 #include <new>      // std::bad_alloc from a file too large to hold
 
 #include "platform/file_system.h"
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
 namespace jwwgaibu::platform {
+
+using tovrek::utf16ToUtf8;
+using tovrek::utf8ToUtf16;
 
 namespace {
 

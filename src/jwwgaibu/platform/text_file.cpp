@@ -10,9 +10,13 @@
 #include <random>     // std::random_device for temporary file names
 
 #include "platform/ansi_codepage.h"
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
 namespace jwwgaibu::platform {
+
+using tovrek::isHighSurrogate;
+using tovrek::utf16ToUtf8;
+using tovrek::utf8ToUtf16;
 
 namespace {
 
@@ -96,10 +100,6 @@ constexpr std::size_t kTemporaryTail = kTemporaryMark.size() + 16;
 // The longest file name most file systems take (255 bytes on Linux, 255 UTF-16 units on
 // Windows); a temporary name longer than that is made no longer than the target's.
 constexpr std::size_t kNameLimit = 255;
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
 
 // A name beside the target that no other file is likely to have; creation refuses an
 // existing name, so a clash only costs another try. The long form adds the mark and digits

@@ -1,10 +1,11 @@
-// UTF-8 <-> UTF-16 without failure: malformed UTF-8 (bad lead or trail bytes, overlong forms,
-// encoded surrogates, values above U+10FFFF, truncated sequences) and lone surrogates become
-// U+FFFD, one replacement per maximal invalid subpart as Unicode recommends.
+// The conversions of tovrek_unicode.h, without failure: malformed UTF-8 (bad lead or trail
+// bytes, overlong forms, encoded surrogates, values above U+10FFFF, truncated sequences) and
+// lone surrogates become U+FFFD, one replacement per maximal invalid subpart as Unicode
+// recommends.
 
-#include "platform/unicode.h"
+#include "tovrek_unicode.h"
 
-namespace jwwgaibu::platform {
+namespace tovrek {
 
 namespace {
 
@@ -123,4 +124,4 @@ std::string utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-}  // namespace jwwgaibu::platform
+}  // namespace tovrek
