@@ -4,24 +4,11 @@
 
 #include <array>  // the items in file order
 
-#include "MyFunc.h"              // TextToInt, IntToText, FileExistsSafe, DeleteFileSafe
-#include "platform/text_file.h"  // loadTextFile, forEachLine, TextFileWriter
+#include "MyFunc.h"                // TextToInt, IntToText, FileExistsSafe, DeleteFileSafe
+#include "platform/text_file.h"    // loadTextFile, forEachLine, TextFileWriter
+#include "tovrek_exchange_file.h"  // programFolder
 
 namespace tovrek {
-
-namespace {
-
-// Where a file name starts: after the last path delimiter ("\" too on Windows).
-std::size_t fileNameStart(std::u16string_view path) {
-#ifdef _WIN32
-    const std::size_t slash = path.find_last_of(u"\\/:");
-#else
-    const std::size_t slash = path.find_last_of(u'/');
-#endif
-    return slash == std::u16string_view::npos ? 0 : slash + 1;
-}
-
-}  // namespace
 
 PlacementItems parsePlacementText(std::u16string_view text) {
     PlacementItems items;
@@ -60,12 +47,8 @@ bool writePlacementFile(std::u16string_view path, const Placement& placement) {
     return written;
 }
 
-std::u16string programFolder(std::u16string_view programFile) {
-    return std::u16string(programFile.substr(0, fileNameStart(programFile)));
-}
-
 std::u16string placementFileName(std::u16string_view programFile) {
-    const std::size_t nameStart = fileNameStart(programFile);
+    const std::size_t nameStart = programFolder(programFile).size();
     const std::size_t dot = programFile.find_last_of(u'.');
     const bool hasExtension = dot != std::u16string_view::npos && dot >= nameStart;
     return std::u16string(programFile.substr(0, hasExtension ? dot : programFile.size())) + u".dat";

@@ -44,11 +44,9 @@ std::optional<PlacementItems> readPlacementFile(std::u16string_view path);
 // returned.
 bool writePlacementFile(std::u16string_view path, const Placement& placement);
 
-// The folder part of the program file's full name, with its final path delimiter.
-std::u16string programFolder(std::u16string_view programFile);
-
 // The program file's full name with its extension replaced by ".dat" (appended when the
-// name has no extension).
+// name has no extension). The name begins after tovrek::programFolder(programFile), so on
+// Windows a dot in a folder's name is never taken for the extension.
 std::u16string placementFileName(std::u16string_view programFile);
 
 }  // namespace tovrek

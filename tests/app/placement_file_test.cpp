@@ -116,20 +116,30 @@ TEST(PlacementFile, FailedWriteLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << "a folder of that name is kept";
 }
 
-TEST(ProgramNames, FolderAndPlacementFileFromTheProgramFile) {
+// The folder part itself is tested with the library (tovrek::programFolder): the name the
+// extension is looked for in begins after it.
+TEST(ProgramNames, PlacementFileFromTheProgramFile) {
     const struct {
-        std::u16string program, folder, datFile;
+        std::u16string program, windowsDatFile, posixDatFile;
     } cases[] = {
-        {u"/opt/tovrek/tovrek", u"/opt/tovrek/", u"/opt/tovrek/tovrek.dat"},
-        {u"/opt/tovrek/Tovrek.exe", u"/opt/tovrek/", u"/opt/tovrek/Tovrek.dat"},
-        {u"/opt/tovrek/x.tar.gz", u"/opt/tovrek/", u"/opt/tovrek/x.tar.dat"},
-        {u"/opt/v1.2/tovrek", u"/opt/v1.2/", u"/opt/v1.2/tovrek.dat"},
-        {u"/home/図面 作業/変換", u"/home/図面 作業/", u"/home/図面 作業/変換.dat"},
-        {u"tovrek", u"", u"tovrek.dat"},
+        {u"/opt/tovrek/tovrek", u"/opt/tovrek/tovrek.dat", u"/opt/tovrek/tovrek.dat"},
+        {u"/opt/tovrek/Tovrek.exe", u"/opt/tovrek/Tovrek.dat", u"/opt/tovrek/Tovrek.dat"},
+        {u"/opt/tovrek/x.tar.gz", u"/opt/tovrek/x.tar.dat", u"/opt/tovrek/x.tar.dat"},
+        {u"/opt/v1.2/tovrek", u"/opt/v1.2/tovrek.dat", u"/opt/v1.2/tovrek.dat"},
+        {u"/home/図面 作業/変換", u"/home/図面 作業/変換.dat", u"/home/図面 作業/変換.dat"},
+        {u"tovrek", u"tovrek.dat", u"tovrek.dat"},
+        {u"C:\\v1.2\\Tovrek", u"C:\\v1.2\\Tovrek.dat", u"C:\\v1.dat"},
+        {u"C:\\表示ソフト\\変換.exe", u"C:\\表示ソフト\\変換.dat", u"C:\\表示ソフト\\変換.dat"},
+        {u"\\\\server\\v1.2\\Tovrek", u"\\\\server\\v1.2\\Tovrek.dat", u"\\\\server\\v1.dat"},
+        {u"C:Tovrek.exe", u"C:Tovrek.dat", u"C:Tovrek.dat"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tovrek::programFolder(c.program), c.folder) << testutil::toUtf8(c.program);
-        EXPECT_EQ(tovrek::placementFileName(c.program), c.datFile) << testutil::toUtf8(c.program);
+#ifdef _WIN32
+        const std::u16string& datFile = c.windowsDatFile;
+#else
+        const std::u16string& datFile = c.posixDatFile;
+#endif
+        EXPECT_EQ(tovrek::placementFileName(c.program), datFile) << testutil::toUtf8(c.program);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "Unit1.h"
 #include "form_layout.h"
-#include "platform/file_system.h"  // programFilePath
+#include "tovrek_exchange_file.h"  // programFile
 
 namespace {
 
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(title);
     QApplication::setWindowIcon(programIcon());
 
-    TForm1 form(jwwgaibu::platform::programFilePath());
+    TForm1 form(tovrek::programFile());
     Form1 = &form;
     form.show();
     app.exec();

@@ -5,7 +5,7 @@
 #include <commctrl.h>  // InitCommonControlsEx (after windows.h, which it needs)
 
 #include "Unit1.h"                 // TForm1, Form1
-#include "platform/file_system.h"  // programFilePath
+#include "tovrek_exchange_file.h"  // programFile
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // The application: common controls in the version the manifest asks for and the window
@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     if (!TForm1::registerClasses(instance)) return 1;
 
     // The main window, on the task bar with the program's title as its caption.
-    TForm1 form(jwwgaibu::platform::programFilePath());
+    TForm1 form(tovrek::programFile());
     Form1 = &form;
     if (!form.create(instance)) return 1;
     ShowWindow(form.Handle(), showCommand);  // runs FormShow
