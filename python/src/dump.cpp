@@ -5,9 +5,9 @@
 
 #include <string_view>  // the pieces of the document
 
+#include "JwwGaibu.h"  // FileEncoding
 #include "bindings.h"
-#include "exchange_json.h"       // writeExchangeJson
-#include "tovrek_read_report.h"  // ReadEncoding
+#include "exchange_json.h"  // writeExchangeJson
 
 namespace tovrek::python {
 
@@ -15,7 +15,7 @@ void bindDump(py::module_& m) {
     using py::arg;
     m.def(
         "DumpJson",
-        [](const TJGdata& jg, const py::object& write, tovrek::ReadEncoding encoding,
+        [](const TJGdata& jg, const py::object& write, tovrek::FileEncoding encoding,
            bool compact) {
             cli::DumpFormat format;
             format.compact = compact;
@@ -26,7 +26,7 @@ void bindDump(py::module_& m) {
                 return true;
             });
         },
-        arg("jg"), arg("write"), arg("encoding") = tovrek::ReadEncoding::Ansi,
+        arg("jg"), arg("write"), arg("encoding") = tovrek::FileEncoding::Ansi,
         arg("compact") = false,
         "Everything the exchange data holds as the JSON of tovrek-cli dump, handed to "
         "write (for instance sys.stdout.write) in pieces as it is made; encoding is the one "

@@ -4,10 +4,11 @@
 #include "text_caster.h"  // first: the one str caster
 
 #include <optional>  // the probe's pending exception
+#include <utility>   // std::pair: the names of the release before
 
 #include "MyFunc.h"
 #include "bindings.h"
-#include "tovrek_read_report.h"  // OpenTempFileReporting, ReadEncoding
+#include "tovrek_read_report.h"  // OpenTempFileReporting
 
 namespace tovrek::python {
 
@@ -86,12 +87,17 @@ void bindHelpers(py::module_& m) {
     m.def("RGBValue", &RGBValue, arg("r"), arg("g"), arg("b"), "r + 256 g + 65536 b.");
     m.def("PointDistance", &PointDistance, arg("x1"), arg("y1"), arg("x2"), arg("y2"));
 
-    py::enum_<tovrek::ReadEncoding>(m, "ReadEncoding", "The encoding a file was read in.")
-        .value("none", tovrek::ReadEncoding::None)
-        .value("ansi", tovrek::ReadEncoding::Ansi)
-        .value("utf8WithMark", tovrek::ReadEncoding::Utf8WithMark)
-        .value("utf16LE", tovrek::ReadEncoding::Utf16LE)
-        .value("utf16BE", tovrek::ReadEncoding::Utf16BE);
+    // ReadEncoding, the name of the release before, is FileEncoding under its lower-case
+    // names: kept for one release.
+    const py::object encoding = m.attr("FileEncoding");
+    for (const auto& [before, now] : {std::pair{"none", "None_"},
+                                      {"ansi", "Ansi"},
+                                      {"utf8WithMark", "Utf8WithMark"},
+                                      {"utf16LE", "Utf16LE"},
+                                      {"utf16BE", "Utf16BE"}}) {
+        py::setattr(encoding, before, encoding.attr(now));
+    }
+    m.attr("ReadEncoding") = encoding;
     m.def(
         "OpenTempFileReporting",
         [](TJGdata& jg, const py::handle& fn) {

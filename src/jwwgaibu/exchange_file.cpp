@@ -20,20 +20,6 @@ using jwwgaibu::platform::TextEncoding;
 
 namespace {
 
-tovrek::ReadEncoding readEncoding(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::Utf8Bom:
-            return tovrek::ReadEncoding::Utf8WithMark;
-        case TextEncoding::Utf16LE:
-            return tovrek::ReadEncoding::Utf16LE;
-        case TextEncoding::Utf16BE:
-            return tovrek::ReadEncoding::Utf16BE;
-        case TextEncoding::Ansi:
-            break;
-    }
-    return tovrek::ReadEncoding::Ansi;
-}
-
 tovrek::FileEncoding publicEncoding(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf8Bom:
@@ -98,7 +84,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         },
         [this](std::string_view bytes) { jwwgaibu::reserveForReading(*this, bytes); });
     MojiCode = encoding == TextEncoding::Utf8Bom;
-    if (reporting_ && encoding) reporting_->encoding = readEncoding(*encoding);
+    if (reporting_ && encoding) reporting_->encoding = publicEncoding(*encoding);
     if (!encoding) {
         openStatus_.result = tovrek::OpenResult::Unreadable;
         return false;

@@ -313,15 +313,15 @@ ReaderRule ReaderRuleAt(int number) {
     return out;
 }
 
-ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener) {
+FileEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener) {
     return TJGdataReader::readReporting(jg, fn, listener);
 }
 
 }  // namespace tovrek
 
-tovrek::ReadEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
+tovrek::FileEncoding TJGdataReader::readReporting(TJGdata& d, const std::u16string& fn,
                                                   tovrek::ReadListener* listener) {
-    jwwgaibu::ReadReporting reporting{listener, 0, {}, tovrek::ReadEncoding::None};
+    jwwgaibu::ReadReporting reporting{listener, 0, {}, tovrek::FileEncoding::None};
     d.reporting_ = &reporting;
     try {
         d.OpenTempFile(fn);

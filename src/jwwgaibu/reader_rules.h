@@ -16,7 +16,7 @@ struct ReadReporting {
     tovrek::ReadListener* listener;  // null when only the encoding is asked for
     int lineNumber = 0;
     tovrek::LineReport report;
-    tovrek::ReadEncoding encoding = tovrek::ReadEncoding::None;  // set by OpenTempFile
+    tovrek::FileEncoding encoding = tovrek::FileEncoding::None;  // set by OpenTempFile
 };
 
 }  // namespace jwwgaibu
@@ -81,7 +81,7 @@ public:
     static void lineOrDimensionLine(TJGdata& d, const Fields& f, int arg);
 
     // OpenTempFileReporting: reads with the listener attached.
-    static tovrek::ReadEncoding readReporting(TJGdata& d, const std::u16string& fn,
+    static tovrek::FileEncoding readReporting(TJGdata& d, const std::u16string& fn,
                                               tovrek::ReadListener* listener);
 
 private:

@@ -107,7 +107,7 @@ TEST(ReadReport, EveryLineWithWhatTookItAndWhatWasNotRead) {
     Collector listener;
     TJGdata jg;
     EXPECT_EQ(tovrek::OpenTempFileReporting(jg, (dir / "in.txt").u16string(), &listener),
-              tovrek::ReadEncoding::Utf8WithMark);
+              tovrek::FileEncoding::Utf8WithMark);
     ASSERT_EQ(listener.lines.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -127,7 +127,7 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     Collector listener;
     TJGdata reported, plain;
     EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), &listener),
-              tovrek::ReadEncoding::Ansi);
+              tovrek::FileEncoding::Ansi);
     plain.OpenTempFile(sample.u16string());
     EXPECT_EQ(reported.EntN, plain.EntN);
     EXPECT_GT(listener.lines.size(), 300u);
@@ -135,15 +135,15 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
     const std::size_t seen = listener.lines.size();
     reported.OpenTempFile(sample.u16string());
     EXPECT_EQ(tovrek::OpenTempFileReporting(reported, sample.u16string(), nullptr),
-              tovrek::ReadEncoding::Ansi);
+              tovrek::FileEncoding::Ansi);
     EXPECT_EQ(listener.lines.size(), seen);
 
     TempDir dir;
     testutil::writeBytes(dir / "le.txt", std::string("\xFF\xFEh\0k\0 \0001\0", 10));
     EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "le.txt").u16string(), &listener),
-              tovrek::ReadEncoding::Utf16LE);
+              tovrek::FileEncoding::Utf16LE);
     EXPECT_EQ(tovrek::OpenTempFileReporting(plain, (dir / "none.txt").u16string(), &listener),
-              tovrek::ReadEncoding::None);
+              tovrek::FileEncoding::None);
 }
 
 // Every operation once (the texts in every text kind, each attribute bit alone, the solids
@@ -196,7 +196,8 @@ TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
 // The names of the release before stay for one release, as the very same types.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-static_assert(std::is_same_v<jwwgaibu::ReadEncoding, tovrek::ReadEncoding>);
+static_assert(std::is_same_v<jwwgaibu::ReadEncoding, tovrek::FileEncoding>);
+static_assert(std::is_same_v<tovrek::ReadEncoding, tovrek::FileEncoding>);
 static_assert(std::is_same_v<jwwgaibu::LineReport, tovrek::LineReport>);
 static_assert(std::is_same_v<jwwgaibu::ReadListener, tovrek::ReadListener>);
 static_assert(std::is_same_v<jwwgaibu::ReaderRule, tovrek::ReaderRule>);
@@ -206,15 +207,15 @@ TEST(ReadReport, TheOldNamesStillServe) {
     EXPECT_EQ(jwwgaibu::ReaderRuleCount(), tovrek::ReaderRuleCount());
     EXPECT_EQ(jwwgaibu::ReaderRuleAt(1).keyword, tovrek::ReaderRuleAt(1).keyword);
     TJGdata d;
-    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(d, u"", nullptr), tovrek::ReadEncoding::None);
+    EXPECT_EQ(jwwgaibu::OpenTempFileReporting(d, u"", nullptr), tovrek::FileEncoding::None);
 }
 #pragma GCC diagnostic pop
 
 // So do the lower-case names of the enumerators, as the very same values.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-static_assert(tovrek::ReadEncoding::ansi == tovrek::ReadEncoding::Ansi);
-static_assert(tovrek::ReadEncoding::utf16BE == tovrek::ReadEncoding::Utf16BE);
+static_assert(jwwgaibu::ReadEncoding::ansi == tovrek::FileEncoding::Ansi);
+static_assert(jwwgaibu::ReadEncoding::utf16BE == tovrek::FileEncoding::Utf16BE);
 static_assert(tovrek::ReaderRule::Match::anything == tovrek::ReaderRule::Match::Anything);
 static_assert(tovrek::ReaderRule::Count::exactly == tovrek::ReaderRule::Count::Exactly);
 #pragma GCC diagnostic pop

@@ -196,6 +196,16 @@ def test_bad_arguments_raise_python_exceptions(tmp_path, call, error):
     assert data.t_MemN == 0 and len(data) == 0
 
 
+@native_only
+def test_the_reader_gives_the_encoding_as_the_status_does():
+    data = tovrek.ExchangeData()
+    encoding = tovrek.OpenTempFileReporting(data, RICH[1])
+    assert encoding == data.LastOpenStatus().encoding == tovrek.FileEncoding.Utf8WithMark
+    # ReadEncoding, the name of the release before, is the same type under its old names.
+    assert tovrek.ReadEncoding is tovrek.FileEncoding
+    assert encoding == tovrek.ReadEncoding.utf8WithMark
+
+
 def test_the_status_of_reading_and_saving(tmp_path):
     data = tovrek.ExchangeData()
     assert data.LastOpenStatus().result == tovrek.OpenResult.NotOpened

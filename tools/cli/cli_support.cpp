@@ -157,7 +157,7 @@ bool readExchangeFile(const std::string& path, TJGdata& jg, tovrek::ReadListener
         return false;
     }
     const ProgressNote progress("reading " + path);
-    const tovrek::ReadEncoding read = tovrek::OpenTempFileReporting(jg, name, listener);
+    const tovrek::FileEncoding read = tovrek::OpenTempFileReporting(jg, name, listener);
     if (encoding) *encoding = chosenName ? chosenName : dumpEncodingName(read);
     return true;
 }

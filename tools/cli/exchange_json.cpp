@@ -200,16 +200,16 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
 
 }  // namespace
 
-const char* dumpEncodingName(tovrek::ReadEncoding encoding) {
+const char* dumpEncodingName(tovrek::FileEncoding encoding) {
     switch (encoding) {
-        case tovrek::ReadEncoding::Utf8WithMark:
+        case tovrek::FileEncoding::Utf8WithMark:
             return "utf-8-bom";
-        case tovrek::ReadEncoding::Utf16LE:
+        case tovrek::FileEncoding::Utf16LE:
             return "utf-16le-bom";
-        case tovrek::ReadEncoding::Utf16BE:
+        case tovrek::FileEncoding::Utf16BE:
             return "utf-16be-bom";
-        case tovrek::ReadEncoding::Ansi:
-        case tovrek::ReadEncoding::None:
+        case tovrek::FileEncoding::Ansi:
+        case tovrek::FileEncoding::None:
             break;
     }
     return "ansi";

@@ -8,7 +8,7 @@
 #include <string>       // the encoding's name
 #include <string_view>  // pieces of text
 
-#include "tovrek_read_report.h"  // ReadEncoding
+#include "JwwGaibu.h"  // FileEncoding
 
 class TJGdata;
 
@@ -20,7 +20,7 @@ inline constexpr int kDumpFormatVersion = 1;
 
 // The name a dump gives the decoding of a file read with a byte-order mark
 // ("utf-8-bom", "utf-16le-bom", "utf-16be-bom"); "ansi" for one read without.
-const char* dumpEncodingName(tovrek::ReadEncoding encoding);
+const char* dumpEncodingName(tovrek::FileEncoding encoding);
 
 struct DumpFormat {
     bool compact = false;  // one line instead of two-space indentation

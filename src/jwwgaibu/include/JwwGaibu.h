@@ -198,13 +198,21 @@ struct TJwwTextType {
 
 namespace tovrek {
 
-// The encoding a file was read in, chosen by its first bytes.
+// The encoding a file was read in, chosen by its first bytes (also what
+// tovrek::OpenTempFileReporting gives).
 enum class FileEncoding {
-    None,          // nothing was read
+    None,          // nothing was read: the file is missing or cannot be read
     Ansi,          // no byte-order mark: the system's ANSI code page
     Utf8WithMark,  // EF BB BF (the answer goes back in UTF-8 with the mark)
     Utf16LE,       // FF FE
     Utf16BE,       // FE FF
+    // The names of the enumerators of ReadEncoding in the release before, kept for one
+    // release.
+    none [[deprecated("use None")]] = None,
+    ansi [[deprecated("use Ansi")]] = Ansi,
+    utf8WithMark [[deprecated("use Utf8WithMark")]] = Utf8WithMark,
+    utf16LE [[deprecated("use Utf16LE")]] = Utf16LE,
+    utf16BE [[deprecated("use Utf16BE")]] = Utf16BE,
 };
 
 enum class OpenResult {

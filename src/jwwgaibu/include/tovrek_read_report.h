@@ -15,7 +15,7 @@
 #include <string_view>  // line and field texts
 #include <vector>       // the lists of a report
 
-class TJGdata;
+#include "JwwGaibu.h"  // TJGdata, FileEncoding
 
 namespace tovrek {
 
@@ -76,24 +76,13 @@ struct ReaderRule {
 int ReaderRuleCount();
 ReaderRule ReaderRuleAt(int number);  // number 1..ReaderRuleCount(); a blank rule otherwise
 
-// The encoding the file was read in.
-enum class ReadEncoding {
-    None,          // nothing was read: the file is missing or cannot be read
-    Ansi,          // no byte-order mark: the ANSI code page
-    Utf8WithMark,  // EF BB BF
-    Utf16LE,       // FF FE
-    Utf16BE,       // FE FF
-    // The names of the release before, kept for one release.
-    none [[deprecated("use None")]] = None,
-    ansi [[deprecated("use Ansi")]] = Ansi,
-    utf8WithMark [[deprecated("use Utf8WithMark")]] = Utf8WithMark,
-    utf16LE [[deprecated("use Utf16LE")]] = Utf16LE,
-    utf16BE [[deprecated("use Utf16BE")]] = Utf16BE,
-};
+// The reader's own name for FileEncoding (JwwGaibu.h), which it gives now: the same type, kept
+// for one release.
+using ReadEncoding [[deprecated("use tovrek::FileEncoding")]] = FileEncoding;
 
 // OpenTempFile, telling the listener (when there is one) about every line as it is read;
 // the result says which encoding the bytes were decoded from.
-ReadEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener);
+FileEncoding OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, ReadListener* listener);
 
 }  // namespace tovrek
 
@@ -103,14 +92,14 @@ using NumberNotRead [[deprecated("use tovrek::NumberNotRead")]] = tovrek::Number
 using LineReport [[deprecated("use tovrek::LineReport")]] = tovrek::LineReport;
 using ReadListener [[deprecated("use tovrek::ReadListener")]] = tovrek::ReadListener;
 using ReaderRule [[deprecated("use tovrek::ReaderRule")]] = tovrek::ReaderRule;
-using ReadEncoding [[deprecated("use tovrek::ReadEncoding")]] = tovrek::ReadEncoding;
+using ReadEncoding [[deprecated("use tovrek::FileEncoding")]] = tovrek::FileEncoding;
 [[deprecated("use tovrek::ReaderRuleCount")]] inline int ReaderRuleCount() {
     return tovrek::ReaderRuleCount();
 }
 [[deprecated("use tovrek::ReaderRuleAt")]] inline tovrek::ReaderRule ReaderRuleAt(int number) {
     return tovrek::ReaderRuleAt(number);
 }
-[[deprecated("use tovrek::OpenTempFileReporting")]] inline tovrek::ReadEncoding
+[[deprecated("use tovrek::OpenTempFileReporting")]] inline tovrek::FileEncoding
 OpenTempFileReporting(TJGdata& jg, const std::u16string& fn, tovrek::ReadListener* listener) {
     return tovrek::OpenTempFileReporting(jg, fn, listener);
 }
