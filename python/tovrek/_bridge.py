@@ -468,8 +468,8 @@ def _decode_columns(types, n, block):
 
 class _Column:
     """A column of a reply's bytes, made a list of its values where it is first read or
-    written (in place in its view's columns): a record's fields read what is not used stays
-    bytes."""
+    written (in place in its view's columns), so that a field nobody reads never becomes
+    Python values."""
 
     __slots__ = ("columns", "at", "letter", "data", "texts")
 
@@ -508,7 +508,8 @@ class _Column:
 
 class _View:
     """A table of records (or the part from start on) as one reply gave it: each field's
-    values in a list. columns is None once the data may have changed since."""
+    values in a list (a _Column until first used). columns is None once the data may have
+    changed since."""
 
     __slots__ = ("session", "name", "start", "length", "columns", "entry", "__weakref__")
 
