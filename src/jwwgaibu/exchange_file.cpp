@@ -59,6 +59,8 @@ int clampedCount(std::size_t n) {
 
 }  // namespace
 
+static_assert(jwwgaibu::platform::kLineBytesReadAhead >= jwwgaibu::kAsciiReadAhead);
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) {
     MojiCode = false;
     openStatus_ = {};

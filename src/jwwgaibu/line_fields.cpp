@@ -11,10 +11,12 @@
 #include <cstring>  // std::memcpy
 
 #include "MyFunc.h"       // TextToDbl, TextToInt
-#include "number_text.h"  // asciiToDbl
+#include "number_text.h"  // asciiToDbl, asciiToDblReadingAhead
 #include "tovrek_read_report.h"
 
 namespace jwwgaibu {
+
+static_assert(kAsciiReadAhead >= kNumeralReadAhead);
 
 namespace {
 
@@ -62,8 +64,12 @@ double LineFields::dbl(int k) const {
     double value = 0.0;
     if (!ascii_.empty() && k >= 0 && k < count()) {
         const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];
-        value =
-            asciiToDbl(ascii_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin));
+        const std::string_view field =
+            ascii_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin);
+        // A field ends within the line, so the line's own bytes after it may be read too.
+        const bool readable = tail_ == AsciiTail::ReadableAhead ||
+                              ascii_.size() - (begin + field.size()) >= kNumeralReadAhead;
+        value = readable ? asciiToDblReadingAhead(field) : asciiToDbl(field);
     } else {
         value = TextToDbl((*this)[k]);
     }
@@ -249,12 +255,12 @@ LineFields splitLineFields(std::u16string_view line, std::u16string& text,
 }
 
 LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std::u16string& text,
-                           std::vector<std::size_t>& bounds, bool* cut) {
+                           std::vector<std::size_t>& bounds, bool* cut, AsciiTail tail) {
     bounds.clear();
     if (cut) *cut = false;
     if (!splitInPlace(ascii, bounds, cut)) return splitLineFieldsByCopy(line, text, bounds, cut);
     if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return LineFields(line, bounds, ascii);
+    return LineFields(line, bounds, ascii, nullptr, tail);
 }
 
 LineFields splitLineFieldsByCopy(std::u16string_view line, std::u16string& text,

@@ -17,6 +17,12 @@ using tovrek::LineReport;
 // A line has room for this many fields; separators after the last one end the splitting.
 inline constexpr int kMaxLineFields = 400;
 
+// Whether the bytes of an ASCII line are followed by kAsciiReadAhead more bytes that may be
+// read (of any value), as the lines of a file read whole are: the split and the numbers then
+// read eight bytes at a time up to the line's very end.
+enum class AsciiTail { AtEnd, ReadableAhead };
+inline constexpr std::size_t kAsciiReadAhead = 8;
+
 // Read-only view of the fields of one line: field k is text[bounds[2k], bounds[2k+1]). The
 // text is the line itself or the splitter's scratch copy; the views stay valid while both
 // live and until the next line is split into the same buffers. When the line is ASCII
@@ -25,12 +31,13 @@ inline constexpr int kMaxLineFields = 400;
 class LineFields {
 public:
     LineFields(std::u16string_view text, const std::vector<std::size_t>& bounds,
-               std::string_view ascii = {}, LineReport* report = nullptr)
-        : text_(text), ascii_(ascii), bounds_(bounds), report_(report) {}
+               std::string_view ascii = {}, LineReport* report = nullptr,
+               AsciiTail tail = AsciiTail::AtEnd)
+        : text_(text), ascii_(ascii), bounds_(bounds), report_(report), tail_(tail) {}
 
     // The same fields, reporting to report.
     LineFields reportingTo(LineReport* report) const {
-        return LineFields(text_, bounds_, ascii_, report);
+        return LineFields(text_, bounds_, ascii_, report, tail_);
     }
 
     // The field count n: at least 1 for a split line, at most kMaxLineFields.
@@ -58,6 +65,7 @@ private:
     std::string_view ascii_;
     const std::vector<std::size_t>& bounds_;
     LineReport* report_;
+    AsciiTail tail_;
 };
 
 // Splits line into fields, whose bounds go into bounds. Nearly every line's fields are runs
@@ -71,9 +79,11 @@ LineFields splitLineFields(std::u16string_view line, std::u16string& text,
                            std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
 // The same for a line that is ASCII alone, given as its bytes too (ascii[k] == line[k]): the
-// splitting and the numbers then work on the bytes.
+// splitting and the numbers then work on the bytes, and on the bytes after them too when
+// tail says they may be read.
 LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std::u16string& text,
-                           std::vector<std::size_t>& bounds, bool* cut = nullptr);
+                           std::vector<std::size_t>& bounds, bool* cut = nullptr,
+                           AsciiTail tail = AsciiTail::AtEnd);
 
 // The same fields, always copied into text: the plain rule the fast split is tested against.
 LineFields splitLineFieldsByCopy(std::u16string_view line, std::u16string& text,

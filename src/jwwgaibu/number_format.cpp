@@ -6,6 +6,7 @@
 #include <charconv>  // std::from_chars, std::to_chars
 #include <cmath>     // std::isnan, std::isinf
 #include <cstdint>   // fixed-width integers for the 32-bit patterns
+#include <cstring>   // std::memcpy of eight bytes
 #include <limits>    // the largest finite double
 #include <string>
 #include <string_view>
@@ -418,6 +419,85 @@ double asciiToDbl(std::string_view text) {
     if (double value; readShortNumeral(text.data(), text.data() + text.size(), value)) return value;
     const std::u16string wide(text.begin(), text.end());  // rare: the general reading
     return TextToDbl(wide);
+}
+
+}  // namespace jwwgaibu
+
+namespace {
+
+// The eight bytes from p on, the first one lowest.
+std::uint64_t wordAt(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The digits at the start of the eight bytes w (the first byte lowest), at most limit of
+// them: how many, and their value. Branch-free, so that numerals of changing lengths cost
+// no mispredicted loop ends.
+struct DigitRun {
+    std::size_t count;
+    std::uint64_t value;
+};
+
+DigitRun leadingDigits(std::uint64_t w, std::size_t limit) {
+    constexpr std::uint64_t kEvery = 0x0101010101010101u;
+    const std::uint64_t t = w ^ (kEvery * '0');  // a digit's byte becomes its value, 0 to 9
+    // Non-zero in each byte that is no digit: a high half, or a low half above 9 (adding 6
+    // reaches 16). The low halves are masked first, so no byte carries into the next.
+    const std::uint64_t notDigit =
+        (t & (kEvery * 0xF0)) | (((t & (kEvery * 0x0F)) + kEvery * 6) & (kEvery * 0x10));
+    std::size_t count = static_cast<std::size_t>(std::countr_zero(notDigit)) / 8;  // 8: all
+    if (count > limit) count = limit;
+    // The digits moved to the highest bytes, zeros (leading zeros) below them, then joined
+    // pairwise: two digits per byte, four per 16 bits, eight in the whole word.
+    const auto shift = static_cast<int>(4 * (8 - count));  // twice, so that 8 zeros is no UB
+    std::uint64_t v = (t << shift) << shift;
+    v = v * 10 + (v >> 8);
+    constexpr std::uint64_t kMask = 0x000000FF000000FFu;
+    v = (((v & kMask) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & kMask) * (1 + (10000ull << 32)))) >>
+        32;
+    return {count, v};
+}
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+}  // namespace
+
+namespace jwwgaibu {
+
+double asciiToDblReadingAhead(std::string_view text) {
+    if constexpr (std::endian::native != std::endian::little) return asciiToDbl(text);
+    // The numerals readShortNumeral takes, with at most seven digits before the decimal
+    // point and seven after it, computed as it computes them: the same integer and the same
+    // power of ten, so the same double. Anything else goes to asciiToDbl.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const DigitRun whole = leadingDigits(wordAt(p), static_cast<std::size_t>(end - p));
+    p += whole.count;
+    std::uint64_t integer = whole.value;
+    std::size_t digits = whole.count;
+    std::size_t fraction = 0;
+    if (p != end && *p == '.') {
+        ++p;
+        const DigitRun part = leadingDigits(wordAt(p), static_cast<std::size_t>(end - p));
+        p += part.count;
+        integer = integer * kIntegerPowersOfTen[part.count] + part.value;
+        digits += part.count;
+        fraction = part.count;
+    }
+    if (p != end || digits == 0 || whole.count == 8 || fraction == 8) return asciiToDbl(text);
+    const auto exact = static_cast<double>(integer);
+    const double magnitude =
+        fraction > 0 ? exact / kExactPowersOfTen[fraction] : exact * kExactPowersOfTen[0];
+    return negative ? -magnitude : magnitude;
 }
 
 }  // namespace jwwgaibu

@@ -271,7 +271,8 @@ void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_v
     bool* const cutIfReported = report ? &cut : nullptr;
     const Fields split =
         ascii.size() == line.size() && !line.empty()
-            ? jwwgaibu::splitLineFields(line, ascii, d.fieldText_, d.fieldBounds_, cutIfReported)
+            ? jwwgaibu::splitLineFields(line, ascii, d.fieldText_, d.fieldBounds_, cutIfReported,
+                                        jwwgaibu::AsciiTail::ReadableAhead)
             : jwwgaibu::splitLineFields(line, d.fieldText_, d.fieldBounds_, cutIfReported);
     const int n = split.count();
     int taken = 0;

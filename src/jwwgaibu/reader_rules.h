@@ -29,7 +29,8 @@ public:
     using Fields = jwwgaibu::LineFields;
 
     // ReadTempLine, for a line that may come with its bytes: ascii holds the same characters
-    // when the line is ASCII alone, else it is empty.
+    // when the line is ASCII alone, else it is empty. The jwwgaibu::kAsciiReadAhead bytes
+    // after ascii must be readable, as they are for the lines readTextFileLines hands on.
     static void readLine(TJGdata& d, std::u16string_view line, std::string_view ascii);
 
     // Header records.

@@ -14,6 +14,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "MyFunc.h"
 #include "number_text.h"
@@ -256,6 +258,65 @@ TEST(TextToDbl, BytesOfAnAsciiLineGiveTheSameValues) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(jwwgaibu::asciiToDbl(text)),
                   std::bit_cast<std::uint64_t>(TextToDbl(testutil::fromUtf8(text))))
             << text;
+    }
+}
+
+// A numeral whose text is followed, as on a line of a file, by kNumeralReadAhead bytes the
+// reading may look at: the allocation ends right after them, so that the address sanitizer
+// sees any read beyond.
+double readAhead(std::string_view text, std::string_view after) {
+    std::vector<char> bytes(text.begin(), text.end());
+    for (std::size_t k = 0; k < jwwgaibu::kNumeralReadAhead; ++k)
+        bytes.push_back(after[k % after.size()]);
+    return jwwgaibu::asciiToDblReadingAhead(std::string_view(bytes.data(), text.size()));
+}
+
+TEST(TextToDbl, EightBytesAtATimeGiveTheSameValues) {
+    // Every shape of the numerals the eight-byte reading takes (up to nine digits on each
+    // side of the point, with and without it, signed and not) and random text of numeral
+    // characters, followed by digits, points, blanks or bytes beyond ASCII that belong to
+    // the next field or line: the same double as asciiToDbl, its sign included.
+    std::mt19937_64 random(25);
+    const auto digits = [&](int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out.push_back(static_cast<char>('0' + random() % 10));
+        return out;
+    };
+    static constexpr std::string_view kAfter[] = {
+        "9", "12345678", ".5.5", " 1 ", "\xff\x80", "e5", std::string_view("\0", 1)};
+    const auto check = [](const std::string& text) {
+        for (const std::string_view after : kAfter) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(readAhead(text, after)),
+                      std::bit_cast<std::uint64_t>(jwwgaibu::asciiToDbl(text)))
+                << text << " before " << after;
+        }
+    };
+    for (int whole = 0; whole <= 9; ++whole) {
+        for (int part = -1; part <= 9; ++part) {  // -1: no decimal point
+            for (const char* sign : {"", "-", "+"}) {
+                for (int round = 0; round < 20; ++round) {
+                    std::string text = sign;
+                    text += digits(whole);
+                    if (part >= 0) text += '.';
+                    if (part >= 0) text += digits(part);
+                    check(text);
+                    if (round == 0) check(text + "e3");
+                    if (round == 0) check(std::string(1, ' ').append(text));
+                }
+            }
+        }
+    }
+    check("");
+    check("-0");
+    check("-0.000");
+    check("0000000.0000000");
+    check("9999999.9999999");
+    // With the neighbours of the digits, "/" and ":", which must end a numeral.
+    static constexpr char kAlphabet[] = " +-.0123456789eE9x/:";
+    for (int round = 0; round < 200000; ++round) {
+        std::string text(random() % 24, ' ');
+        for (char& c : text) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+        check(text);
     }
 }
 

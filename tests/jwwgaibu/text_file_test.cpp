@@ -183,8 +183,10 @@ TEST(ReadTextFile, LargeFilesArriveInPiecesOfWholeLines) {
 TEST(ReadTextFileLines, GivesTheLinesOfTheWholeText) {
     // Lines of ASCII alone are taken from the bytes, the others decoded: on random files
     // large enough for the fast decoding, mixing both with every line end, lead bytes
-    // without their trail, bytes no encoding takes and a NUL, the lines must be those of the
-    // whole decoded text, and a line given with its bytes must be those same characters.
+    // without their trail, bytes no encoding takes and a NUL, short lines and lines of many
+    // sixteen-byte blocks, the lines must be those of the whole decoded text, and a line
+    // given with its bytes must be those same characters, with bytes after it that may be
+    // read (the address sanitizer checks that they can).
 #ifndef _WIN32
     const CodePageSetting codePage("CP932");
 #endif
@@ -203,7 +205,13 @@ TEST(ReadTextFileLines, GivesTheLinesOfTheWholeText) {
     for (const std::string& mark : marks) {
         for (int round = 0; round < 3; ++round) {
             std::string bytes = mark;
-            while (bytes.size() < 400'000) bytes += kPieces[pick(random)];
+            while (bytes.size() < 400'000) {
+                const std::string_view piece = kPieces[pick(random)];
+                // Round 1: nine line ends in ten left out, for lines of many blocks.
+                const bool lineEnd = piece.find_first_of("\r\n") != piece.npos;
+                if (round == 1 && lineEnd && random() % 10 != 0) continue;
+                bytes += piece;
+            }
             if (round == 2) bytes += std::string("ly1\r\n\0lost\r\n", 13);
             testutil::writeBytes(dir / "lines.txt", bytes);
             const std::u16string path = testutil::u16(dir / "lines.txt");
@@ -212,6 +220,7 @@ TEST(ReadTextFileLines, GivesTheLinesOfTheWholeText) {
             ASSERT_TRUE(loaded);
             std::vector<std::u16string> lines;
             std::size_t withBytes = 0;
+            volatile unsigned afterSum = 0;  // kept, so that the reads are made
             const auto encoding = jwwgaibu::platform::readTextFileLines(
                 path, [&](std::u16string_view line, std::string_view ascii) {
                     lines.emplace_back(line);
@@ -220,6 +229,10 @@ TEST(ReadTextFileLines, GivesTheLinesOfTheWholeText) {
                     ASSERT_EQ(ascii.size(), line.size());
                     for (std::size_t k = 0; k < line.size(); ++k)
                         ASSERT_EQ(static_cast<char16_t>(ascii[k]), line[k]);
+                    unsigned after = 0;
+                    for (std::size_t k = 0; k < jwwgaibu::platform::kLineBytesReadAhead; ++k)
+                        after += static_cast<unsigned char>(ascii.data()[ascii.size() + k]);
+                    afterSum = afterSum + after;
                 });
             ASSERT_EQ(encoding, loaded->encoding);
             EXPECT_EQ(lines, linesOf(loaded->text)) << "mark of " << mark.size() << " bytes";

@@ -3,11 +3,17 @@
 
 #include "platform/text_file.h"
 
+#include <algorithm>  // std::min
+#include <bit>        // std::countr_zero
 #include <cstdint>    // the eight-byte words of the ASCII test
 #include <cstring>    // std::memchr, std::memcpy
 #include <exception>  // std::exception from a source of random names
 #include <new>        // std::bad_alloc from a file too large to decode
 #include <random>     // std::random_device for temporary file names
+
+#if defined(__SSE2__)
+#include <emmintrin.h>  // the sixteen-byte line scan
+#endif
 
 #include "platform/ansi_codepage.h"
 #include "tovrek_unicode.h"
@@ -199,21 +205,65 @@ constexpr bool needsCare(std::uint64_t word) {
     return ((zeroOrCr | word) & kHighs) != 0;
 }
 
-// Whether bytes are ASCII without NUL and CR: then they are one line of text as they stand.
-bool isPlainAsciiLine(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t n = bytes.size();
-    for (; n >= 8; p += 8, n -= 8) {
+// A line of bytes from start on: where its LF is (n when it has none) and where the first
+// byte of 0x80 or more, NUL or CR before it is (npos when there is none).
+struct ScannedLine {
+    std::size_t lf;
+    std::size_t firstCare;
+};
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+ScannedLine scanLine(const char* data, std::size_t start, std::size_t n) {
+    const void* lf = std::memchr(data + start, '\n', n - start);
+    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : n;
+    std::size_t at = start;
+    for (; end - at >= 8; at += 8) {
         std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        if (needsCare(word)) return false;
+        std::memcpy(&word, data + at, sizeof word);
+        if (needsCare(word)) break;
     }
-    for (; n > 0; ++p, --n) {
-        const auto b = static_cast<unsigned char>(*p);
-        if (b == 0 || b == '\r' || b >= 0x80) return false;
+    for (; at < end; ++at) {
+        const auto b = static_cast<unsigned char>(data[at]);
+        if (b == 0 || b == '\r' || b >= 0x80) return {end, at};
     }
-    return true;
+    return {end, kNone};
 }
+
+#if defined(__SSE2__)
+// The same sixteen bytes at a time, widening them into wide on the way (wide[k] for data[start
+// + k], written up to sixteen units past the LF; it grows as needed), while sixteen bytes
+// are left to read: one pass where a search, a test and a copy were three.
+ScannedLine scanAndWidenLine(const char* data, std::size_t start, std::size_t n,
+                             std::u16string& wide) {
+    const __m128i lfs = _mm_set1_epi8('\n');
+    const __m128i crs = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t firstCare = kNone;
+    for (std::size_t at = start; n - at >= 16; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const std::size_t used = at - start;
+        if (wide.size() < used + 16) wide.resize(2 * wide.size() + 64);
+        auto* const out = reinterpret_cast<__m128i*>(wide.data() + used);
+        _mm_storeu_si128(out, _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(v, zero));
+        const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)));
+        auto care =
+            static_cast<unsigned>(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)) |
+                                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        if (lf != 0) {
+            const auto k = static_cast<unsigned>(std::countr_zero(lf));
+            care &= (1u << k) - 1;  // only the bytes before the LF
+            if (care != 0 && firstCare == kNone)
+                firstCare = at + static_cast<std::size_t>(std::countr_zero(care));
+            return {at + k, firstCare};
+        }
+        if (care != 0 && firstCare == kNone)
+            firstCare = at + static_cast<std::size_t>(std::countr_zero(care));
+    }
+    return {kNone, firstCare};  // not found in whole blocks: the caller scans the rest
+}
+#endif
 
 // The lines of bytes in an encoding that keeps ASCII as it is and may be cut after any LF:
 // each LF-ended piece of plain ASCII is widened as it stands, any other piece is decoded (in
@@ -221,6 +271,7 @@ bool isPlainAsciiLine(std::string_view bytes) {
 void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHandler& line) {
     std::u16string text;
     std::u16string wide;
+    std::string last;  // the last line, when the file ends too soon after it
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t released = 0;
@@ -229,15 +280,34 @@ void linesKeepingAscii(std::string_view bytes, AnsiDecoder* ansi, const LineHand
             releaseReadBytes(bytes.substr(released, start - released));
             released = start;
         }
-        const void* lf = std::memchr(data + start, '\n', n - start);
-        const std::size_t end =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1 : n;
+        bool widened = false;
+#if defined(__SSE2__)
+        ScannedLine scan = scanAndWidenLine(data, start, n, wide);
+        widened = scan.lf != kNone;
+        if (!widened) {
+            const ScannedLine rest = scanLine(data, start, n);
+            scan = {rest.lf, std::min(scan.firstCare, rest.firstCare)};
+        }
+#else
+        const ScannedLine scan = scanLine(data, start, n);
+#endif
+        const bool lf = scan.lf < n;
+        const std::size_t end = lf ? scan.lf + 1 : n;
         std::string_view body = bytes.substr(start, end - start);
         if (lf) body.remove_suffix(body.size() >= 2 && body[body.size() - 2] == '\r' ? 2 : 1);
-        if (isPlainAsciiLine(body)) {
-            if (wide.size() < body.size()) wide.resize(body.size());
-            for (std::size_t k = 0; k < body.size(); ++k)
-                wide[k] = static_cast<unsigned char>(body[k]);
+        // Plain when nothing needs care before its end: a CR just before the LF ends the line.
+        if (scan.firstCare == kNone || scan.firstCare >= start + body.size()) {
+            if (!widened) {
+                if (wide.size() < body.size()) wide.resize(body.size());
+                for (std::size_t k = 0; k < body.size(); ++k)
+                    wide[k] = static_cast<unsigned char>(body[k]);
+            }
+            if (n - (start + body.size()) < kLineBytesReadAhead) {
+                // The file's last bytes: the line goes on in a copy with room after it.
+                last.assign(body);
+                last.append(kLineBytesReadAhead, '\0');
+                body = std::string_view(last).substr(0, body.size());
+            }
             line(std::u16string_view(wide.data(), body.size()), body);
         } else {
             const std::string_view piece = bytes.substr(start, end - start);

@@ -34,8 +34,11 @@ std::optional<TextEncoding> readTextFile(std::u16string_view path,
 // finds in it. Lines of ASCII alone, nearly all of an exchange file, are taken straight
 // from the bytes when the encoding keeps ASCII as it is, and then ascii holds the same
 // characters as those bytes; for the other lines, decoded, ascii is empty.
+// The kLineBytesReadAhead bytes after ascii can always be read (their values are anything),
+// so that its reader may take eight bytes at a time up to its end.
 // When the encoding keeps ASCII as it is, ahead(bytes) is called first, once, with the
 // file's bytes after the byte-order mark, for a look at them before any line is handed on.
+inline constexpr std::size_t kLineBytesReadAhead = 8;
 using LineHandler = std::function<void(std::u16string_view text, std::string_view ascii)>;
 using BytesHandler = std::function<void(std::string_view bytes)>;
 std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line,
