@@ -142,69 +142,113 @@ std::size_t fieldEnd(const char16_t* p, std::size_t i, std::size_t n) {
     return i;
 }
 
+// The stop bytes of eight ASCII bytes: those up to the blank, double quotes and equals
+// signs, flagged in their high bits. The lowest flagged byte is exact as long as the bytes
+// below it are ASCII; bytes above it do not matter.
+std::uint64_t stopBytes(std::uint64_t w) {
+    constexpr std::uint64_t kEvery = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto zeroByte = [](std::uint64_t v) { return (v - kEvery) & ~v & kHigh; };
+    return ((w - kEvery * 0x21) & ~w & kHigh) | zeroByte(w ^ (kEvery * '"')) |
+           zeroByte(w ^ (kEvery * '='));
+}
+
 // The same on bytes, eight at a time where the line has them.
 std::size_t fieldEnd(const char* p, std::size_t i, std::size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kEvery = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        const auto zeroByte = [](std::uint64_t v) { return (v - kEvery) & ~v & kHigh; };
         for (; i + 8 <= n; i += 8) {
             std::uint64_t w;
             std::memcpy(&w, p + i, sizeof w);
-            // Bytes up to the blank, double quotes and equals signs; ASCII alone, so the
-            // lowest flagged byte is exact.
-            const std::uint64_t stop = ((w - kEvery * 0x21) & ~w & kHigh) |
-                                       zeroByte(w ^ (kEvery * '"')) | zeroByte(w ^ (kEvery * '='));
-            if (stop) return i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
+            if (const std::uint64_t stop = stopBytes(w))
+                return i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
         }
     }
     while (i < n && isFieldCharacter(p[i])) ++i;
     return i;
 }
 
-// The fields as runs of the line itself: false, with bounds unfinished, when the splitting
-// would drop a character inside a field (a control character, a double quote that does not
-// open a field), which only the copying split handles.
-template <class Char>
-bool splitInPlace(std::basic_string_view<Char> line, std::vector<std::size_t>& bounds, bool* cut) {
-    const Char* const p = line.data();
+// Bytes of a line that may be read past its end (AsciiTail::ReadableAhead): eight at a time
+// up to the end as well, the last word cut at the line's end, with no loop over single bytes.
+// The bytes past the end may be anything; only those below the first stop are looked at.
+struct ReadableBytes {
+    const char* p;
+};
+
+std::size_t fieldEnd(ReadableBytes bytes, std::size_t i, std::size_t n) {
+    if constexpr (std::endian::native != std::endian::little) return fieldEnd(bytes.p, i, n);
+    for (; i < n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.p + i, sizeof w);
+        if (const std::uint64_t stop = stopBytes(w)) {
+            const std::size_t end = i + static_cast<std::size_t>(std::countr_zero(stop) / 8);
+            return end < n ? end : n;
+        }
+    }
+    return n;
+}
+
+// The character at i of each kind of line.
+char16_t at(const char16_t* p, std::size_t i) {
+    return p[i];
+}
+
+char at(const char* p, std::size_t i) {
+    return p[i];
+}
+
+char at(ReadableBytes bytes, std::size_t i) {
+    return bytes.p[i];
+}
+
+// The fields as runs of the line itself, their bounds written from out on: false, with the
+// bounds unfinished, when the splitting would drop a character inside a field (a control
+// character, a double quote that does not open a field), which only the copying split
+// handles. used is the number of bounds written.
+template <class Char, class Line>
+bool splitInPlace(std::basic_string_view<Char> line, Line p, std::size_t* out, std::size_t& used,
+                  bool* cut) {
     const std::size_t n = line.size();
     std::size_t i = 0;
+    std::size_t k = 0;
     while (true) {
-        while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
+        while (i < n && (at(p, i) == ' ' || at(p, i) == '\t')) ++i;
         if (i == n) {  // the last field, empty when the line ended in separators
-            bounds.push_back(n);
-            bounds.push_back(n);
+            out[k++] = n;
+            out[k++] = n;
+            used = k;
             return true;
         }
-        if (p[i] == '"') {  // the rest of the line is one string
+        if (at(p, i) == '"') {  // the rest of the line is one string
             if (hasControl(line.substr(i + 1))) return false;
-            bounds.push_back(i + 1);
-            bounds.push_back(n);
+            out[k++] = i + 1;
+            out[k++] = n;
+            used = k;
             return true;
         }
         const std::size_t start = i;
         i = fieldEnd(p, i, n);
-        if (i == n || p[i] == '=') {  // the last field; after an equals sign, the value too
+        if (i == n || at(p, i) == '=') {  // the last field; after an equals sign, the value too
             if (i < n && hasControl(line.substr(i + 1))) return false;
-            bounds.push_back(start);
-            bounds.push_back(n);
+            out[k++] = start;
+            out[k++] = n;
+            used = k;
             return true;
         }
-        if (p[i] != ' ' && p[i] != '\t') return false;  // a double quote or a control
-        bounds.push_back(start);
-        bounds.push_back(i);
-        if (bounds.size() == kMaxBounds) {  // full: the rest is ignored
+        if (at(p, i) != ' ' && at(p, i) != '\t') return false;  // a double quote or a control
+        out[k++] = start;
+        out[k++] = i;
+        if (k == kMaxBounds) {  // full: the rest is ignored
             if (cut) *cut = lostAfter(line.substr(i + 1));
+            used = k;
             return true;
         }
     }
 }
 
 // The general split: every kept character copied into text.
-void splitCopying(std::u16string_view line, std::u16string& text, std::vector<std::size_t>& bounds,
-                  bool* cut) {
-    bounds.clear();
+std::size_t splitCopying(std::u16string_view line, std::u16string& text, std::size_t* bounds,
+                         bool* cut) {
+    std::size_t k = 0;
     // Every character of the line at most is kept: write them straight into the buffer and
     // cut it to the length used at the end.
     text.resize(line.size());
@@ -226,49 +270,66 @@ void splitCopying(std::u16string_view line, std::u16string& text, std::vector<st
             out[used++] = c;
             separating = false;
         } else if (used > fieldStart) {  // a blank or a tab ends a non-empty field
-            bounds.push_back(fieldStart);
-            bounds.push_back(used);
+            bounds[k++] = fieldStart;
+            bounds[k++] = used;
             fieldStart = used;
             // The list is full: whatever follows on the line is ignored.
-            if (bounds.size() == kMaxBounds) {
+            if (k == kMaxBounds) {
                 if (cut) *cut = lostAfter(line.substr(at + 1));
                 break;
             }
         }
     }
     text.resize(used);
-    if (bounds.size() < kMaxBounds) {
-        bounds.push_back(fieldStart);  // the last field, empty when the line ended in separators
-        bounds.push_back(used);
+    if (k < kMaxBounds) {
+        bounds[k++] = fieldStart;  // the last field, empty when the line ended in separators
+        bounds[k++] = used;
     }
+    return k;
+}
+
+// Room for every bound a line can have, made once.
+std::size_t* roomFor(std::vector<std::size_t>& bounds) {
+    if (bounds.size() < kMaxBounds) bounds.resize(kMaxBounds);
+    return bounds.data();
+}
+
+// The field count of used bounds: none for a line of one empty field.
+int fieldCount(const std::size_t* bounds, std::size_t used) {
+    if (used == 2 && bounds[0] == bounds[1]) return 0;
+    return static_cast<int>(used / 2);
 }
 
 }  // namespace
 
 LineFields splitLineFields(std::u16string_view line, std::u16string& text,
                            std::vector<std::size_t>& bounds, bool* cut) {
-    bounds.clear();
     if (cut) *cut = false;
-    if (!splitInPlace(line, bounds, cut)) return splitLineFieldsByCopy(line, text, bounds, cut);
-    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return LineFields(line, bounds);
+    std::size_t* const out = roomFor(bounds);
+    std::size_t used = 0;
+    if (!splitInPlace(line, line.data(), out, used, cut))
+        return splitLineFieldsByCopy(line, text, bounds, cut);
+    return LineFields(line, out, fieldCount(out, used));
 }
 
 LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std::u16string& text,
                            std::vector<std::size_t>& bounds, bool* cut, AsciiTail tail) {
-    bounds.clear();
     if (cut) *cut = false;
-    if (!splitInPlace(ascii, bounds, cut)) return splitLineFieldsByCopy(line, text, bounds, cut);
-    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return LineFields(line, bounds, ascii, nullptr, tail);
+    std::size_t* const out = roomFor(bounds);
+    std::size_t used = 0;
+    const bool inPlace = tail == AsciiTail::ReadableAhead
+                             ? splitInPlace(ascii, ReadableBytes{ascii.data()}, out, used, cut)
+                             : splitInPlace(ascii, ascii.data(), out, used, cut);
+    if (!inPlace) return splitLineFieldsByCopy(line, text, bounds, cut);
+    return LineFields(line, out, fieldCount(out, used), ascii, nullptr, tail);
 }
 
 LineFields splitLineFieldsByCopy(std::u16string_view line, std::u16string& text,
                                  std::vector<std::size_t>& bounds, bool* cut) {
     if (cut) *cut = false;
-    splitCopying(line, text, bounds, cut);
-    if (bounds.size() == 2 && bounds[0] == bounds[1]) bounds.clear();  // one empty field
-    return LineFields(text, bounds);
+    std::size_t* const out = roomFor(bounds);
+    const std::size_t used = splitCopying(line, text, out, cut);
+    return LineFields(text, out, fieldCount(out, used));
 }
 
 }  // namespace jwwgaibu

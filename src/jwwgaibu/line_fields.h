@@ -30,18 +30,24 @@ inline constexpr std::size_t kAsciiReadAhead = 8;
 // report, every number that reads as 0 without spelling zero is noted in it.
 class LineFields {
 public:
-    LineFields(std::u16string_view text, const std::vector<std::size_t>& bounds,
+    // count fields, their bounds in bounds[0] to bounds[2 * count - 1].
+    LineFields(std::u16string_view text, const std::size_t* bounds, int count,
                std::string_view ascii = {}, LineReport* report = nullptr,
                AsciiTail tail = AsciiTail::AtEnd)
-        : text_(text), ascii_(ascii), bounds_(bounds), report_(report), tail_(tail) {}
+        : text_(text),
+          ascii_(ascii),
+          bounds_(bounds),
+          count_(count),
+          report_(report),
+          tail_(tail) {}
 
     // The same fields, reporting to report.
     LineFields reportingTo(LineReport* report) const {
-        return LineFields(text_, bounds_, ascii_, report, tail_);
+        return LineFields(text_, bounds_, count_, ascii_, report, tail_);
     }
 
     // The field count n: at least 1 for a split line, at most kMaxLineFields.
-    int count() const { return static_cast<int>(bounds_.size() / 2); }
+    int count() const { return count_; }
 
     // Field k; empty for a field the line did not have.
     std::u16string_view operator[](int k) const {
@@ -63,16 +69,18 @@ private:
 
     std::u16string_view text_;
     std::string_view ascii_;
-    const std::vector<std::size_t>& bounds_;
+    const std::size_t* bounds_;
+    int count_;
     LineReport* report_;
     AsciiTail tail_;
 };
 
-// Splits line into fields, whose bounds go into bounds. Nearly every line's fields are runs
-// of the line itself, and then text is left alone and the fields are views into line; a
-// line whose splitting drops characters inside a field gets its fields' characters copied
-// one after the other into text. Both buffers keep their capacity, so a reader that reuses
-// them allocates nothing per line once they have grown. Returns the fields (count() 0 for a
+// Splits line into fields, whose bounds go into bounds (made room for 2 * kMaxLineFields
+// once). Nearly every line's fields are runs of the line itself, and then text is left
+// alone and the fields are views into line; a line whose splitting drops characters inside
+// a field gets its fields' characters copied one after the other into text. Both buffers
+// keep their room, so a reader that reuses them allocates nothing per line once they have
+// grown. Returns the fields (count() 0 for a
 // line that holds nothing: empty, or separators only). When cut is given, it tells whether
 // the list was full with more of the line left to read.
 LineFields splitLineFields(std::u16string_view line, std::u16string& text,

@@ -3,11 +3,12 @@
 // the header, attribute, marker and indicated-point records; reader_entities.cpp the
 // records that store entities.
 
-#include <climits>   // INT_MAX
-#include <cstddef>   // std::size_t
-#include <cstdint>   // std::uint8_t rule numbers
-#include <iterator>  // std::size
-#include <optional>  // the first character of field 0, if any
+#include <climits>           // INT_MAX
+#include <cstddef>           // std::size_t
+#include <cstdint>           // std::uint8_t rule numbers
+#include <initializer_list>  // both lists of rules
+#include <iterator>          // std::size
+#include <optional>          // the first character of field 0, if any
 #include <string>
 #include <string_view>
 
@@ -116,25 +117,33 @@ struct RuleShortlist {
     std::uint8_t rules[kRuleCount] = {};
 };
 
+// One list for lines of a single field and one for lines of more: a keyword with an equals
+// sign is never found in a field 0 that has more fields after it (see keywordFits), so its
+// rule is left out of the second list, that of nearly every line.
 struct RuleIndex {
-    RuleShortlist byAsciiFirst[128];
-    RuleShortlist otherFirst;  // field 0 begins beyond ASCII, where no keyword begins
+    RuleShortlist byAsciiFirst[2][128];
+    RuleShortlist otherFirst[2];  // field 0 begins beyond ASCII, where no keyword begins
 };
 
-constexpr bool mayTake(const RecordRule& rule, std::optional<char16_t> first) {
-    if (rule.match == Match::Contains || rule.match == Match::Anything) return true;
+constexpr bool mayTake(const RecordRule& rule, std::optional<char16_t> first, bool severalFields) {
+    if (rule.match == Match::Contains)
+        return !severalFields || rule.keyword.find(u'=') == std::u16string_view::npos;
+    if (rule.match == Match::Anything) return true;
     return first && rule.keyword.front() == *first;
 }
 
 constexpr RuleIndex buildRuleIndex() {
     RuleIndex index;
-    const auto fill = [](RuleShortlist& list, std::optional<char16_t> first) {
+    const auto fill = [](RuleShortlist& list, std::optional<char16_t> first, bool several) {
         for (std::size_t k = 0; k < kRuleCount; ++k) {
-            if (mayTake(kRecordRules[k], first)) list.rules[list.count++] = std::uint8_t(k);
+            if (mayTake(kRecordRules[k], first, several))
+                list.rules[list.count++] = std::uint8_t(k);
         }
     };
-    for (char16_t c = 0; c < 128; ++c) fill(index.byAsciiFirst[c], c);
-    fill(index.otherFirst, std::nullopt);
+    for (const bool several : {false, true}) {
+        for (char16_t c = 0; c < 128; ++c) fill(index.byAsciiFirst[several][c], c, several);
+        fill(index.otherFirst[several], std::nullopt, several);
+    }
     return index;
 }
 
@@ -151,9 +160,11 @@ static_assert(keywordsAreAscii());
 
 constexpr RuleIndex kRuleIndex = buildRuleIndex();
 
-const RuleShortlist& rulesFor(std::u16string_view field0) {
-    if (!field0.empty() && field0.front() < 128) return kRuleIndex.byAsciiFirst[field0.front()];
-    return kRuleIndex.otherFirst;
+const RuleShortlist& rulesFor(std::u16string_view field0, int n) {
+    const bool several = n > 1;
+    if (!field0.empty() && field0.front() < 128)
+        return kRuleIndex.byAsciiFirst[several][field0.front()];
+    return kRuleIndex.otherFirst[several];
 }
 
 bool countFits(const RecordRule& rule, int n) {
@@ -279,7 +290,7 @@ void TJGdataReader::readLine(TJGdata& d, std::u16string_view line, std::string_v
     if (n > 0) {
         const Fields fields = split.reportingTo(report);
         const std::u16string_view field0 = fields[0];
-        const RuleShortlist& candidates = rulesFor(field0);
+        const RuleShortlist& candidates = rulesFor(field0, n);
         for (std::uint8_t k = 0; k < candidates.count; ++k) {
             const RecordRule& rule = kRecordRules[candidates.rules[k]];
             if (countFits(rule, n) && keywordFits(rule, field0, n)) {

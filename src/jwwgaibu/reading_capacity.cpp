@@ -5,10 +5,14 @@
 #include "reading_capacity.h"
 
 #include <array>
+#include <bit>       // std::countr_zero
 #include <cstddef>   // std::size_t
-#include <cstring>   // std::memchr
 #include <iterator>  // std::size
 #include <new>       // std::bad_alloc
+
+#if defined(__SSE2__)
+#include <emmintrin.h>  // sixteen bytes compared at once
+#endif
 
 #include "entity_kinds.h"  // forEachKind, the text keywords
 
@@ -102,20 +106,37 @@ int kindOfLine(std::string_view line, bool& inDimension) {
 
 }  // namespace
 
+// Calls f(position) for every LF of bytes, in order: sixteen bytes compared at once and the
+// LFs found taken from the bits of the result, instead of a search started for every line.
+template <class F>
+void forEachLineFeed(std::string_view bytes, F&& f) {
+    const char* const data = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i lfs = _mm_set1_epi8('\n');
+    for (; n - at >= 16; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)));
+        for (; lf != 0; lf &= lf - 1) f(at + static_cast<std::size_t>(std::countr_zero(lf)));
+    }
+#endif
+    for (; at < n; ++at)
+        if (data[at] == '\n') f(at);
+}
+
 RecordCounts countRecordsAhead(std::string_view bytes) {
     RecordCounts counts{};
     bool inDimension = false;
-    const char* const data = bytes.data();
-    const std::size_t n = bytes.size();
-    for (std::size_t start = 0; start < n;) {
-        const void* lf = std::memchr(data + start, '\n', n - start);
-        const std::size_t end =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : n;
+    std::size_t start = 0;
+    const auto count = [&](std::size_t end) {
         std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++counts[static_cast<std::size_t>(kindOfLine(line, inDimension))];
         start = end + 1;
-    }
+    };
+    forEachLineFeed(bytes, count);
+    if (start < bytes.size()) count(bytes.size());  // the last line, without an LF
     return counts;
 }
 
