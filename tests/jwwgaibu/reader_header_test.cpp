@@ -129,6 +129,23 @@ TEST(ReaderSplitting, FieldsInPlaceAreTheCopiedFields) {
                       std::bit_cast<std::uint64_t>(slow.dbl(k)))
                 << bytes << " field " << k;
         }
+        // The same bytes followed by more that may be read, as on a line of a file: random
+        // characters of the alphabet (a blank, a digit, a quote, bytes beyond ASCII), in an
+        // allocation that ends right after them for the address sanitizer.
+        std::vector<char> ahead(bytes.begin(), bytes.end());
+        for (std::size_t k = 0; k < jwwgaibu::kAsciiReadAhead; ++k)
+            ahead.push_back(random() % 4 == 0 ? '\xFF'
+                                              : static_cast<char>(kAlphabet[pick(random)]));
+        const auto read =
+            jwwgaibu::splitLineFields(line, std::string_view(ahead.data(), bytes.size()), scratch,
+                                      bounds, nullptr, jwwgaibu::AsciiTail::ReadableAhead);
+        ASSERT_EQ(read.count(), slow.count()) << bytes;
+        for (int k = 0; k < read.count(); ++k) {
+            ASSERT_EQ(read[k], slow[k]) << bytes << " field " << k;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(read.dbl(k)),
+                      std::bit_cast<std::uint64_t>(slow.dbl(k)))
+                << bytes << " field " << k;
+        }
     }
     // Lines with more fields than there is room for.
     const std::u16string many = numbered(u"f", 450);
