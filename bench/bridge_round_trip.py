@@ -1,7 +1,8 @@
 """The bridge backend (tovrek-cli serve) against the compiled module: the round trip of one
-call, and reading plus iterating every record while reading its coordinates; and, for the
-bridge, what that time is made of: serve started and the file read, then every table the
-iteration takes fetched as columns, then the records made without reading their fields.
+call, reading plus iterating every record while reading its coordinates, and writing a
+field of every line through its record; and, for the bridge, what the reading and
+iterating is made of: serve started and the file read, then every table the iteration
+takes fetched as columns, then the records made without reading their fields.
 
     bench/bridge_round_trip.py [--reps N] [--calls N] FILE...
 
@@ -39,6 +40,16 @@ def read_and_iterate(module, path):
     if hasattr(data, "close"):
         data.close()
     return total
+
+
+def read_and_move(module, path):
+    """A transformation's writes: every line moved by one field written through its record."""
+    data = module.ExchangeData.read(path)
+    for line in data.EntLine:
+        line.x1 += 10
+    data.CurCol  # every write carried out
+    if hasattr(data, "close"):
+        data.close()
 
 
 def bridge_parts(path):
@@ -89,6 +100,12 @@ def main():
         line = f"{os.path.basename(path)} ({size / 1e6:.1f} MB): bridge {bridge:.3f} s"
         if native is not None:
             compiled, _ = best(args.reps, lambda: read_and_iterate(native, path))
+            line += f", compiled module {compiled:.3f} s, ratio {bridge / compiled:.2f}"
+        print(line)
+        bridge, _ = best(args.reps, lambda: read_and_move(_bridge, path))
+        line = f"  read + write x1 of every line: bridge {bridge:.3f} s"
+        if native is not None:
+            compiled, _ = best(args.reps, lambda: read_and_move(native, path))
             line += f", compiled module {compiled:.3f} s, ratio {bridge / compiled:.2f}"
         print(line)
         if native is not None:

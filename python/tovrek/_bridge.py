@@ -146,6 +146,11 @@ def serve_command():
                       "tovrek package or on PATH)")
 
 
+# One encoder for every request: json.dumps with options makes a new one each call.
+_ENCODER = json.JSONEncoder(ensure_ascii=False, allow_nan=False)
+_DONE = b'{"id":null,"ok":true,"result":null}\n'  # serve's reply to a set
+
+
 class _Session:
     """One serve process and its pipes; every request waits for its reply."""
 
@@ -157,6 +162,8 @@ class _Session:
         # every view fetched since the last change (slices too), made stale by the next one.
         self._tables = {}
         self._fresh = weakref.WeakSet()
+        self._parts = {}  # table -> the views of it in _fresh that are not in _tables
+        self._unread = 0  # replies of the requests send() did not wait for
         self._lock = threading.Lock()
         # Its messages go to a file, read when it dies: a pipe nobody reads would stop the
         # process once full (Wine's own messages can fill it).
@@ -179,6 +186,7 @@ class _Session:
             view = self.request({"get": name, "columns": True}, changes=False)
             if view.columns is not None:
                 self._tables[name] = view
+                self._parts[name].discard(view)
         return view
 
     def fresh_view(self, name):
@@ -191,27 +199,23 @@ class _Session:
         change the data, so that every view fetched before it is stale. patch: (table,
         index, column, value) when the request sets one field of a record to a value known
         beforehand: the views fetched before keep their columns with that value put in."""
-        line = json.dumps(request, ensure_ascii=False, allow_nan=False).encode("utf-8",
-                                                                               "surrogatepass")
+        line = self._line(request)
         with self._lock:
             if changes:
                 self.changes += 1
                 if patch is None:
                     self._forget()
             try:
-                self.process.stdin.write(line + b"\n")
+                self.process.stdin.write(line)
                 self.process.stdin.flush()
-                reply = self.process.stdout.readline()
             except (OSError, ValueError) as e:
                 raise self._died(f"its pipe broke ({e})") from e
-            if not reply:
-                raise self._died("it ended")
-            try:
-                value = json.loads(reply.decode("utf-8", "surrogatepass"))
-                ok = value["ok"]
-            except (ValueError, KeyError, TypeError) as e:
-                raise self._garbage(reply) from e
-            if ok is not True:
+            earlier = self._read_unread()
+            value, reply = self._reply()
+            if earlier is not None:
+                self._forget()
+                raise _error(earlier)
+            if value["ok"] is not True:
                 raise _error(str(value.get("error", "")))
             result = value.get("result")
             if request.get("columns"):
@@ -219,6 +223,62 @@ class _Session:
             if patch is not None:
                 self._patch(*patch)
         return result
+
+    # Replies left unread at most: so many short replies fit in any pipe's buffer, so that
+    # serve never waits for them to be read while the requests wait for serve.
+    _MOST_UNREAD = 64
+
+    def send(self, line, patch, own):
+        """Sends the request line of a set whose success is certain (a field of a record of
+        a view that nothing has changed since, a value that fits) without waiting for its
+        reply, which a later request reads; patch as for request(), own the record's
+        view."""
+        with self._lock:
+            self.changes += 1
+            self._unread += 1
+            try:
+                self.process.stdin.write(line)
+                if self._unread % 16 == 0:  # serve carries them out meanwhile
+                    self.process.stdin.flush()
+            except (OSError, ValueError) as e:
+                raise self._died(f"its pipe broke ({e})") from e
+            if self._unread >= self._MOST_UNREAD:
+                earlier = self._read_unread(self._MOST_UNREAD // 2)
+                if earlier is not None:
+                    self._forget()
+                    raise _error(earlier)
+            self._patch(*patch, own)
+
+    def _line(self, request):
+        return _ENCODER.encode(request).encode("utf-8", "surrogatepass") + b"\n"
+
+    def _read_unread(self, left=0):
+        """Reads the replies of the sets sent without waiting until left are unread; the
+        first refusal's message, if one was refused after all."""
+        refused = None
+        while self._unread > left:
+            self._unread -= 1
+            value, _ = self._reply()
+            if value["ok"] is not True and refused is None:
+                refused = str(value.get("error", ""))
+        return refused
+
+    def _reply(self):
+        """The next reply line, parsed, and the line."""
+        try:
+            reply = self.process.stdout.readline()
+        except (OSError, ValueError) as e:
+            raise self._died(f"its pipe broke ({e})") from e
+        if reply == _DONE:
+            return {"ok": True, "result": None}, reply
+        if not reply:
+            raise self._died("it ended")
+        try:
+            value = json.loads(reply.decode("utf-8", "surrogatepass"))
+            value["ok"]
+        except (ValueError, KeyError, TypeError) as e:
+            raise self._garbage(reply) from e
+        return value, reply
 
     def _columns(self, request, result, reply):
         """The view of the columns whose reply line is reply; reads the bytes after it."""
@@ -238,6 +298,10 @@ class _Session:
         except (KeyError, TypeError, ValueError) as e:
             raise self._garbage(reply) from e
         self._fresh.add(view)
+        parts = self._parts.get(view.name)
+        if parts is None:
+            parts = self._parts[view.name] = weakref.WeakSet()
+        parts.add(view)
         return view
 
     def _forget(self):
@@ -246,12 +310,21 @@ class _Session:
                 view.columns = None
             self._fresh.clear()
             self._tables.clear()
+            self._parts.clear()
 
-    def _patch(self, table, index, column, value):
-        for view in self._fresh:
-            row = index - view.start
-            if view.name == table and view.columns is not None and 0 <= row < view.length:
-                view.columns[column][row] = value
+    def _patch(self, table, index, column, value, own=None):
+        """Puts a field's value set through a record into every fresh view of its table:
+        own (the record's, when fresh), the whole table's, and any other part."""
+        if own is not None:
+            own.put(index, column, value)
+        whole = self._tables.get(table)
+        if whole is not None and whole is not own:
+            whole.put(index, column, value)
+        parts = self._parts.get(table)
+        if parts and len(parts) > (own is not None and own in parts):
+            for view in parts:
+                if view is not own:
+                    view.put(index, column, value)
 
     def _garbage(self, reply):
         return BridgeError(f"{self._name()} replied what is no reply: {reply[:200]!r}")
@@ -525,6 +598,12 @@ class _View:
         """The row's fields as an object, nested records too."""
         return _fields_of(self.entry._shape, self.columns, row)
 
+    def put(self, index, column, value):
+        """Puts the value of the entry at index into its column, where the view holds it."""
+        row = index - self.start
+        if self.columns is not None and 0 <= row < self.length:
+            self.columns[column][row] = value
+
     def column(self, name):
         """The list of a field's values."""
         column = self.columns[self.entry._columns[name]]
@@ -600,30 +679,63 @@ class _TableRecord(Record):
         return _record_text(type(self), self._fields_now())
 
     def _store(self, name, value, column=None):
+        view, index = self._view, self._index
+        letter = None if column is None else self._types[column]
+        kept = _UNKNOWN if letter is None else _stored(letter, value)
+        if kept is not _UNKNOWN and view.columns is not None:
+            # The entry is there and the value fits: serve cannot refuse it, so it is sent
+            # without waiting for the reply, its line written here (json.dumps takes longer
+            # than the rest of the write).
+            head, tail = self._set_lines[name]
+            line = f"{head}{index}{tail[0]}{_JSON_VALUE[letter](kept)}{tail[1]}"
+            view.session.send(line.encode("utf-8"), (self._table, index, column, kept), view)
+            return
         fields = {name: _value(value)}
         for outer in reversed(self._path):
             fields = {outer: fields}
-        index = self._index
-        kept = _UNKNOWN if column is None else _stored(self._types[column], value)
-        self._view.session.request({"set": self._table, "index": index, "fields": fields},
-                                   patch=None if kept is _UNKNOWN else (self._table, index,
-                                                                         column, kept))
+        request = {"set": self._table, "index": index, "fields": fields}
+        if kept is _UNKNOWN:
+            view.session.request(request)
+        else:
+            view.session.request(request, patch=(self._table, index, column, kept))
 
 
 _UNKNOWN = object()
 
+# A field's value as the JSON of a set request, by its type letter.
+_JSON_VALUE = {"d": float.__repr__, "i": int.__repr__, "?": lambda v: "true" if v else "false",
+               "s": json.encoder.encode_basestring}
+
+
+def _set_lines(table, path, field):
+    """The set request of a field as (its start, (what goes between the index and the
+    value, its end)): {"set": table, "index": I, "fields": {outer: {field: V}}}."""
+    keys = [json.dumps(key) for key in (*path, field)]
+    head = '{"set":%s,"index":' % json.dumps(table)
+    return head, (',"fields":' + "".join("{%s:" % key for key in keys),
+                  "}" * (len(keys) + 1) + "\n")
+
+
+_INT_RANGE = range(-2 ** 31, 2 ** 31)
+_LONGEST_TEXT = 1 << 20  # far within serve's longest request
+
 
 def _stored(letter, value):
-    """The value serve stores for a field of that type letter when it takes value, or
-    _UNKNOWN where that is not plain (the views are then fetched again)."""
+    """The value serve stores for a field of that type letter when given value, where it
+    takes it for certain; else _UNKNOWN (serve decides, and the views are fetched again)."""
     kind = type(value)
     if letter == "d" and (kind is float or kind is int):
-        return float(value)
+        try:
+            stored = float(value)
+        except OverflowError:
+            return _UNKNOWN
+        return stored if math.isfinite(stored) else _UNKNOWN
     if letter == "i" and (kind is int or (kind is float and value.is_integer())):
-        return int(value)
+        stored = int(value)
+        return stored if stored in _INT_RANGE else _UNKNOWN
     if letter == "?" and kind is bool:
         return value
-    if letter == "s" and kind is str:
+    if letter == "s" and kind is str and len(value) < _LONGEST_TEXT:
         try:
             value.encode("utf-8")
         except UnicodeEncodeError:
@@ -671,7 +783,7 @@ def _record_class(name, fields, types, table, path, kind, numbers):
     member_types = {member[0]: member[1] for member in RECORDS.get(name, ())}
     namespace = {"__slots__": (), "_table": table, "_path": path, "_types": types,
                  "kind": kind, "kind_name": KIND_NAMES[kind - 1] if kind else None,
-                 "_columns": {}}
+                 "_columns": {}, "_set_lines": {}}
     shape = []
     for field in fields:
         if isinstance(field, dict):
@@ -685,6 +797,7 @@ def _record_class(name, fields, types, table, path, kind, numbers):
             if column >= len(types):
                 raise ValueError("more fields than types")
             namespace[field] = _leaf(column, field)
+            namespace["_set_lines"][field] = _set_lines(table, path, field)
             namespace["_columns"][field] = column
             shape.append((field, column, None))
     namespace["_shape"] = shape

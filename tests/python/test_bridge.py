@@ -147,14 +147,19 @@ def bridge(monkeypatch):
 
 
 def count_requests(data):
-    """Counts the requests data sends from now on."""
+    """Counts the requests data sends from now on, those sent without waiting too."""
     sent = []
-    request = data._session.request
+    session = data._session
+    request, send = session.request, session.send
 
     def counting(value, *args, **kwargs):
         sent.append(value)
         return request(value, *args, **kwargs)
-    data._session.request = counting
+
+    def counting_sent(line, *args):
+        sent.append(json.loads(line))
+        return send(line, *args)
+    session.request, session.send = counting, counting_sent
     return sent
 
 
@@ -246,6 +251,22 @@ def test_fields_written_through_records_change_the_table_at_hand(bridge):
             data.EntLine[2] if refused == "x1" else data.EntLine[2].att, refused)
     with pytest.raises(AttributeError):
         lines[0].no_field = 1
+
+
+def test_writes_not_waited_for_are_carried_out_in_order_before_the_next_request(bridge):
+    # Sets through records of a table at hand go without waiting for their replies (more
+    # of them than are ever left unread); what serve answers next is still each request's.
+    data = bridge(RICH[0])
+    data.CurCol = 4
+    lines = list(data.EntLine)
+    for step in range(1, 31):
+        for line in lines:
+            line.x1 = float(step)
+            line.att.Col = step
+    assert data._session._unread > 0
+    assert data.CurCol == 4 and data._session._unread == 0
+    served = data._session.request({"get": "EntLine"}, changes=False)
+    assert {(line["x1"], line["att"]["Col"]) for line in served} == {(30.0, 30)}
 
 
 def test_records_of_tables_print_and_are_named_as_the_compiled_modules(bridge):
