@@ -27,9 +27,9 @@ TOVREK_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # What the tovrek window needs (TOVREK_GUI): Qt 6 Widgets and Test, a font with Japanese
 # glyphs, and a virtual X server with xdotool for the end-to-end test of the program; a
 # light window manager (openbox) and Xlib for the test's own late-framing one, for the
-# placement tests.
+# placement tests; zlib for tovrek-cli's PNG files.
 TOVREK_GUI_PACKAGES=(qt6-base-dev qt6-base-dev-tools fonts-noto-cjk xvfb xauth xdotool
-    openbox libx11-dev)
+    openbox libx11-dev zlib1g-dev)
 
 # The Windows build: MinGW-w64 cross compiler, GoogleTest sources, Wine to run the results,
 # and an X server with xdotool and ImageMagick for the window tests.

@@ -20,6 +20,7 @@
 #include "JwwGaibu.h"
 #include "aliased_lines.h"
 #include "entity_kinds.h"
+#include "png_encoding.h"
 #include "png_writer.h"
 #include "preview_scene.h"
 
@@ -187,4 +188,46 @@ TEST(AliasedLines, StayWithinThePicture) {
             }
     EXPECT_EQ(memory[3 * 12 + 5], 1u);  // the horizontal line through the picture
     EXPECT_EQ(memory[7 * 12 + 9], 1u);  // the dot in the last pixel
+}
+
+// The PNG file as Qt's reader (libpng) decodes it: every pixel as drawn, pictures of one
+// pixel, of odd widths and larger than one compressed piece, and a sink that refuses.
+TEST(PngEncoding, DecodesToThePixelsDrawn) {
+    std::mt19937 random(7);
+    const int sizes[][2] = {{1, 1}, {3, 2}, {17, 5}, {640, 480}, {1201, 1088}};
+    for (const auto& size : sizes) {
+        const int width = size[0], height = size[1];
+        std::vector<std::uint32_t> memory(static_cast<std::size_t>(width + 3) * height);
+        for (std::uint32_t& p : memory) {
+            // Runs of one colour, as a drawing has, and noise that does not compress.
+            p = 0xFF000000u | (random() % 4 == 0 ? random() & 0xFFFFFFu : 0xFFFFFFu);
+        }
+        const PixelBuffer picture{memory.data(), width, height, width + 3};
+        std::string png, error;
+        ASSERT_TRUE(encodePng(
+            picture, 3780, [&](std::string_view b) { return png.append(b), true; }, error))
+            << error;
+        const QImage decoded = QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
+                                                static_cast<int>(png.size()), "PNG");
+        ASSERT_FALSE(decoded.isNull()) << width << " x " << height;
+        ASSERT_EQ(decoded.size(), QSize(width, height));
+        EXPECT_EQ(decoded.dotsPerMeterX(), 3780);
+        const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(rgb.pixel(x, y), memory[static_cast<std::size_t>(y * (width + 3) + x)])
+                    << x << "," << y << " of " << width << " x " << height;
+    }
+    std::vector<std::uint32_t> white(100 * 100, 0xFFFFFFFFu);
+    for (int refuseAt : {0, 1, 3, 4, 1000}) {
+        int pieces = 0;
+        std::string error;
+        const bool written = encodePng(
+            {white.data(), 100, 100, 100}, 0, [&](std::string_view) { return pieces++ < refuseAt; },
+            error);
+        EXPECT_EQ(written, refuseAt == 1000) << refuseAt;
+        if (!written) {
+            EXPECT_EQ(error, "writing failed");
+        }
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "png_writer.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -24,6 +23,7 @@
 
 #include "JwwGaibu.h"  // JwwKind
 #include "aliased_lines.h"
+#include "png_encoding.h"
 
 namespace tovrek::preview {
 
@@ -518,18 +518,9 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
         smoothing.forFill();
         drawMarks(painter, picture, v);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        error = "encoding the PNG failed";
-        return false;
-    }
-    if (!out(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-        error = "writing failed";
-        return false;
-    }
-    return true;
+    const PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                             image.height(), static_cast<int>(image.bytesPerLine() / 4)};
+    return encodePng(pixels, image.dotsPerMeterX(), out, error);
 }
 
 }  // namespace tovrek::preview
