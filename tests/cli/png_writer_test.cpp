@@ -1,5 +1,5 @@
-// The PNG preview's texts, placed from images drawn once per distinct text, against the same
-// texts drawn directly with QPainter: the same ink in the same places.
+// The PNG preview's texts, placed from images of their glyphs or of the whole text, against the
+// same texts drawn directly with QPainter: the same ink in the same places.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "JwwGaibu.h"
 #include "aliased_lines.h"
 #include "entity_kinds.h"
+#include "placed_images.h"
 #include "png_encoding.h"
 #include "png_writer.h"
 #include "preview_scene.h"
@@ -230,4 +231,98 @@ TEST(PngEncoding, DecodesToThePixelsDrawn) {
             EXPECT_EQ(error, "writing failed");
         }
     }
+}
+
+namespace {
+
+// The plain reading of placeImage: each pixel's centre mapped back into the image, the four
+// image pixels around it mixed by their distances when all four lie within the image, and
+// blended over the pixel.
+std::uint32_t referencePixel(const std::vector<std::uint32_t>& image, int width, int height,
+                             const Placement& at, int px, int py, std::uint32_t onto) {
+    const double det = at.m11 * at.m22 - at.m21 * at.m12;
+    const double x = px + 0.5 - at.dx, y = py + 0.5 - at.dy;
+    const double u = (at.m22 * x - at.m21 * y) / det - 0.5;
+    const double v = (-at.m12 * x + at.m11 * y) / det - 0.5;
+    const double fu = std::floor(u), fv = std::floor(v);
+    if (fu < 0 || fv < 0 || fu + 1 >= width || fv + 1 >= height) return onto;
+    const auto i = static_cast<std::size_t>(fv) * width + static_cast<std::size_t>(fu);
+    std::uint32_t out = 0;
+    double alpha = 0.0;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto c = [&](std::size_t k) { return (image[k] >> shift) & 0xFF; };
+        const double wx = u - fu, wy = v - fv;
+        const double s = (c(i) * (1 - wx) + c(i + 1) * wx) * (1 - wy) +
+                         (c(i + width) * (1 - wx) + c(i + width + 1) * wx) * wy;
+        if (shift == 24) alpha = s;
+        const double d = (onto >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(std::lround(s + d * (255.0 - alpha) / 255.0)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Images placed upright, stretched, flipped, turned and by whole pixels, partly outside the
+// picture, against the plain reading, within the rounding of 8-bit weights; placements that
+// are not finite or squeeze the image to nothing draw nothing.
+TEST(PlacedImages, MixAndBlendAsThePlainReading) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> position(-8.0, 40.0), stretch(0.3, 3.0);
+    for (int round = 0; round < 400; ++round) {
+        const int width = 2 + static_cast<int>(random() % 12),
+                  height = 2 + static_cast<int>(random() % 9);
+        std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& p : image) {
+            const std::uint32_t a = random() % 3 == 0 ? 0 : random() % 256;
+            p = a << 24 | (random() % (a + 1)) << 16 | (random() % (a + 1)) << 8 |
+                random() % (a + 1);
+        }
+        Placement at;
+        at.dx = position(random);
+        at.dy = position(random);
+        switch (round % 4) {
+            case 0:  // upright, stretched
+                at.m11 = stretch(random);
+                at.m22 = round % 8 == 0 ? -1.0 : 1.0;
+                break;
+            case 1: {  // turned and stretched
+                const double a = position(random), s = stretch(random);
+                at = {s * std::cos(a), s * std::sin(a), -std::sin(a), std::cos(a), at.dx, at.dy};
+                break;
+            }
+            case 2:  // by whole pixels
+                at.dx = std::floor(at.dx);
+                at.dy = std::floor(at.dy);
+                break;
+            default:  // flipped across
+                at.m11 = -stretch(random);
+                break;
+        }
+        std::vector<std::uint32_t> picture(32 * 24);
+        for (std::uint32_t& p : picture) p = 0xFF000000u | (random() & 0xFFFFFFu);
+        const std::vector<std::uint32_t> before = picture;
+        placeImage({picture.data(), 32, 24, 32}, {image.data(), width, height, width}, at);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const std::size_t k = static_cast<std::size_t>(y) * 32 + x;
+                const std::uint32_t want =
+                    referencePixel(image, width, height, at, x, y, before[k]);
+                for (int shift = 0; shift < 32; shift += 8)
+                    ASSERT_NEAR(static_cast<int>((picture[k] >> shift) & 0xFF),
+                                static_cast<int>((want >> shift) & 0xFF), 3)
+                        << "round " << round << " pixel " << x << "," << y;
+            }
+    }
+    std::vector<std::uint32_t> picture(8 * 8, 0xFFFFFFFFu);
+    const std::vector<std::uint32_t> image(4 * 4, 0xFF000000u);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const Placement unplaceable[] = {
+        {1, 0, 0, 1, nan, 0},       {1, 0, 0, 1, 0, inf}, {0, 0, 0, 1, 0, 0},
+        {1e-9, 0, 0, 1, 0, 0},      {inf, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 2, 2},
+        {1e300, 0, 0, 1e300, 0, 0},
+    };
+    for (const Placement& at : unplaceable)
+        placeImage({picture.data(), 8, 8, 8}, {image.data(), 4, 4, 4}, at);
+    for (std::uint32_t p : picture) EXPECT_EQ(p, 0xFFFFFFFFu);
 }

@@ -20,9 +20,11 @@
 #include <numbers>        // pi
 #include <tuple>          // the texts' keys
 #include <unordered_map>  // glyphs by character, pixel size and colour
+#include <unordered_set>  // the texts seen once
 
 #include "JwwGaibu.h"  // JwwKind
 #include "aliased_lines.h"
+#include "placed_images.h"
 #include "png_encoding.h"
 
 namespace tovrek::preview {
@@ -40,14 +42,20 @@ QPolygonF polygon(const std::vector<Point>& points, const Viewport& v) {
     return poly;
 }
 
-// Texts in the host's layout: the glyphs stretched to the laid-out length. Each distinct
-// text (its characters, pixel size and colour) is laid out and drawn once, unstretched, into
-// a small image; every text is then that image placed under its own stretch and turn. Drawn
-// directly, every text would be laid out twice (measured, then drawn) and, as each stretch
-// is a transform of its own, have its glyphs rendered anew by the font engine. A text too
-// small to read is drawn as its pale box, as its glyphs would be a smudge.
+// Texts in the host's layout: the glyphs stretched to the laid-out length. Latin letters,
+// kana and ideographs are put together from images of their glyphs, each drawn once per
+// character, pixel size and colour; any other text is laid out whole, once. A text seen a
+// second time is kept as one image of its own (its characters, pixel size and colour), so that
+// it is placed in one piece; a text seen once has its glyphs placed one by one. Every image is
+// placed under the text's own stretch and turn, smoothed, straight into the picture (Qt's
+// painter spent several times the pixels' cost on setting up each image). Drawn directly,
+// every text would be laid out twice (measured, then drawn) and, as each stretch is a
+// transform of its own, have its glyphs rendered anew by the font engine. A text too small to
+// read is drawn as its pale box, as its glyphs would be a smudge.
 class TextPainter {
 public:
+    explicit TextPainter(const PixelBuffer& picture) : picture_(picture) {}
+
     void draw(QPainter& painter, const Shape& s, const Viewport& v) {
         const double size = s.textHeight * v.scale;
         if (!(size >= 0.5) || s.text.empty()) return;
@@ -65,15 +73,22 @@ public:
             painter.drawPolygon(place.map(QPolygonF(QRectF(0.0, -size, length, size))));
             return;
         }
-        const TextImage& image =
-            imageOf(s.text, std::max(1, static_cast<int>(std::lround(size))), s.colour);
-        if (image.image.isNull()) return;
-        if (image.advance > 0.0 && length > 0.0) place.scale(length / image.advance, 1.0);
-        painter.save();
-        painter.setTransform(place, true);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(image.origin, image.image);
-        painter.restore();
+        const int pixels = std::max(1, static_cast<int>(std::lround(size)));
+        const bool composed = pixels <= kMostComposedPixels && composable(s.text);
+        TextImage* image = imageOf(s.text, pixels, s.colour, composed);
+        if (!image) {
+            placeGlyphs(s.text, fontOf(pixels), pixels, s.colour, place, length);
+            return;
+        }
+        if (image->image.isNull()) return;
+        const double stretch = image->advance > 0.0 && length > 0.0 ? length / image->advance : 1.0;
+        if (s.angleDegrees == 0.0 && stretch <= kMostStretch) {
+            placeUpright(*image, stretch, at);
+            return;
+        }
+        place.scale(stretch, 1.0);
+        place.translate(image->origin.x(), image->origin.y());
+        placeImage(picture_, pixelsOf(image->image), placementOf(place));
     }
 
 private:
@@ -83,6 +98,14 @@ private:
     static constexpr int kWidestImage = 1 << 14;
     // Texts larger than this are laid out whole: their glyphs would take much memory each.
     static constexpr int kMostComposedPixels = 128;
+    // An upright text seen again is placed from its image stretched and moved by a quarter
+    // pixel: each pixel is then blended without smoothing, and a text lies within an eighth of
+    // a pixel of where it would lie smoothed. Stretches beyond kMostStretch are smoothed.
+    static constexpr int kPhases = 4;
+    static constexpr double kMostStretch = 16.0;
+    static constexpr std::size_t kMostVariants = 4 * kPhases * kPhases;
+    // The texts remembered as seen once, at most; past it they are forgotten.
+    static constexpr std::size_t kMostSeenOnce = 1 << 20;
 
     struct Font {
         QFont font;
@@ -94,10 +117,18 @@ private:
             return f;
         }
     };
+    // An upright text's image stretched and moved by a part of a pixel, ready to be placed
+    // by whole pixels.
+    struct Variant {
+        double stretch = 1.0;
+        int phase = 0;  // kPhases times the part of a pixel across, plus as much times down
+        QImage image;
+    };
     struct TextImage {
-        QImage image;   // the text unstretched, on a transparent ground
+        QImage image;   // the text unstretched, on a transparent ground, a blank pixel around
         QPoint origin;  // the image's corner from the start of the baseline
         double advance = 0.0;
+        std::vector<Variant> variants;
     };
     using Key = std::tuple<int, std::uint32_t, std::u16string>;
     struct KeyHash {
@@ -115,23 +146,27 @@ private:
         return *it->second;
     }
 
-    const TextImage& imageOf(const std::u16string& text, int pixels, Rgb colour) {
+    // The text's own image; none for a text put together from glyphs and not seen before,
+    // whose glyphs are then placed one by one.
+    TextImage* imageOf(const std::u16string& text, int pixels, Rgb colour, bool composed) {
         std::get<0>(key_) = pixels;
         std::get<1>(key_) = static_cast<std::uint32_t>(colour.r << 16 | colour.g << 8 | colour.b);
         std::get<2>(key_) = text;
-        auto it = images_.find(key_);
-        if (it != images_.end()) return it->second;
-        const Font& font = fontOf(pixels);
-        TextImage made = pixels <= kMostComposedPixels && composable(text)
-                             ? composed(text, font, pixels, colour)
-                             : laidOut(text, font, colour);
-        if (!made.image.isNull()) made.image = inkOnly(made.image, made.origin);
-        bytes_ += made.image.sizeInBytes();
         if (bytes_ > kMostImageBytes) {
             images_.clear();
-            bytes_ = made.image.sizeInBytes();
+            bytes_ = 0;
         }
-        return images_.emplace(key_, std::move(made)).first->second;
+        auto it = images_.find(key_);
+        if (it != images_.end()) return &it->second;
+        if (composed) {
+            if (seenOnce_.size() >= kMostSeenOnce) seenOnce_.clear();
+            if (seenOnce_.insert(KeyHash()(key_)).second) return nullptr;
+        }
+        const Font& font = fontOf(pixels);
+        TextImage made =
+            composed ? putTogether(text, font, pixels, colour) : laidOut(text, font, colour);
+        bytes_ += made.image.sizeInBytes();
+        return &images_.emplace(key_, std::move(made)).first->second;
     }
 
     // The image's room around the text: its ascent on both sides and above, its descent
@@ -148,8 +183,9 @@ private:
         return image;
     }
 
-    // The part of image that holds ink, its corner moved along in corner; a null image when
-    // there is none. Placing an image then blends no empty pixels.
+    // The part of image that holds ink and a transparent pixel around it, its corner moved
+    // along in corner; a null image when there is none. Placing an image then blends few
+    // empty pixels.
     static QImage inkOnly(const QImage& image, QPoint& corner) {
         const int width = image.width(), height = image.height();
         int left = width, right = -1, top = height, bottom = -1;
@@ -164,8 +200,10 @@ private:
             }
         }
         if (right < 0) return QImage();
-        corner += QPoint(left, top);
-        return image.copy(left, top, right - left + 1, bottom - top + 1);
+        // A transparent pixel on every side, which placeImage's smoothing takes as the image's
+        // surroundings.
+        corner += QPoint(left - 1, top - 1);
+        return image.copy(left - 1, top - 1, right - left + 3, bottom - top + 3);
     }
 
     // The text laid out as a whole (shaping, kerning, the fonts of every script).
@@ -181,10 +219,12 @@ private:
         const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
         made.origin = QPoint(-ascent, -ascent);
         if (line.isValid() && width > 0 && width <= kWidestImage) {
-            made.image = transparentImage(width, ascent + descentRoom(font));
-            QPainter p(&made.image);
+            QImage drawn = transparentImage(width, ascent + descentRoom(font));
+            QPainter p(&drawn);
             p.setPen(qcolour(colour));
             layout.draw(&p, QPointF(ascent, ascent - line.ascent()));
+            p.end();
+            made.image = inkOnly(drawn, made.origin);
         }
         return made;
     }
@@ -202,7 +242,7 @@ private:
     }
 
     struct Glyph {
-        QImage image;   // its ink only, in its colour
+        QImage image;   // its ink only, in its colour, a blank pixel around
         QPoint offset;  // the image's corner from the pen's position on the baseline
         double advance = 0.0;
     };
@@ -236,49 +276,93 @@ private:
         return glyphs_.emplace(key, std::move(g)).first->second;
     }
 
-    // Source-over of a premultiplied glyph onto a premultiplied image, within its bounds.
-    static void blend(QImage& onto, const QImage& glyph, int atX, int atY) {
-        const int width = glyph.width(), height = glyph.height();
-        const int ontoWidth = onto.width(), ontoHeight = onto.height();
-        for (int y = 0; y < height; ++y) {
-            const int ty = atY + y;
-            if (ty < 0 || ty >= ontoHeight) continue;
-            const auto* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(y));
-            auto* to = reinterpret_cast<QRgb*>(onto.scanLine(ty));
-            for (int x = 0; x < width; ++x) {
-                const int tx = atX + x;
-                if (tx < 0 || tx >= ontoWidth) continue;
-                const QRgb s = from[x];
-                const unsigned keep = 255u - static_cast<unsigned>(qAlpha(s));
-                const QRgb d = to[tx];
-                const auto mix = [&](unsigned sc, unsigned dc) {
-                    return std::min(255u, sc + (dc * keep + 127u) / 255u);
-                };
-                to[tx] = qRgba(static_cast<int>(mix(qRed(s), qRed(d))),
-                               static_cast<int>(mix(qGreen(s), qGreen(d))),
-                               static_cast<int>(mix(qBlue(s), qBlue(d))),
-                               static_cast<int>(mix(qAlpha(s), qAlpha(d))));
-            }
-        }
+    static ImagePixels pixelsOf(const QImage& image) {
+        return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
+                image.height(), static_cast<int>(image.bytesPerLine() / 4)};
+    }
+    static PixelBuffer bufferOf(QImage& image) {
+        return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                static_cast<int>(image.bytesPerLine() / 4)};
+    }
+    static Placement placementOf(const QTransform& t) {
+        return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
     }
 
-    // The text as its glyphs side by side, each at its advance rounded to a whole pixel.
-    TextImage composed(const std::u16string& text, const Font& font, int pixels, Rgb colour) {
-        TextImage made;
-        for (const char16_t c : text) made.advance += glyphOf(c, font, pixels, colour).advance;
-        const int ascent = ascentRoom(font);
-        const int width = static_cast<int>(std::ceil(made.advance)) + 2 * ascent;
-        made.origin = QPoint(-ascent, -ascent);
-        if (width > kWidestImage) return made;
-        made.image = transparentImage(width, ascent + descentRoom(font));
-        double pen = ascent;
+    // Calls place(glyph, corner) for each glyph with ink, its corner from the start of the
+    // baseline: side by side, each at its advance rounded to a whole pixel. Returns the
+    // advance of the whole text.
+    template <class Place>
+    double forEachGlyph(const std::u16string& text, const Font& font, int pixels, Rgb colour,
+                        Place place) {
+        double pen = 0.0;
         for (const char16_t c : text) {
             const Glyph& g = glyphOf(c, font, pixels, colour);
             if (!g.image.isNull())
-                blend(made.image, g.image, static_cast<int>(std::lround(pen)) + g.offset.x(),
-                      ascent + g.offset.y());
+                place(g, QPoint(static_cast<int>(std::lround(pen)) + g.offset.x(), g.offset.y()));
             pen += g.advance;
         }
+        return pen;
+    }
+
+    // An upright text's image placed with its start at the picture point at, from the variant
+    // of its stretch and of the nearest quarter pixel.
+    void placeUpright(TextImage& text, double stretch, Point at) {
+        const double x = at.x + text.origin.x() * stretch, y = at.y + text.origin.y();
+        if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9)) return;
+        double wholeX = std::floor(x), wholeY = std::floor(y);
+        int partX = static_cast<int>(std::lround((x - wholeX) * kPhases));
+        int partY = static_cast<int>(std::lround((y - wholeY) * kPhases));
+        if (partX == kPhases) partX = 0, wholeX += 1.0;
+        if (partY == kPhases) partY = 0, wholeY += 1.0;
+        const int phase = partX * kPhases + partY;
+        const QImage* variant = nullptr;
+        for (const Variant& v : text.variants)
+            if (v.stretch == stretch && v.phase == phase) variant = &v.image;
+        if (!variant) {
+            if (text.variants.size() >= kMostVariants) text.variants.clear();
+            // One pixel of room on every side, the first one blank.
+            const double left = 1.0 + static_cast<double>(partX) / kPhases;
+            const double top = 1.0 + static_cast<double>(partY) / kPhases;
+            QImage image = transparentImage(
+                static_cast<int>(std::ceil(left + text.image.width() * stretch)) + 2,
+                text.image.height() + 2);
+            placeImage(bufferOf(image), pixelsOf(text.image), {stretch, 0.0, 0.0, 1.0, left, top});
+            bytes_ += image.sizeInBytes();
+            text.variants.push_back({stretch, phase, std::move(image)});
+            variant = &text.variants.back().image;
+        }
+        placeImage(picture_, pixelsOf(*variant), {1.0, 0.0, 0.0, 1.0, wholeX - 1.0, wholeY - 1.0});
+    }
+
+    // The glyphs placed straight into the picture, stretched together to the host's length.
+    void placeGlyphs(const std::u16string& text, const Font& font, int pixels, Rgb colour,
+                     QTransform place, double length) {
+        const double advance =
+            forEachGlyph(text, font, pixels, colour, [](const Glyph&, QPoint) {});
+        if (advance > 0.0 && length > 0.0) place.scale(length / advance, 1.0);
+        forEachGlyph(text, font, pixels, colour, [&](const Glyph& g, QPoint corner) {
+            QTransform glyphPlace = place;
+            glyphPlace.translate(corner.x(), corner.y());
+            placeImage(picture_, pixelsOf(g.image), placementOf(glyphPlace));
+        });
+    }
+
+    // The glyphs put together into the text's own image, cut to their images' extent.
+    TextImage putTogether(const std::u16string& text, const Font& font, int pixels, Rgb colour) {
+        TextImage made;
+        QRect extent;
+        made.advance = forEachGlyph(text, font, pixels, colour, [&](const Glyph& g, QPoint corner) {
+            extent |= QRect(corner, g.image.size());
+        });
+        if (extent.isEmpty() || extent.width() > kWidestImage) return made;
+        made.origin = extent.topLeft();
+        made.image = transparentImage(extent.width(), extent.height());
+        const PixelBuffer into = bufferOf(made.image);
+        forEachGlyph(text, font, pixels, colour, [&](const Glyph& g, QPoint corner) {
+            const QPoint at = corner - made.origin;
+            placeImage(into, pixelsOf(g.image),
+                       {1.0, 0.0, 0.0, 1.0, double(at.x()), double(at.y())});
+        });
         return made;
     }
 
@@ -286,8 +370,10 @@ private:
     qsizetype glyphBytes_ = 0;
     std::map<int, std::unique_ptr<Font>> fonts_;
     std::unordered_map<Key, TextImage, KeyHash> images_;  // a map's compares were a tenth of it
+    std::unordered_set<std::size_t> seenOnce_;            // the texts' hashes
     Key key_;  // reused, so that a text found costs no allocation
     qsizetype bytes_ = 0;
+    const PixelBuffer& picture_;
 };
 
 // How strokes are drawn: antialiased, unless the picture has more entities than
@@ -300,15 +386,9 @@ constexpr std::int64_t kMostAntialiasedEntities = 100000;
 
 class Smoothing {
 public:
-    Smoothing(QPainter& painter, QImage& image, bool smoothStrokes)
-        : painter_(painter), strokes_(smoothStrokes) {
+    Smoothing(QPainter& painter, const PixelBuffer& pixels, bool smoothStrokes)
+        : painter_(painter), strokes_(smoothStrokes), pixels_(pixels) {
         painter_.setRenderHint(QPainter::Antialiasing, true);
-        if (!smoothStrokes) {
-            pixels_.pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-            pixels_.width = image.width();
-            pixels_.height = image.height();
-            pixels_.stride = static_cast<int>(image.bytesPerLine() / 4);
-        }
     }
     void forStroke() { set(strokes_); }
     void forFill() { set(true); }
@@ -324,7 +404,7 @@ private:
     QPainter& painter_;
     bool strokes_;
     bool current_ = true;
-    PixelBuffer pixels_;
+    const PixelBuffer& pixels_;
 };
 
 std::int64_t entitiesDrawn(const Picture& picture) {
@@ -494,11 +574,13 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
         return false;
     }
     image.fill(Qt::white);
+    const PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                             image.height(), static_cast<int>(image.bytesPerLine() / 4)};
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        Smoothing smoothing(painter, image, entitiesDrawn(picture) <= kMostAntialiasedEntities);
-        TextPainter texts;
+        Smoothing smoothing(painter, pixels, entitiesDrawn(picture) <= kMostAntialiasedEntities);
+        TextPainter texts(pixels);
         Shape last;
         bool drawnOne = false;
         if (picture.data) {
@@ -518,8 +600,6 @@ bool writePng(const Picture& picture, int longestSide, int margin, const ByteSin
         smoothing.forFill();
         drawMarks(painter, picture, v);
     }
-    const PixelBuffer pixels{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
-                             image.height(), static_cast<int>(image.bytesPerLine() / 4)};
     return encodePng(pixels, image.dotsPerMeterX(), out, error);
 }
 
