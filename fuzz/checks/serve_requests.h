@@ -6,7 +6,8 @@
 // order-index entries may be set to anything, as a Python script may set them: the reader's
 // invariants do not hold after that, and fuzz_public_fields covers what the library does
 // with such data.) Requests that open or save a file are skipped: the bytes must not
-// name files to write.
+// name files to write. The Escape probe may be asked through the session's pipes: the lines
+// after its question are its answer or requests, and their replies are held to the same.
 #pragma once
 
 #include <cstddef>      // std::size_t
@@ -23,6 +24,7 @@
 #include "entity_kinds.h"    // every kind's table
 #include "finite_records.h"  // nonFiniteFault
 #include "serve.h"
+#include "serve_escape.h"           // endEscapeProbe
 #include "tovrek_record_members.h"  // sameRecord
 
 namespace tovrek::fuzz {
@@ -68,30 +70,70 @@ inline bool sameServedData(const TJGdata& a, const TJGdata& b) {
     return same;
 }
 
+// Whether a line asks to open or save a file, which is skipped.
+inline bool namesAFile(std::string_view line) {
+    const cli::CallsDocument request = cli::parseJsonValue(line);
+    return request.error.empty() && request.value.is_object() &&
+           (request.value.contains("open") || request.value.contains("save"));
+}
+
+// What is wrong with the form of a reply: one line of JSON with "id" and "ok".
+inline std::string replyFormFault(const std::string& reply) {
+    if (reply.find_first_of("\r\n") != std::string::npos)
+        return "a reply is not one line: " + cli::cutForMessage(reply);
+    const cli::CallsDocument parsed = cli::parseJsonValue(reply);
+    if (!parsed.error.empty() || !parsed.value.is_object() || !parsed.value.contains("ok") ||
+        !parsed.value["ok"].is_boolean() || !parsed.value.contains("id"))
+        return "a reply is not {\"id\", \"ok\", ...}: " + cli::cutForMessage(reply);
+    return {};
+}
+
+// Ends the Escape probe through the pipes when the input ends: it refers to this session.
+struct EscapeProbeEnds {
+    EscapeProbeEnds() = default;
+    ~EscapeProbeEnds() { cli::endEscapeProbe(); }
+    EscapeProbeEnds(const EscapeProbeEnds&) = delete;
+    EscapeProbeEnds& operator=(const EscapeProbeEnds&) = delete;
+};
+
 inline std::string serveRequestsFault(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     TJGdata d = callsExchangeData();
-    for (std::size_t number = 1; !text.empty(); ++number) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // The session's pipes: a question of the Escape probe takes the next lines as its answer
+    // or as requests carried out before it, as serve's own loop gives them.
+    std::string nestedFault;
+    cli::ServeChannel channel;
+    channel.longest = size;
+    channel.read = [&](std::string& line) {
+        while (!text.empty()) {
+            const std::size_t end = text.find('\n');
+            line.assign(text.substr(0, end));
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            ++channel.number;
+            if (!namesAFile(line)) return cli::ServeLine::Line;
+        }
+        return cli::ServeLine::End;
+    };
+    channel.write = [&](const cli::ServeReply& reply) {
+        if (nestedFault.empty() && reply.line != R"({"ask":"escape"})")
+            nestedFault = replyFormFault(reply.line);
+        return true;
+    };
+    const EscapeProbeEnds probeEnds;
+    std::string line;
+    while (channel.read(line) == cli::ServeLine::Line) {
+        const std::size_t number = channel.number;
         const cli::CallsDocument request = cli::parseJsonValue(line);
         const bool json = request.error.empty();
-        if (json && request.value.is_object() &&
-            (request.value.contains("open") || request.value.contains("save")))
-            continue;
 
         // A line that is no JSON cannot change the data: no copy to compare with.
         std::optional<TJGdata> before;
         if (json) before.emplace(d);
-        const cli::ServeReply served = cli::serveRequest(line, number, d);
+        const cli::ServeReply served = cli::serveRequest(line, number, d, &channel);
+        if (!nestedFault.empty()) return nestedFault;
         const std::string& reply = served.line;
-        if (reply.find_first_of("\r\n") != std::string::npos)
-            return "a reply is not one line: " + cli::cutForMessage(reply);
+        if (std::string fault = replyFormFault(reply); !fault.empty()) return fault;
         const cli::CallsDocument parsed = cli::parseJsonValue(reply);
-        if (!parsed.error.empty() || !parsed.value.is_object() || !parsed.value.contains("ok") ||
-            !parsed.value["ok"].is_boolean() || !parsed.value.contains("id"))
-            return "a reply is not {\"id\", \"ok\", ...}: " + cli::cutForMessage(reply);
         if (!json && parsed.value["ok"].get<bool>()) return "a line that is no JSON was taken";
         const auto& result = parsed.value.contains("result") ? parsed.value["result"] : nullptr;
         const bool columns = result.is_object() && result.contains("bytes");

@@ -164,7 +164,10 @@ class _Session:
         self._fresh = weakref.WeakSet()
         self._parts = {}  # table -> the views of it in _fresh that are not in _tables
         self._unread = 0  # replies of the requests send() did not wait for
-        self._lock = threading.Lock()
+        # Reentrant: an Escape probe asked within a re-emission may read this data again.
+        self._lock = threading.RLock()
+        self.probe_told = False  # whether serve asks the Escape probe through the pipes
+        self.probe_error = None  # what the probe raised during the request that runs
         # Its messages go to a file, read when it dies: a pipe nobody reads would stop the
         # process once full (Wine's own messages can fill it).
         self._errors = tempfile.TemporaryFile()
@@ -264,9 +267,13 @@ class _Session:
         return refused
 
     def _reply(self):
-        """The next reply line, parsed, and the line."""
+        """The next reply line, parsed, and the line; the Escape probe's questions that come
+        before it are answered."""
         try:
             reply = self.process.stdout.readline()
+            while reply.startswith(_QUESTION):  # within a re-emission
+                self._answer_question()
+                reply = self.process.stdout.readline()
         except (OSError, ValueError) as e:
             raise self._died(f"its pipe broke ({e})") from e
         if reply == _DONE:
@@ -279,6 +286,16 @@ class _Session:
         except (ValueError, KeyError, TypeError) as e:
             raise self._garbage(reply) from e
         return value, reply
+
+    def _answer_question(self):
+        """Answers serve's question with the Escape probe's answer, then reads the replies
+        of what the probe sent without waiting (they come before the next question)."""
+        answer = _library.escape_answer(self)
+        self.process.stdin.write(b'{"escape": true}\n' if answer else b'{"escape": false}\n')
+        self.process.stdin.flush()
+        refused = self._read_unread()
+        if refused is not None and self.probe_error is None:
+            self.probe_error = _error(refused)
 
     def _columns(self, request, result, reply):
         """The view of the columns whose reply line is reply; reads the bytes after it."""
@@ -353,9 +370,14 @@ class _Session:
                 pipe.close()
 
 
+_QUESTION = b'{"ask":'
+
+
 def _error(message):
     """The Python exception for a refused request."""
     reason = message.split(": ", 1)[-1]
+    if "while the data is re-emitted" in reason:
+        return RuntimeError(reason)
     if "must be an integer from" in reason or "holds nothing" in reason:
         return IndexError(reason)
     if " must be " in reason or " takes " in reason:
@@ -874,6 +896,9 @@ def _operation(session, name):
         if name in _REEMISSIONS:
             args = args + (-1,) * (8 - len(args))
         request = {"call": name, "args": [_value(a) for a in args]}
+        if name in _REEMISSIONS:
+            _library.reemit(session, request)  # with the Escape probe of Python
+            return
         session.request(request)
     call.__name__ = name
     return call

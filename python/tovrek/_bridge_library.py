@@ -2,7 +2,9 @@
 tables (tovrek/_interface.py): the record classes made in Python, the library's number and
 text functions, the Escape probe, and the positions of one kind (coordinates()).
 
-The functions ask a serve process of their own, started when one is first called.
+The functions ask a serve process of their own, started when one is first called. The
+Escape probe set with SetEscapeProbe is asked by serve through its pipes while S_EntAll or
+S_EntAllp runs ({"escapeProbe": true}); without one, serve asks the platform's own.
 """
 
 import atexit
@@ -184,4 +186,58 @@ def _function(name, parameters):
 FUNCTION_NAMES = tuple(name for name, _parameters, _result in FUNCTIONS)
 globals().update({name: _function(name, parameters) for name, parameters, _ in FUNCTIONS})
 
-__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES]
+
+# ---- The Escape probe ------------------------------------------------------------------------
+
+_probe = None
+_platform_escape = globals()["EscapePressed"]  # serve's own answer
+
+
+def SetEscapeProbe(probe):
+    """Sets the callable that EscapePressed asks (True: stop); None restores the
+    platform's own probe."""
+    global _probe
+    if probe is not None and not callable(probe):
+        raise TypeError("the Escape probe must be callable")
+    _probe = probe
+
+
+def EscapePressed():
+    """Whether the Escape key is held down (asks the probe)."""
+    if _probe is not None:
+        return bool(_probe())
+    return _platform_escape()
+
+
+def escape_answer(session):
+    """The answer to serve's question within a re-emission: the probe's; a probe that raises
+    counts as Escape held down, and the re-emission raises its exception afterwards."""
+    probe = _probe
+    if probe is None:
+        return False
+    try:
+        return bool(probe())
+    except Exception as e:  # noqa: BLE001 - raised again once the run has ended
+        if session.probe_error is None:
+            session.probe_error = e
+        return True
+
+
+def reemit(session, request):
+    """S_EntAll or S_EntAllp, asking the probe of Python through serve's pipes."""
+    wanted = _probe is not None
+    with session._lock:
+        if session.probe_told != wanted:
+            session.request({"escapeProbe": wanted}, changes=False)
+            session.probe_told = wanted
+        outer = session.probe_error
+        session.probe_error = None
+        try:
+            session.request(request)
+        finally:
+            error, session.probe_error = session.probe_error, outer
+    if error is not None:
+        raise error
+
+
+__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES, "SetEscapeProbe"]

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "JwwGaibu.h"
 #include "serve.h"
+#include "serve_escape.h"
 #include "test_util.h"
 
 namespace {
@@ -103,6 +105,73 @@ TEST(Serve, ColumnsAreRefusedWhereTheyDoNotFit) {
 TEST(Serve, AnOverlongLineIsRefusedByNumber) {
     EXPECT_EQ(tovrek::cli::serveTooLongLine(9, 64),
               R"({"id":null,"ok":false,"error":"request 9: longer than 64 bytes; not read"})");
+}
+
+// A session's pipes as lists: the lines the client will send, the lines serve wrote.
+struct ScriptedChannel {
+    std::vector<std::string> input;
+    std::vector<std::string> written;
+    tovrek::cli::ServeChannel channel;
+
+    explicit ScriptedChannel(std::vector<std::string> lines) : input(std::move(lines)) {
+        channel.longest = 1 << 20;
+        channel.read = [this](std::string& line) {
+            if (input.empty()) return tovrek::cli::ServeLine::End;
+            line = input.front();
+            input.erase(input.begin());
+            ++channel.number;
+            return tovrek::cli::ServeLine::Line;
+        };
+        channel.write = [this](const tovrek::cli::ServeReply& reply) {
+            written.push_back(reply.line);
+            return true;
+        };
+    }
+    ~ScriptedChannel() { tovrek::cli::endEscapeProbe(); }
+};
+
+TEST(Serve, TheEscapeProbeAsksThroughThePipesAndCarriesOutTheRequestsBeforeItsAnswer) {
+    TJGdata jg;
+    for (int i = 0; i < 250; ++i) jg.A_Line(0, 0, 1, i);
+    ScriptedChannel pipes({R"({"get": "t_MemN"})", R"({"call": "DataFree"})",
+                           R"({"escape": false})", R"({"escape": true})"});
+    const auto request = [&](const char* line) {
+        return tovrek::cli::serveRequest(line, ++pipes.channel.number, jg, &pipes.channel).line;
+    };
+    EXPECT_EQ(request(R"({"escapeProbe": true})"), R"({"id":null,"ok":true,"result":null})");
+    EXPECT_EQ(request(R"({"call": "S_EntAll", "args": [-1, -1, -1, -1, -1, -1, -1, -1]})"),
+              R"({"id":null,"ok":true,"result":null})");
+    const std::vector<std::string> expected{
+        R"({"ask":"escape"})",  // at the first entity
+        R"({"id":null,"ok":true,"result":0})",
+        R"({"id":null,"ok":false,"error":"request 4: DataFree cannot run while the data is re-emitted"})",
+        R"({"ask":"escape"})",  // at the hundredth: the answer true stops the run
+    };
+    EXPECT_EQ(pipes.written, expected);
+    EXPECT_EQ(jg.t_MemN, 0);  // Escape abandons what was queued
+    EXPECT_EQ(jg.EntLineN, 250);
+
+    // A client that has gone answers nothing: the run stops.
+    pipes.written.clear();
+    request(R"({"call": "S_EntAllp", "args": [-1, -1, -1, -1, -1, -1, -1, -1]})");
+    EXPECT_EQ(pipes.written, std::vector<std::string>{R"({"ask":"escape"})"});
+    EXPECT_EQ(jg.t_MemN, 0);
+
+    // Without it the platform's own probe answers, and nothing is asked.
+    EXPECT_EQ(request(R"({"escapeProbe": false})"), R"({"id":null,"ok":true,"result":null})");
+    pipes.written.clear();
+    request(R"({"call": "S_EntAll", "args": [-1, -1, -1, -1, -1, -1, -1, -1]})");
+    EXPECT_TRUE(pipes.written.empty());
+    EXPECT_GE(jg.t_MemN, 250);  // a line each, and the layer commands
+}
+
+TEST(Serve, TheEscapeProbeIsAskedOnlyThroughThePipesAndAnsweredOnlyWhenAsked) {
+    TJGdata jg;
+    for (const char* line :
+         {R"({"escapeProbe": true})", R"({"escape": true})", R"({"escapeProbe": "yes"})"}) {
+        const std::string reply = tovrek::cli::serveRequest(line, 1, jg).line;
+        EXPECT_TRUE(reply.starts_with(R"({"id":null,"ok":false,"error":"request 1: )")) << reply;
+    }
 }
 
 }  // namespace

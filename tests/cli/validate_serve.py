@@ -41,7 +41,7 @@ def main():
     for block in blocks:
         for line in block.splitlines():
             value = json.loads(line)
-            validator = reply if "ok" in value else request
+            validator = reply if "ok" in value or "ask" in value else request
             for error in validator.iter_errors(value):
                 print(f"{description}: {line}: {error.message}")
                 failures += 1

@@ -11,10 +11,11 @@ import pytest
 
 import tovrek
 
-# What the bridge backend does not carry: the Escape probe, texts with lone surrogates,
-# numbers that are not finite.
-native_only = pytest.mark.skipif(tovrek.BACKEND == "bridge",
-                                 reason="needs the compiled module")
+def native_only(reason):
+    """A test of what the bridge backend does not carry, skipped there with the reason."""
+    return pytest.mark.skipif(tovrek.BACKEND == "bridge",
+                              reason=f"needs the compiled module: {reason}")
+
 
 # The run on the bridge to tovrek-cli.exe under Wine (TOVREK_UNDER_WINE, TOVREK_CLI the
 # stand-in tovrek_cli_wine.sh) is skipped as a whole where the program or Wine is missing.

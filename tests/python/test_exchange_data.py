@@ -102,7 +102,7 @@ def test_records_of_their_own_compare_copy_and_go_into_tables():
         tovrek.TJwwEntPnt(z=1)
 
 
-@native_only
+@native_only("the bridge carries texts as UTF-8, where a lone surrogate has no form")
 def test_texts_pass_without_loss():
     data = tovrek.ExchangeData()
     for text in ["図面　ファイル", "😀 pair", "\ud800 lone high", "lone low \udc00"]:
@@ -145,7 +145,6 @@ def test_commands_queue_what_the_library_writes(tmp_path):
     assert tovrek.DblToText(1.5e-7) == "1.5E-7" and tovrek.TextToDbl(" 2.5") == 2.5
 
 
-@native_only
 def test_the_escape_probe_stops_re_emission():
     data = tovrek.ExchangeData.read(RICH[0])
     calls = []
@@ -228,7 +227,7 @@ def test_the_status_of_reading_and_saving(tmp_path):
                                                tovrek.SaveFailure.NotAFile)
 
 
-@native_only
+@native_only("the bridge carries finite numbers only, as JSON does")
 def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path):
     data = tovrek.ExchangeData()
     assert data.OpenTempFile(tmp_path / "missing.TXT") is False
@@ -239,7 +238,7 @@ def test_a_missing_file_leaves_the_defaults_and_giant_numbers_are_kept(tmp_path)
     assert (tmp_path / "out.TXT").read_bytes().startswith(b"-1E308 1E308 1E308 -1E308\r\n")
 
 
-@native_only  # the bridge takes a table in one request as the iteration starts
+@native_only("the bridge takes a table in one request as its iteration starts")
 def test_iteration_and_fields_follow_the_table_as_it_changes():
     data = tovrek.ExchangeData()
     for i in range(3):

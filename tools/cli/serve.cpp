@@ -18,6 +18,7 @@
 #include "calls_document.h"  // parseJsonValue, shownValue, quotedName
 #include "entity_kinds.h"
 #include "serve_columns.h"
+#include "serve_escape.h"     // the Escape probe through the pipes
 #include "serve_interface.h"  // describe, function, coordinates
 #include "served_names.h"     // the fields and tables by name
 #include "tovrek_record_members.h"
@@ -380,9 +381,21 @@ std::u16string pathOf(const Json& request, const char* key) {
 
 // ---- Requests -----------------------------------------------------------------------------
 
-Reply carryOut(TJGdata& jg, const Json& request, std::string& block) {
+Reply carryOut(TJGdata& jg, const Json& request, std::string& block, ServeChannel* channel) {
     if (!request.is_object())
         throw RequestError{"a request must be an object, got " + shownValue(request)};
+    if (escapeAsked()) refuseWithinReemission(request);
+    if (request.contains("escapeProbe")) {
+        allowKeys(request, {"escapeProbe"}, "escapeProbe");
+        setEscapeProbe(request["escapeProbe"], jg, channel);
+        return nullptr;
+    }
+    if (request.contains("escape"))
+        throw RequestError{escapeAsked()
+                               ? "the answer \"escape\" is true or false alone, got " +
+                                     shownValue(request)
+                               : std::string("\"escape\" answers the Escape probe's question, "
+                                             "and none is asked")};
     if (request.contains("get")) return get(jg, request, block);
     if (request.contains("set") && !request["set"].is_string())
         throw RequestError{"\"set\" must name a field or table, got " + shownValue(request["set"])};
@@ -439,7 +452,7 @@ Reply carryOut(TJGdata& jg, const Json& request, std::string& block) {
     }
     throw RequestError{
         "a request needs \"get\", \"set\", \"call\", \"move\", \"open\", \"save\", \"status\", "
-        "\"function\", \"coordinates\" or \"describe\", got " +
+        "\"function\", \"coordinates\", \"describe\" or \"escapeProbe\", got " +
         shownValue(request)};
 }
 
@@ -467,7 +480,8 @@ std::string serveTooLongLine(std::size_t number, std::size_t longest) {
                        "longer than " + std::to_string(longest) + " bytes; not read");
 }
 
-ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg) {
+ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg,
+                        ServeChannel* channel) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const CallsDocument parsed = parseJsonValue(line);
     const auto failure = [&](const Reply& id, const std::string& message) {
@@ -477,7 +491,7 @@ ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg) 
     const Reply id = idOf(parsed.value);
     try {
         std::string block;
-        Reply result = carryOut(jg, parsed.value, block);
+        Reply result = carryOut(jg, parsed.value, block, channel);
         return {replyLine(Reply{{"id", id}, {"ok", true}, {"result", std::move(result)}}),
                 std::move(block)};
     } catch (const RequestError& e) {
@@ -539,6 +553,8 @@ Json serveSchema() {
     requests.push_back(request("save", path));
     requests.push_back(request("status", {{"enum", Json::array({"open", "save"})}}));
     requests.push_back(request("describe", {{"const", true}}));
+    requests.push_back(request("escapeProbe", {{"type", "boolean"}}));
+    requests.push_back(request("escape", {{"type", "boolean"}}));
     requests.push_back(
         request("function", {{"enum", functionNames()}}, {{"args", {{"type", "array"}}}}));
     requests.push_back(request(
@@ -569,6 +585,11 @@ Json serveSchema() {
                              {"ok", {{"const", false}}},
                              {"error", {{"type", "string"}, {"pattern", "^request [0-9]+: "}}}}},
                            {"required", Json::array({"id", "ok", "error"})},
+                           {"additionalProperties", false}},
+                      // The Escape probe's question, asked while a re-emission runs.
+                      Json{{"type", "object"},
+                           {"properties", {{"ask", {{"const", "escape"}}}}},
+                           {"required", Json::array({"ask"})},
                            {"additionalProperties", false}}})}};
     definitions["request"] = Json{{"oneOf", requests}};
     definitions["reply"] = std::move(reply);

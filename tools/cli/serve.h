@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>            // request numbers
+#include <functional>         // the channel's pipes
 #include <nlohmann/json.hpp>  // requests and replies
 #include <string>             // reply lines
 #include <string_view>        // request lines
@@ -26,8 +27,24 @@ struct ServeReply {
     std::string block;
 };
 
-// Carries out one request line (the number-th, counted from 1) on jg.
-ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg);
+// What reading a request line gave: a line, one longer than serve takes (skipped), the end.
+enum class ServeLine { Line, TooLong, End };
+
+// The pipes of a live session, through which a request that runs asks the client a
+// question: with {"escapeProbe": true}, the library's Escape probe writes {"ask":"escape"}
+// and waits for the answer {"escape": true} or false, carrying out the requests that come
+// before it (docs/serve-format.md).
+struct ServeChannel {
+    std::function<ServeLine(std::string& line)> read;    // the next line, without its LF
+    std::function<bool(const ServeReply& reply)> write;  // false when it cannot be written
+    std::size_t number = 0;                              // of the last line read, from 1
+    std::size_t longest = 0;                             // the longest line taken
+};
+
+// Carries out one request line (the number-th, counted from 1) on jg; channel, where given,
+// is the session's own, for the Escape probe's questions.
+ServeReply serveRequest(std::string_view line, std::size_t number, TJGdata& jg,
+                        ServeChannel* channel = nullptr);
 
 // The reply to a request line longer than longest bytes, which is not read.
 std::string serveTooLongLine(std::size_t number, std::size_t longest);

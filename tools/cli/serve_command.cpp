@@ -10,6 +10,7 @@
 #include "cli_support.h"  // writeStandardOutput, exit statuses
 #include "commands.h"
 #include "serve.h"
+#include "serve_escape.h"  // endEscapeProbe
 
 #ifdef _WIN32
 #include <fcntl.h>  // _O_BINARY
@@ -23,10 +24,8 @@ namespace {
 // Far more than any request needs; a longer line is answered with an error, unread.
 constexpr std::size_t kLongestRequest = std::size_t{64} << 20;
 
-enum class LineRead { Line, TooLong, End };
-
 // The next line of standard input without its LF; the rest of an overlong line is skipped.
-LineRead readRequestLine(std::string& line) {
+ServeLine readRequestLine(std::string& line) {
     line.clear();
     char buffer[1 << 14];
     bool any = false, tooLong = false;
@@ -39,8 +38,8 @@ LineRead readRequestLine(std::string& line) {
         if (!tooLong) line.append(piece);
         if (ends) break;
     }
-    if (!any) return LineRead::End;
-    return tooLong ? LineRead::TooLong : LineRead::Line;
+    if (!any) return ServeLine::End;
+    return tooLong ? ServeLine::TooLong : ServeLine::Line;
 }
 
 }  // namespace
@@ -50,17 +49,31 @@ int runServe() {
     _setmode(_fileno(stdin), _O_BINARY);  // no CR LF folding, no end at Ctrl+Z
 #endif
     TJGdata jg;
+    bool writeFailed = false;
+    ServeChannel channel;
+    channel.longest = kLongestRequest;
+    channel.read = [&](std::string& line) {
+        const ServeLine read = readRequestLine(line);
+        if (read != ServeLine::End) ++channel.number;
+        return read;
+    };
+    channel.write = [&](const ServeReply& reply) {
+        writeFailed = writeFailed || !writeStandardOutput(reply.line + '\n') ||
+                      (!reply.block.empty() && !writeStandardOutput(reply.block));
+        return !writeFailed;
+    };
     std::string line;
-    for (std::size_t number = 1;; ++number) {
-        const LineRead read = readRequestLine(line);
-        if (read == LineRead::End) break;
-        ServeReply reply = read == LineRead::TooLong
-                               ? ServeReply{serveTooLongLine(number, kLongestRequest), {}}
-                               : serveRequest(line, number, jg);
-        reply.line += '\n';
-        if (!writeStandardOutput(reply.line)) return kExitFailure;
-        if (!reply.block.empty() && !writeStandardOutput(reply.block)) return kExitFailure;
+    for (;;) {
+        const ServeLine read = channel.read(line);
+        if (read == ServeLine::End) break;
+        const ServeReply reply =
+            read == ServeLine::TooLong
+                ? ServeReply{serveTooLongLine(channel.number, kLongestRequest), {}}
+                : serveRequest(line, channel.number, jg, &channel);
+        if (!channel.write(reply)) break;
     }
+    endEscapeProbe();  // the probe asks through this channel, which ends here
+    if (writeFailed) return kExitFailure;
     if (std::ferror(stdin)) {
         reportError("cannot read the requests from standard input");
         return kExitFailure;
