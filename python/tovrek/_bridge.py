@@ -68,6 +68,16 @@ class FileEncoding(enum.IntEnum):
     Utf8WithMark = 2
     Utf16LE = 3
     Utf16BE = 4
+    # ReadEncoding's names of the release before, kept for one release as the compiled
+    # module keeps them.
+    none = 0
+    ansi = 1
+    utf8WithMark = 2
+    utf16LE = 3
+    utf16BE = 4
+
+
+ReadEncoding = FileEncoding
 
 
 class OpenResult(enum.IntEnum):
@@ -1014,7 +1024,7 @@ class ExchangeData:
 
 
 __all__ = ["ExchangeData", "BridgeError", "OpenStatus", "SaveStatus", "FileEncoding",
-           "OpenResult", "SaveResult", "SaveFailure", "KIND_NAMES", "KIND_TABLES",
+           "ReadEncoding", "OpenResult", "SaveResult", "SaveFailure", "KIND_NAMES", "KIND_TABLES",
            "HOST_COLOURS", "SOLID_RGB_COLOUR", "serve_command"]
 
 # The records made in Python and the library's functions, made from the library's tables.

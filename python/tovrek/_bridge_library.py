@@ -187,6 +187,16 @@ FUNCTION_NAMES = tuple(name for name, _parameters, _result in FUNCTIONS)
 globals().update({name: _function(name, parameters) for name, parameters, _ in FUNCTIONS})
 
 
+def OpenTempFileReporting(jg, fn):
+    """OpenTempFile that tells which encoding the bytes were decoded from (none: nothing
+    was read)."""
+    jg.OpenTempFile(fn)
+    status = jg.LastOpenStatus()
+    if status.result != _bridge.OpenResult.Read:
+        return _bridge.FileEncoding.None_
+    return status.encoding
+
+
 # ---- The Escape probe ------------------------------------------------------------------------
 
 _probe = None
@@ -240,4 +250,4 @@ def reemit(session, request):
         raise error
 
 
-__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES, "SetEscapeProbe"]
+__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES, "SetEscapeProbe", "OpenTempFileReporting"]

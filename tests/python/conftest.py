@@ -13,6 +13,8 @@ import tovrek
 
 def native_only(reason):
     """A test of what the bridge backend does not carry, skipped there with the reason."""
+    if not isinstance(reason, str):
+        raise TypeError("native_only takes the reason: @native_only(\"...\")")
     return pytest.mark.skipif(tovrek.BACKEND == "bridge",
                               reason=f"needs the compiled module: {reason}")
 

@@ -195,7 +195,6 @@ def test_bad_arguments_raise_python_exceptions(tmp_path, call, error):
     assert data.t_MemN == 0 and len(data) == 0
 
 
-@native_only
 def test_the_reader_gives_the_encoding_as_the_status_does():
     data = tovrek.ExchangeData()
     encoding = tovrek.OpenTempFileReporting(data, RICH[1])
