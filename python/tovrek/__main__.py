@@ -16,10 +16,9 @@ import argparse
 import math
 import os
 import re
-import subprocess
 import sys
 
-from . import BACKEND, ExchangeData, SaveResult, __version__
+from . import ExchangeData, SaveResult, __version__
 
 PROGRAM = "python -m tovrek"
 # As tovrek-cli: 1 is for findings, which none of these commands reports.
@@ -36,14 +35,10 @@ def _read(path):
 
 
 def _report(command, path):
-    """summary or dump: the library's own text, through the compiled module, or on the
-    bridge by the very tovrek-cli the bridge serves with."""
+    """summary or dump: the library's own text, on either backend the very code of
+    tovrek-cli summary and dump."""
     if not os.path.isfile(path):
         return _fail(f"no such exchange file: {path}")
-    if BACKEND == "bridge":
-        from ._bridge import serve_command
-        sys.stdout.flush()
-        return subprocess.run(serve_command()[:-1] + [command, path]).returncode
     from . import DumpJson, OpenTempFileReporting, SummaryText
     data = ExchangeData()
     encoding = OpenTempFileReporting(data, path)

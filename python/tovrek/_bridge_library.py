@@ -12,7 +12,7 @@ import copy as _copy
 import threading
 
 from . import _bridge
-from ._interface import FUNCTIONS, KINDS, RECORDS
+from ._interface import FUNCTIONS, KINDS, RECORDS, TEXT_KEYWORDS
 
 
 # ---- Records made in Python ------------------------------------------------------------------
@@ -197,6 +197,27 @@ def OpenTempFileReporting(jg, fn):
     return status.encoding
 
 
+def _data(jg):
+    if not isinstance(jg, _bridge.ExchangeData):
+        raise TypeError(f"an ExchangeData, not {type(jg).__name__}")
+    return jg._session
+
+
+def DumpJson(jg, write, encoding=_bridge.FileEncoding.Ansi, compact=False):
+    """Everything the exchange data holds as the JSON of tovrek-cli dump, handed to write
+    (for instance sys.stdout.write); encoding is the one the file was read in
+    (OpenTempFileReporting)."""
+    if not isinstance(encoding, _bridge.FileEncoding):
+        raise TypeError(f"encoding is a FileEncoding, not {type(encoding).__name__}")
+    request = {"dump": encoding.name.rstrip("_"), "compact": compact}
+    write(_data(jg).request(request, changes=False))
+
+
+def SummaryText(jg):
+    """The texts the window shows of the exchange data, as tovrek-cli summary prints them."""
+    return _data(jg).request({"summary": True}, changes=False)
+
+
 # ---- The Escape probe ------------------------------------------------------------------------
 
 _probe = None
@@ -250,4 +271,5 @@ def reemit(session, request):
         raise error
 
 
-__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES, "SetEscapeProbe", "OpenTempFileReporting"]
+__all__ = [*RECORD_CLASSES, *FUNCTION_NAMES, "SetEscapeProbe", "OpenTempFileReporting",
+           "DumpJson", "SummaryText", "TEXT_KEYWORDS"]

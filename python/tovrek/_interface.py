@@ -350,3 +350,6 @@ FUNCTIONS = (
     ('PointDistance', (('x1', 'double'), ('y1', 'double'), ('x2', 'double'), ('y2', 'double')), 'double'),
     ('EscapePressed', (), 'bool'),
 )
+
+# The record keywords of the text kinds 0..9.
+TEXT_KEYWORDS = ('ch', 'cv', 'cs', 'cr', 'co', 'cp', 'ct', 'ck', 'cz', 'c2')

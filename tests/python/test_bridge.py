@@ -50,6 +50,8 @@ SCRIPT = textwrap.dedent("""\
     data.S_EntAllp()
     data.SaveTempFile(sys.argv[2])
     print(data.LastOpenStatus(), data.LastSaveStatus())
+    sys.stdout.write(tovrek.SummaryText(data))
+    tovrek.DumpJson(data, sys.stdout.write, tovrek.FileEncoding.Utf8WithMark, compact=True)
 """)
 
 

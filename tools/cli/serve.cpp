@@ -428,6 +428,28 @@ Reply carryOut(TJGdata& jg, const Json& request, std::string& block, ServeChanne
         return callFunction(request["function"],
                             request.contains("args") ? request["args"] : Json::array());
     }
+    if (request.contains("dump")) {
+        allowKeys(request, {"dump", "compact"}, "dump");
+        const Json& name = request["dump"];
+        for (FileEncoding e : {FileEncoding::None, FileEncoding::Ansi, FileEncoding::Utf8WithMark,
+                               FileEncoding::Utf16LE, FileEncoding::Utf16BE}) {
+            if (name != encodingName(e)) continue;
+            const Json compact = request.contains("compact") ? request["compact"] : Json(false);
+            if (!compact.is_boolean())
+                throw RequestError{"\"compact\" must be true or false, got " + shownValue(compact)};
+            return dumpOf(jg, e, compact.get<bool>());
+        }
+        throw RequestError{
+            "\"dump\" must name the encoding the file was read in (None, Ansi, "
+            "Utf8WithMark, Utf16LE or Utf16BE), got " +
+            shownValue(name)};
+    }
+    if (request.contains("summary")) {
+        allowKeys(request, {"summary"}, "summary");
+        if (request["summary"] != true)
+            throw RequestError{"\"summary\" must be true, got " + shownValue(request["summary"])};
+        return summaryOf(jg);
+    }
     if (request.contains("coordinates")) {
         allowKeys(request, {"coordinates"}, "coordinates");
         return coordinatesOf(jg, request["coordinates"]);
@@ -452,7 +474,8 @@ Reply carryOut(TJGdata& jg, const Json& request, std::string& block, ServeChanne
     }
     throw RequestError{
         "a request needs \"get\", \"set\", \"call\", \"move\", \"open\", \"save\", \"status\", "
-        "\"function\", \"coordinates\", \"describe\" or \"escapeProbe\", got " +
+        "\"function\", \"coordinates\", \"dump\", \"summary\", \"describe\" or "
+        "\"escapeProbe\", got " +
         shownValue(request)};
 }
 
@@ -553,6 +576,10 @@ Json serveSchema() {
     requests.push_back(request("save", path));
     requests.push_back(request("status", {{"enum", Json::array({"open", "save"})}}));
     requests.push_back(request("describe", {{"const", true}}));
+    requests.push_back(request(
+        "dump", {{"enum", Json::array({"None", "Ansi", "Utf8WithMark", "Utf16LE", "Utf16BE"})}},
+        {{"compact", {{"type", "boolean"}}}}));
+    requests.push_back(request("summary", {{"const", true}}));
     requests.push_back(request("escapeProbe", {{"type", "boolean"}}));
     requests.push_back(request("escape", {{"type", "boolean"}}));
     requests.push_back(

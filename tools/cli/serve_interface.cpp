@@ -16,8 +16,11 @@
 #include "MyFunc.h"
 #include "call_values.h"     // the parameter types as JSON
 #include "calls_document.h"  // shownValue, quotedName
+#include "entity_kinds.h"    // kTextKeywords
+#include "exchange_json.h"   // the dump
 #include "operations.h"
 #include "served_names.h"
+#include "summary.h"  // the window's summary
 #include "tovrek_entity_kinds.h"
 #include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
@@ -220,10 +223,14 @@ Reply describeInterface() {
         described_functions.push_back(
             Reply{{"name", f.name}, {"parameters", std::move(parameters)}, {"result", f.result}});
     }
+    Reply keywords = Reply::array();
+    for (std::u16string_view keyword : jwwgaibu::kTextKeywords)
+        keywords.push_back(tovrek::utf16ToUtf8(keyword));
     return Reply{
         {"records", std::move(records)},       {"kinds", std::move(kinds)},
         {"fields", std::move(fields)},         {"tables", std::move(tables)},
-        {"operations", std::move(operations)}, {"functions", std::move(described_functions)}};
+        {"operations", std::move(operations)}, {"functions", std::move(described_functions)},
+        {"textKeywords", std::move(keywords)}};
 }
 
 Reply callFunction(const Json& name, const Json& args) {
@@ -280,6 +287,23 @@ Reply coordinatesOf(TJGdata& jg, const Json& kind) {
                            ", or their codes " + std::to_string(JwwKind::First) + " to " +
                            std::to_string(JwwKind::Last) + ")"};
     return result;
+}
+
+Reply dumpOf(const TJGdata& jg, tovrek::FileEncoding encoding, bool compact) {
+    DumpFormat format;
+    format.compact = compact;
+    format.encoding = dumpEncodingName(encoding);
+    std::string text;
+    writeExchangeJson(jg, format, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
+
+Reply summaryOf(const TJGdata& jg) {
+    return tovrek::utf16ToUtf8(
+        tovrek::summaryText(tovrek::makeSummary(jg, UserDecimalSeparator())));
 }
 
 Json functionNames() {
