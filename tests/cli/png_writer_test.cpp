@@ -122,14 +122,15 @@ TEST(PngWriter, TextsPutTheInkOfTextsDrawnDirectly) {
 
 namespace {
 
-// Whether every dark pixel of a has a dark pixel of b at most one pixel away.
-bool darkPixelsNear(const QImage& a, const QImage& b) {
+// Whether every dark pixel of a, inset pixels or more from its edges, has a dark pixel of b at
+// most one pixel away.
+bool darkPixelsNear(const QImage& a, const QImage& b, int inset = 0) {
     const auto dark = [](const QImage& image, int x, int y) {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
                qGray(image.pixel(x, y)) < 128;
     };
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
+    for (int y = inset; y < a.height() - inset; ++y)
+        for (int x = inset; x < a.width() - inset; ++x) {
             if (!dark(a, x, y)) continue;
             bool near = false;
             for (int dy = -1; dy <= 1 && !near; ++dy)
@@ -169,6 +170,34 @@ TEST(AliasedLines, LightThePixelsOfQtsAliasedPen) {
     }
 }
 
+// A whole untilted ellipse drawn at once lights the pixels of its outline sampled and drawn
+// as lines, give or take one: circles and flat ellipses of every size, partly outside the
+// picture.
+TEST(AliasedLines, EllipsesLightThePixelsOfTheirSampledOutline) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> centre(-10.0, 58.0), radius(2.0, 40.0);
+    for (int round = 0; round < 1000; ++round) {
+        QImage sampled(48, 40, QImage::Format_RGB32), whole(48, 40, QImage::Format_RGB32);
+        sampled.fill(Qt::white);
+        whole.fill(Qt::white);
+        const double cx = centre(random), cy = centre(random), rx = radius(random);
+        const double ry = round % 2 == 0 ? rx : radius(random);
+        const auto buffer = [](QImage& image) {
+            return PixelBuffer{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(),
+                               image.height(), static_cast<int>(image.bytesPerLine() / 4)};
+        };
+        const std::vector<Point> outline = sampleArc(cx, cy, rx, ry / rx, 0.0, 0.0, 360.0, 0.1);
+        for (std::size_t i = 1; i < outline.size(); ++i)
+            drawAliasedLine(buffer(sampled), outline[i - 1].x, outline[i - 1].y, outline[i].x,
+                            outline[i].y, 0xFF000000u);
+        drawAliasedEllipse(buffer(whole), cx, cy, rx, ry, 0xFF000000u);
+        // At the picture's edge the sampled chords, a tenth of a pixel inside the curve, may
+        // light a pixel whose neighbours on the curve lie outside.
+        ASSERT_TRUE(darkPixelsNear(whole, sampled, 1) && darkPixelsNear(sampled, whole, 1))
+            << cx << "," << cy << " radii " << rx << ", " << ry;
+    }
+}
+
 TEST(AliasedLines, StayWithinThePicture) {
     std::vector<std::uint32_t> memory(12 * 10, 0u);  // a 10 x 8 picture in rows of 12
     const PixelBuffer pixels{memory.data(), 10, 8, 12};
@@ -182,6 +211,11 @@ TEST(AliasedLines, StayWithinThePicture) {
         {9.99, 7.99, 9.99, 7.99},
     };
     for (const auto& l : lines) drawAliasedLine(pixels, l[0], l[1], l[2], l[3], 1u);
+    const double ellipses[][4] = {
+        {5, 4, huge, huge}, {5, 4, 1e300, 3},        {-huge, 4, 3, 3},
+        {5, inf, 3, 3},     {5, 4, 3, std::nan("")}, {5, 4, 0, 50},
+    };
+    for (const auto& e : ellipses) drawAliasedEllipse(pixels, e[0], e[1], e[2], e[3], 1u);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x)
             if (x >= 10 || y >= 8) {

@@ -2,9 +2,10 @@
 
 #include "aliased_lines.h"
 
-#include <cmath>    // std::abs, std::floor, std::isfinite
-#include <cstddef>  // std::ptrdiff_t
-#include <utility>  // std::swap
+#include <algorithm>  // std::max, std::min
+#include <cmath>      // std::abs, std::floor, std::isfinite, std::sqrt
+#include <cstddef>    // std::ptrdiff_t
+#include <utility>    // std::swap
 
 namespace tovrek::preview {
 
@@ -63,6 +64,48 @@ void drawAliasedLine(const PixelBuffer& buffer, double x0, double y0, double x1,
         walk(y0, x0, y1, x1, buffer.height, buffer.width,
              [&](int y, int x) { pixels[y * stride + x] = colour; });
     }
+}
+
+namespace {
+
+// One half of the ellipse's outline: for each u column (centre u + 0.5) within the radius ru,
+// the two v positions at cv -+ rv sqrt(1 - (du / ru)^2), where the outline runs more along u
+// than along v; setPixel(u, v) as walk calls it.
+template <class SetPixel>
+void ellipseColumns(double cu, double cv, double ru, double rv, int uSize, int vSize,
+                    SetPixel setPixel) {
+    const double low = std::max(0.0, std::floor(cu - ru));
+    const double high = std::min(static_cast<double>(uSize) - 1.0, std::floor(cu + ru));
+    for (double u = low; u <= high; u += 1.0) {
+        const double du = (u + 0.5 - cu) / ru;
+        if (du * du > 1.0) continue;
+        const double root = std::sqrt(1.0 - du * du);
+        // Runs more along u while the slope rv |du| / (ru root) is at most 1.
+        if (rv * std::abs(du) > ru * root) continue;
+        const int column = static_cast<int>(u);
+        for (const double v : {std::floor(cv - rv * root), std::floor(cv + rv * root)})
+            if (v >= 0.0 && v < vSize) setPixel(column, static_cast<int>(v));
+    }
+}
+
+}  // namespace
+
+void drawAliasedEllipse(const PixelBuffer& buffer, double cx, double cy, double rx, double ry,
+                        std::uint32_t colour) {
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(rx) || !std::isfinite(ry))
+        return;
+    rx = std::abs(rx);
+    ry = std::abs(ry);
+    std::uint32_t* const pixels = buffer.pixels;
+    const auto stride = static_cast<std::ptrdiff_t>(buffer.stride);
+    if (!(rx > 0.0) || !(ry > 0.0)) {
+        drawAliasedLine(buffer, cx - rx, cy - ry, cx + rx, cy + ry, colour);
+        return;
+    }
+    ellipseColumns(cx, cy, rx, ry, buffer.width, buffer.height,
+                   [&](int x, int y) { pixels[y * stride + x] = colour; });
+    ellipseColumns(cy, cx, ry, rx, buffer.height, buffer.width,
+                   [&](int y, int x) { pixels[y * stride + x] = colour; });
 }
 
 }  // namespace tovrek::preview

@@ -22,4 +22,12 @@ struct PixelBuffer {
 void drawAliasedLine(const PixelBuffer& buffer, double x0, double y0, double x1, double y1,
                      std::uint32_t colour);
 
+// The outline of the untilted ellipse round (cx, cy) with radii rx across and ry down, by the
+// same rule: one pixel in each column where it runs more across than down, at its centre's
+// height, one in each row elsewhere. Without the segments a sampled outline would draw, each
+// with its own set-up, and without trigonometry. Nothing is drawn for values that are not
+// finite.
+void drawAliasedEllipse(const PixelBuffer& buffer, double cx, double cy, double rx, double ry,
+                        std::uint32_t colour);
+
 }  // namespace tovrek::preview

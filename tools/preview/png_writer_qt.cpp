@@ -484,6 +484,21 @@ void drawStroke(QPainter& painter, const Smoothing& smoothing, const Shape& s,
     }
 }
 
+// A thin untilted ellipse of a large drawing, drawn whole instead of sampled: a circle took
+// tens of segments, each a line of its own. One less than kSampledPixels across is sampled
+// still, as its few pixels would not look round either way.
+bool drawnWhole(const Smoothing& smoothing, const Shape& s, const Viewport& v) {
+    constexpr double kSampledPixels = 2.0;
+    const PixelBuffer* pixels = smoothing.aliasedPixels();
+    const double rx = s.radiusX * v.scale, ry = s.radiusY * v.scale;
+    if (!pixels || s.bold || s.points.empty() || !(rx >= kSampledPixels) ||
+        !(ry >= kSampledPixels) || (s.angleDegrees != 0.0 && s.radiusX != s.radiusY))
+        return false;
+    const Point c = v.toPicture(s.points[0]);
+    drawAliasedEllipse(*pixels, c.x, c.y, rx, ry, qcolour(s.colour).rgb());
+    return true;
+}
+
 void drawShape(QPainter& painter, Smoothing& smoothing, TextPainter& texts, const Shape& s,
                const Viewport& v) {
     switch (s.geometry) {
@@ -493,7 +508,8 @@ void drawShape(QPainter& painter, Smoothing& smoothing, TextPainter& texts, cons
             break;
         case Geometry::Ellipse:
             smoothing.forStroke();
-            drawStroke(painter, smoothing, s, ellipseOutline(s, arcToleranceFor(v)), v);
+            if (!drawnWhole(smoothing, s, v))
+                drawStroke(painter, smoothing, s, ellipseOutline(s, arcToleranceFor(v)), v);
             break;
         case Geometry::Polygon:
             smoothing.forFill();
