@@ -218,14 +218,25 @@ bool writeStandardOutputText(std::string_view text) {
     return writeTextToConsole(text) || writeStandardOutput(text);
 }
 
-bool writeStandardOutput(std::string_view bytes) {
+bool writeStandardOutputLater(std::string_view bytes) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are: no LF turned into CR LF
 #endif
     errno = 0;
-    const bool ok = writeAll(stdout, bytes) && std::fflush(stdout) == 0;
+    const bool ok = writeAll(stdout, bytes);
     if (!ok) reportError("cannot write to standard output: " + errnoText(errno));
     return ok;
+}
+
+bool flushStandardOutput() {
+    errno = 0;
+    const bool ok = std::fflush(stdout) == 0;
+    if (!ok) reportError("cannot write to standard output: " + errnoText(errno));
+    return ok;
+}
+
+bool writeStandardOutput(std::string_view bytes) {
+    return writeStandardOutputLater(bytes) && flushStandardOutput();
 }
 
 namespace {

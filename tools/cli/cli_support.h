@@ -77,6 +77,11 @@ bool writeAnswer(TJGdata& jg, const std::string& target);
 // Writes the bytes to standard output; false (with a message) when that fails.
 bool writeStandardOutput(std::string_view bytes);
 
+// The same, the bytes left in the output's buffer until flushStandardOutput (or a full
+// buffer) sends them; for replies that need not go out one by one.
+bool writeStandardOutputLater(std::string_view bytes);
+bool flushStandardOutput();
+
 // Writes UTF-8 text for people (summary, check) to standard output: as UTF-16 text to a
 // Windows console, so that it reads right whatever its code page, else the bytes as they
 // are; nothing with -q.
