@@ -239,20 +239,26 @@ int leadingDigits(double magnitude, int precision, char* all, int& exponent10) {
 // unit of the last place of the double, less than half a unit of its 15th digit, so it is
 // the exact value rounded to 15 digits. j is as large as 15 digits of k allow; magnitudes
 // between 2^-25 and 2^49 keep it between 0 and 22, the powers a double holds. Anything
-// else is left to the general rounding (false).
-bool roundShortDecimal(double magnitude, Rounded& r) {
+// else is left to the general rounding (false). k keeps its trailing zeros.
+bool shortDecimalOf(double magnitude, std::uint64_t& k, int& scale) {
     const int binaryExponent = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) -
                                1023;  // of a positive finite magnitude
     if (binaryExponent < -25 || binaryExponent > 48) return false;
     // magnitude < 2^(binaryExponent + 1) < 10^(upper + 1); 78913 / 2^18 is log10(2) from below.
     const int upper = ((binaryExponent + 1) * 78913) >> 18;
-    int scale = kSignificantDigits - 1 - upper;
+    scale = kSignificantDigits - 1 - upper;
     const double power = kExactPowersOfTen[scale];
     // A candidate only (magnitude * power < 10^15, so adding one half is exact); the
     // division below decides.
-    auto k = static_cast<std::uint64_t>(magnitude * power + 0.5);
+    k = static_cast<std::uint64_t>(magnitude * power + 0.5);
     constexpr std::uint64_t kFifteenDigits = 1'000'000'000'000'000;
-    if (k == 0 || k >= kFifteenDigits || static_cast<double>(k) / power != magnitude) return false;
+    return k != 0 && k < kFifteenDigits && static_cast<double>(k) / power == magnitude;
+}
+
+bool roundShortDecimal(double magnitude, Rounded& r) {
+    std::uint64_t k = 0;
+    int scale = 0;
+    if (!shortDecimalOf(magnitude, k, scale)) return false;
     while (k % 10 == 0) {
         k /= 10;
         --scale;
@@ -504,9 +510,7 @@ double asciiToDblReadingAhead(std::string_view text) {
 
 namespace {
 
-// Room for the longest text: a sign, "0.", three zeros and 15 digits, or a sign, 15 digits,
-// a separator and an exponent "E-308".
-constexpr std::size_t kLongestNumberText = 32;
+using jwwgaibu::kLongestNumberText;
 
 char16_t* putDigits(char16_t* p, const char* digits, int count) {
     for (int k = 0; k < count; ++k) *p++ = static_cast<char16_t>(digits[k]);
@@ -518,12 +522,67 @@ char16_t* putZeros(char16_t* p, int count) {
     return p;
 }
 
+// "00" to "99": two digits written at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the count lowest decimal digits of v, with leading zeros, just before end.
+void putDigitsBefore(char16_t* end, std::uint64_t v, int count) {
+    for (; count >= 2; count -= 2, v /= 100) {
+        const char* pair = kDigitPairs + 2 * (v % 100);
+        *--end = static_cast<char16_t>(pair[1]);
+        *--end = static_cast<char16_t>(pair[0]);
+    }
+    if (count == 1) *--end = static_cast<char16_t>(u'0' + v % 10);
+}
+
+int decimalDigits(std::uint64_t v) {
+    int count = 1;
+    for (; v >= 100; v /= 100) count += 2;
+    return count + (v >= 10 ? 1 : 0);
+}
+
+// A short decimal of at least 10^-4 written straight from the digits shortDecimalOf found:
+// the text the general rounding writes for it, without its digits taken apart first. Null
+// when the magnitude is no such decimal, or one written with an exponent.
+char16_t* putShortDecimal(char16_t* p, double magnitude, bool negative, char16_t decimalSeparator) {
+    std::uint64_t k = 0;
+    int scale = 0;
+    if (!shortDecimalOf(magnitude, k, scale)) return nullptr;
+    // scale <= 22 and k < 10^15: the whole part and the scale digits after the point.
+    const std::uint64_t unit = scale <= kSignificantDigits
+                                   ? static_cast<std::uint64_t>(kExactPowersOfTen[scale])
+                                   : 0;  // above k: the whole part is 0
+    const std::uint64_t whole = unit != 0 ? k / unit : 0;
+    const std::uint64_t fraction = unit != 0 ? k % unit : k;
+    // Below 10^-4, four zeros or more after the point, the text takes an exponent.
+    if (whole == 0 && scale >= 4 && static_cast<double>(fraction) < kExactPowersOfTen[scale - 4])
+        return nullptr;
+    if (negative) *p++ = u'-';
+    const int wholeDigits = decimalDigits(whole);
+    putDigitsBefore(p + wholeDigits, whole, wholeDigits);
+    p += wholeDigits;
+    if (fraction == 0) return p;
+    *p++ = decimalSeparator;
+    putDigitsBefore(p + scale, fraction, scale);
+    p += scale;
+    while (p[-1] == u'0') --p;  // the fraction is not 0, so a digit other than 0 stops it
+    return p;
+}
+
 // Writes DblToText(value, decimalSeparator) from p on and returns its end; shortcut says
-// whether short decimals may take roundShortDecimal.
+// whether short decimals may take putShortDecimal and roundShortDecimal.
 char16_t* putNumber(char16_t* p, double value, char16_t decimalSeparator, bool shortcut) {
     if (std::isnan(value) || value == 0.0) {
         *p++ = u'0';
         return p;
+    }
+    if (shortcut && std::isfinite(value)) {
+        if (char16_t* end =
+                putShortDecimal(p, value < 0 ? -value : value, value < 0, decimalSeparator))
+            return end;
     }
     if (std::isinf(value)) {
         // Infinities never come from the host; they are written as the largest finite value
@@ -575,6 +634,10 @@ void appendNumber(std::u16string& out, double value, char16_t decimalSeparator, 
 }  // namespace
 
 namespace jwwgaibu {
+
+char16_t* putDblText(char16_t* out, double value, char16_t decimalSeparator) {
+    return putNumber(out, value, decimalSeparator, true);
+}
 
 void appendDblText(std::u16string& out, double value, char16_t decimalSeparator) {
     appendNumber(out, value, decimalSeparator, true);

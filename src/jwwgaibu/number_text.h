@@ -19,6 +19,14 @@ inline constexpr std::size_t kNumeralReadAhead = 8;
 // bytes after text must be readable memory.
 double asciiToDblReadingAhead(std::string_view text);
 
+// Room for the longest DblToText: a sign, "0.", three zeros and 15 digits, or a sign, 15
+// digits, a separator and an exponent "E-308".
+inline constexpr std::size_t kLongestNumberText = 32;
+
+// Writes DblToText(value, decimalSeparator) from out on, at most kLongestNumberText code
+// units, and returns the end of what it wrote.
+char16_t* putDblText(char16_t* out, double value, char16_t decimalSeparator = u'.');
+
 // Appends DblToText(value, decimalSeparator) to out.
 void appendDblText(std::u16string& out, double value, char16_t decimalSeparator = u'.');
 

@@ -507,7 +507,8 @@ TEST(DblToText, DigitsAreTheExactValueRoundedHalfUp) {
 // k / 10^j for k of 1 to 17 digits and every j the shortcut takes and a few more, their
 // neighbours one unit of the last place away, dyadic values whose 16th digit is a 5 (the
 // halfway cases of the rounding), values around the powers of two and ten that bound its
-// range (2^-25, 2^49, 1e9, 1e15) and bit patterns of every magnitude, each with both signs
+// range (2^-25, 2^49, 1e9, 1e15), the value below which the text takes an exponent (1e-4)
+// and bit patterns of every magnitude, each with both signs
 // and with both decimal separators.
 TEST(DblToText, ShortDecimalShortcutWritesTheGeneralText) {
     std::mt19937_64 random(25);
@@ -551,7 +552,8 @@ TEST(DblToText, ShortDecimalShortcutWritesTheGeneralText) {
     }
     for (int exponent = -40; exponent <= 60; ++exponent) withNeighbours(std::ldexp(1.0, exponent));
     for (int exponent = -25; exponent <= 25; ++exponent) withNeighbours(std::pow(10.0, exponent));
-    for (const double edge : {1e9, 1e15, 999999999999999.0, 999999999999999.5, 0x1p49, 0x1p-25}) {
+    for (const double edge :
+         {1e9, 1e15, 999999999999999.0, 999999999999999.5, 0x1p49, 0x1p-25, 1e-4, 1.0}) {
         double below = edge;
         double above = edge;
         for (int step = 0; step < 1000; ++step) {
