@@ -7,13 +7,13 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "command_text.h"    // commandLine, hexText
+#include "command_text.h"    // queueCommand, hexText
 #include "geometry_tests.h"  // allFinite
 #include "value_limits.h"    // the accepted ranges
 
 namespace {
 
-using namespace jwwgaibu;  // value limits, hexText, commandLine
+using namespace jwwgaibu;  // value limits, hexText, queueCommand
 
 // The start font "<ＭＳ ゴシック>": full-width M and S, a half-width blank, katakana.
 constexpr char16_t kStartFont[] = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
@@ -47,7 +47,7 @@ void TJGdata::S_Comment(const std::u16string& s) {
 
 void TJGdata::S_Area() {
     if (!jwwgaibu::allFinite(AreaX1, AreaY1, AreaX2, AreaY2)) return;  // the host would read 0
-    SendMem(jwwgaibu::commandLine(u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2}));
+    queueCommand(*this, u"hn ", {AreaX1, AreaY1, AreaX2, AreaY2});
 }
 
 // ---- Layer group and layer ----------------------------------------------------------------
@@ -140,7 +140,7 @@ void TJGdata::S_Mjs(int mjs, double mw, double mh, double md, int col, int mode)
                      (freeSize && (mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC));
     if (!due) return;
     if (freeSize) {
-        SendMem(jwwgaibu::commandLine(u"cn0 ", {mw, mh, md}) + u' ' + IntToText(col));
+        queueCommand(*this, u"cn0 ", {mw, mh, md}, col);
         w_MjsW = mw;
         w_MjsH = mh;
         w_MjsD = md;

@@ -3,28 +3,31 @@
 
 #include "command_text.h"
 
-#include <algorithm>  // std::none_of, std::all_of
+#include <algorithm>  // std::none_of, std::all_of, std::min
 #include <charconv>   // std::to_chars
 #include <cstdint>    // std::uint32_t: the value's 32-bit pattern
 #include <iterator>   // std::begin, std::end
 
+#include "JwwGaibu.h"      // TJGdata::t_Mem
 #include "entity_kinds.h"  // the text keywords
-#include "number_text.h"   // appendDblText
+#include "table_growth.h"  // growTable
 
 namespace jwwgaibu {
 
-std::u16string commandLine(std::u16string_view keyword, std::initializer_list<double> values) {
-    // Room for the usual numbers up front; each is written straight onto the line.
-    std::u16string line;
-    line.reserve(keyword.size() + values.size() * 16);
-    line.append(keyword);
-    bool first = true;
-    for (const double v : values) {
-        if (!first) line += u' ';
-        appendDblText(line, v);
-        first = false;
-    }
-    return line;
+void CommandLine::addInteger(int value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* p = digits; p != end; ++p) text_[size_++] = static_cast<char16_t>(*p);
+}
+
+void CommandLine::add(std::u16string_view tail) {
+    tail = tail.substr(0, std::min(tail.size(), text_.size() - size_));
+    for (const char16_t c : tail) text_[size_++] = c;
+}
+
+void queueEntry(TJGdata& data, std::u16string_view text) {
+    // Made whole from the text and moved in: no room beyond its length, no second copy.
+    growTable(data.t_Mem, data.t_MemN) = std::u16string(text);
 }
 
 std::u16string hexText(int value) {

@@ -25,11 +25,15 @@ std::u16string_view textCommandKeyword(int no) {
     return keyword.empty() ? jwwgaibu::textKeyword(0) : keyword;
 }
 
-// The two entries of a text: its command, which ends with a blank and a double quote, and
-// the text itself; the file writer puts them on one line.
-std::u16string textCommand(std::u16string_view keyword, double x1, double y1, double x2,
-                           double y2) {
-    return jwwgaibu::commandLine(keyword, {x1, y1, x2, y2}) + u" \"";
+// The head of a text: its command, which ends with a blank and a double quote; the text
+// itself is the entry after it, and the file writer puts both on one line.
+void queueTextHead(TJGdata& d, std::u16string_view keyword, double x1, double y1, double x2,
+                   double y2) {
+    CommandLine line(keyword);
+    line.add(u" ");
+    line.addNumbers({x1, y1, x2, y2});
+    line.add(u" \"");
+    queueEntry(d, line.text());
 }
 
 }  // namespace
@@ -39,7 +43,7 @@ std::u16string textCommand(std::u16string_view keyword, double x1, double y1, do
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::coincide(x1, y1, x2, y2)) return;
-    SendMem(jwwgaibu::commandLine(u"", {x1, y1, x2, y2}));
+    queueCommand(*this, u"", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_PLineStart() {
@@ -85,27 +89,27 @@ void TJGdata::S_PLineReset() {
 
 void TJGdata::S_Ten(double x, double y) {
     if (!allFinite(x, y)) return;
-    SendMem(jwwgaibu::commandLine(u"pt ", {x, y}));
+    queueCommand(*this, u"pt ", {x, y});
 }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int cod) {
     if (!allFinite(x, y, bai, ang)) return;
     if (!inRange(cod, kMinMarkerCode, kMaxMarkerCode)) cod = kFallbackMarkerCode;
     if (Geometry::nearZero(bai)) bai = 1.0;
-    SendMem(jwwgaibu::commandLine(u"pt ", {x, y, bai, ang}) + u' ' + IntToText(cod));
+    queueCommand(*this, u"pt ", {x, y, bai, ang}, cod);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (!allFinite(x, y, r)) return;
     if (Geometry::radiusTooSmall(r)) return;
-    SendMem(jwwgaibu::commandLine(u"ci ", {x, y, r}));
+    queueCommand(*this, u"ci ", {x, y, r});
 }
 
 // All seven fields always, a full circle included: the host tells arcs from circles by count.
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (!allFinite(x, y, r, sa, ea, h, ka)) return;
     if (Geometry::circleRejected(r, h)) return;
-    SendMem(jwwgaibu::commandLine(u"ci ", {x, y, r, sa, ea, h, ka}));
+    queueCommand(*this, u"ci ", {x, y, r, sa, ea, h, ka});
 }
 
 // ---- Texts and dimensions -----------------------------------------------------------------
@@ -114,7 +118,7 @@ void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const s
     if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::nullVector(x2, y2)) return;
     if (StripSpaces(m).empty()) return;
-    SendMem(textCommand(std::u16string(textCommandKeyword(no)) + u' ', x1, y1, x2, y2));
+    queueTextHead(*this, textCommandKeyword(no), x1, y1, x2, y2);
     SendMem(m);
 }
 
@@ -127,8 +131,8 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         StripSpaces(m).empty() ? DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2)) : m;
     // The host takes a "cs" text right after "msg" and a plain line as that line's text.
     SendMem(u"msg");
-    SendMem(jwwgaibu::commandLine(u"", {lx1, ly1, lx2, ly2}));
-    SendMem(textCommand(u"cs ", tx1, ty1, tx2, ty2));
+    queueCommand(*this, u"", {lx1, ly1, lx2, ly2});
+    queueTextHead(*this, u"cs", tx1, ty1, tx2, ty2);
     SendMem(text);
 }
 
@@ -138,7 +142,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::coincide(x1, y1, x2, y2)) return;
-    SendMem(jwwgaibu::commandLine(u"sl ", {x1, y1, x2, y2}));
+    queueCommand(*this, u"sl ", {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -146,7 +150,7 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     if (Geometry::coincide(x1, y1, x2, y2) || Geometry::coincide(x2, y2, x3, y3) ||
         Geometry::coincide(x3, y3, x1, y1))
         return;
-    SendMem(jwwgaibu::commandLine(u"sl ", {x1, y1, x2, y2, x3, y3}));
+    queueCommand(*this, u"sl ", {x1, y1, x2, y2, x3, y3});
 }
 
 // A quadrangle with one doubled corner becomes the triangle of the other three; one whose
@@ -160,7 +164,7 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     if (Geometry::coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
     if (Geometry::coincide(x4, y4, x2, y2)) return;
     if (Geometry::coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendMem(jwwgaibu::commandLine(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+    queueCommand(*this, u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
@@ -168,7 +172,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
     if (!allFinite(x, y, r, h, ka, sa, da)) return;
     if (Geometry::circleRejected(r, h)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
-    SendMem(jwwgaibu::commandLine(u"sc ", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
+    queueCommand(*this, u"sc ", {x, y, r, h, ka, sa, da}, cod);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
@@ -176,19 +180,19 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
     if (!allFinite(x, y, r, h, ka, sa, da)) return;
     if (Geometry::circleRejected(r, h)) return;
     if (cod != 0 && cod != 100) return;
-    SendMem(jwwgaibu::commandLine(u"se ", {x, y, r, h, ka, sa, da}) + u' ' + IntToText(cod));
+    queueCommand(*this, u"se ", {x, y, r, h, ka, sa, da}, cod);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (!allFinite(x, y, r, h, ka, sa, da, ri)) return;
     if (Geometry::ringRejected(r, ri, h)) return;
-    SendMem(jwwgaibu::commandLine(u"so ", {x, y, r, h, ka, sa, da, ri}));
+    queueCommand(*this, u"so ", {x, y, r, h, ka, sa, da, ri});
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (!allFinite(x, y, r, h, ka, sa, da, ri)) return;
     if (Geometry::ringRejected(r, ri, h)) return;
-    SendMem(jwwgaibu::commandLine(u"sg ", {x, y, r, h, ka, sa, da, ri}));
+    queueCommand(*this, u"sg ", {x, y, r, h, ka, sa, da, ri});
 }

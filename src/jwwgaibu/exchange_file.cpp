@@ -9,12 +9,11 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"                // FileExistsSafe
-#include "command_text.h"          // isTextCommandHead
+#include "command_text.h"          // isTextCommandHead, queueEntry
 #include "platform/file_system.h"  // existsAtAll, problemOf
 #include "platform/text_file.h"    // readTextFileLines, TextFileWriter
 #include "reader_rules.h"          // TJGdataReader::readLine, ReadReporting
 #include "reading_capacity.h"      // reserveForReading
-#include "table_growth.h"          // growTable
 
 using jwwgaibu::platform::TextEncoding;
 
@@ -144,7 +143,7 @@ bool TJGdata::SaveTempFile(const std::u16string& fn) {
 }
 
 void TJGdata::SendMem(const std::u16string& s) {
-    jwwgaibu::growTable(t_Mem, t_MemN) = s;
+    jwwgaibu::queueEntry(*this, s);
 }
 
 void TJGdata::StopJwwGaibu() {
