@@ -3,9 +3,10 @@
 // entities at once. S_EntAllp holds back the lines of curves and writes each curve as one
 // polyline block after everything else.
 
-#include <algorithm>  // std::min, std::sort
+#include <algorithm>  // std::clamp, std::min, std::sort
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::int64_t for positions past the index
+#include <exception>  // std::exception from a reservation too large
 #include <utility>    // std::pair
 #include <vector>     // the held-back curve lines
 
@@ -253,6 +254,21 @@ bool escapeDueAt(int position) {
     return position % kEscapePollInterval == 0 && EscapePressed();
 }
 
+// Entries an entity usually takes: its own line or two and a change of attribute now and
+// then. Room for them is reserved before the first, so that the output table is not moved
+// into fresh memory each time it fills up; room that is reserved and never used is never
+// touched, so it takes no memory. More entries than that still grow the table as before.
+constexpr std::size_t kEntriesPerEntity = 2;
+
+void reserveOutputFor(TJGdata& d, int entities) {
+    try {
+        d.t_Mem.reserve(d.t_Mem.size() + static_cast<std::size_t>(entities) * kEntriesPerEntity +
+                        1000);
+    } catch (const std::exception&) {
+        // Too much to reserve at once: the table grows as it fills.
+    }
+}
+
 }  // namespace
 
 // The emitter of one index entry with the replacement values it takes. Blocks and unknown
@@ -308,8 +324,9 @@ void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int 
 }
 
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-    if (Zusun) SendMem(u"bz");
     const int n = usableEntries(*this);
+    reserveOutputFor(*this, n);
+    if (Zusun) SendMem(u"bz");
     for (int i = 0; i < n; ++i) {
         if (escapeDueAt(i)) {
             StopJwwGaibu();
@@ -328,11 +345,14 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
 // Each line is handed the position just before the next line of its curve (or one past the
 // end of the index for the last), which is what the block continuation test looks at.
 void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
-    if (Zusun) SendMem(u"bz");
     const int n = usableEntries(*this);
+    reserveOutputFor(*this, n);
+    if (Zusun) SendMem(u"bz");
     bool stopped = false;
     int highest = 0;
     std::vector<std::pair<int, int>> curveLines;  // (curve number, index position)
+    // At most one for each line; reserved, not written, so room unused costs nothing.
+    curveLines.reserve(static_cast<std::size_t>(std::clamp(EntLineN, 0, n)));
     int open = 0;
 
     for (int i = 0; i < n; ++i) {
