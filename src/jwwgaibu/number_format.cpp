@@ -551,12 +551,21 @@ char16_t* putShortDecimal(char16_t* p, double magnitude, bool negative, char16_t
     std::uint64_t k = 0;
     int scale = 0;
     if (!shortDecimalOf(magnitude, k, scale)) return nullptr;
-    // scale <= 22 and k < 10^15: the whole part and the scale digits after the point.
-    const std::uint64_t unit = scale <= kSignificantDigits
-                                   ? static_cast<std::uint64_t>(kExactPowersOfTen[scale])
-                                   : 0;  // above k: the whole part is 0
-    const std::uint64_t whole = unit != 0 ? k / unit : 0;
-    const std::uint64_t fraction = unit != 0 ? k % unit : k;
+    // scale <= 22 and k < 10^15: the whole part and the scale digits after the point. The
+    // whole part is that of the magnitude (taken without dividing k), or one more when k
+    // rounded up to it: k >= whole * 10^scale, as rounding is monotonic, and k exceeds the
+    // magnitude times 10^scale by at most one.
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = k;
+    if (scale <= kSignificantDigits) {
+        const auto unit = static_cast<std::uint64_t>(kExactPowersOfTen[scale]);
+        whole = static_cast<std::uint64_t>(magnitude);
+        fraction = k - whole * unit;
+        if (fraction >= unit) {
+            ++whole;
+            fraction -= unit;
+        }
+    }
     // Below 10^-4, four zeros or more after the point, the text takes an exponent.
     if (whole == 0 && scale >= 4 && static_cast<double>(fraction) < kExactPowersOfTen[scale - 4])
         return nullptr;
