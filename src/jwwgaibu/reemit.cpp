@@ -4,6 +4,7 @@
 // polyline block after everything else.
 
 #include <algorithm>  // std::clamp, std::min, std::sort
+#include <array>      // the last position of each kind
 #include <cstddef>    // std::size_t
 #include <cstdint>    // std::int64_t for positions past the index
 #include <exception>  // std::exception from a reservation too large
@@ -323,8 +324,72 @@ void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int 
     }
 }
 
+namespace {
+
+// For a re-emission that may give the entity tables back as it goes: the last index position
+// of each kind, past which no entry names that kind's table any more. Inactive, it does
+// nothing at all.
+class TableRelease {
+public:
+    TableRelease(TJGdata& d, bool active, int entries) : d_(d), active_(active) {
+        last_.fill(-1);
+        if (!active_) return;
+        for (int i = 0; i < entries; ++i) {
+            const int kind = d.EntNo[static_cast<std::size_t>(i)].yn;
+            if (kind >= JwwKind::First && kind <= JwwKind::Last) last_[kind] = i;
+        }
+    }
+
+    // After the entry at position i: its kind's table goes when this was its last entry
+    // (the lines only when keepLines is false).
+    void after(int i, int kind, bool keepLines) {
+        if (!active_ || kind < JwwKind::First || kind > JwwKind::Last || last_[kind] != i) return;
+        if (keepLines && kind == JwwKind::Line) return;
+        jwwgaibu::withKind(kind, [this](auto k) { release(k.count(d_), k.table(d_)); });
+    }
+
+    // Every entity table and the index.
+    void releaseAll() {
+        if (!active_) return;
+        jwwgaibu::forEachKind([this](auto k) { release(k.count(d_), k.table(d_)); });
+        release(d_.EntN, d_.EntNo);
+    }
+
+private:
+    template <class T>
+    static void release(int& count, std::vector<T>& table) {
+        count = 0;
+        std::vector<T>().swap(table);
+    }
+
+    TJGdata& d_;
+    bool active_;
+    std::array<int, JwwKind::Last + 1> last_;
+};
+
+}  // namespace
+
 void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    reemitInIndexOrder(false, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+    reemitCurvesLast(false, a1, a2, a3, a4, a5, a6, a7, a8);
+}
+
+void TJGdata::reemitAndRelease(bool curvesLast, int a1, int a2, int a3, int a4, int a5, int a6,
+                               int a7, int a8) {
+    if (curvesLast) {
+        reemitCurvesLast(true, a1, a2, a3, a4, a5, a6, a7, a8);
+    } else {
+        reemitInIndexOrder(true, a1, a2, a3, a4, a5, a6, a7, a8);
+    }
+}
+
+void TJGdata::reemitInIndexOrder(bool release, int a1, int a2, int a3, int a4, int a5, int a6,
+                                 int a7, int a8) {
     const int n = usableEntries(*this);
+    TableRelease tables(*this, release, n);
     reserveOutputFor(*this, n);
     if (Zusun) SendMem(u"bz");
     for (int i = 0; i < n; ++i) {
@@ -334,7 +399,9 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
         }
         const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
         SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
+        tables.after(i, entry.yn, false);
     }
+    tables.releaseAll();
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
 }
@@ -344,8 +411,10 @@ void TJGdata::S_EntAll(int a1, int a2, int a3, int a4, int a5, int a6, int a7, i
 // collected in the first pass and sorted by curve number, so the cost stays near linear.
 // Each line is handed the position just before the next line of its curve (or one past the
 // end of the index for the last), which is what the block continuation test looks at.
-void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8) {
+void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                               int a8) {
     const int n = usableEntries(*this);
+    TableRelease tables(*this, release, n);
     reserveOutputFor(*this, n);
     if (Zusun) SendMem(u"bz");
     bool stopped = false;
@@ -372,6 +441,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
         } else {
             SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
+        tables.after(i, entry.yn, true);
     }
 
     if (!stopped && highest > 0) {
@@ -405,6 +475,7 @@ void TJGdata::S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, 
     }
 
     if (stopped) StopJwwGaibu();
+    tables.releaseAll();
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
 }

@@ -12,6 +12,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "entity_kinds.h"  // forEachKind
 #include "test_access.h"
 #include "test_util.h"
 
@@ -576,4 +577,65 @@ TEST_F(ReemitEquivalence, ManyCurvesComeOutInCurveOrder) {
     EXPECT_EQ(curved.t_MemN, plain.t_MemN + 2 * kLines);
     EXPECT_EQ(curved.t_Mem[static_cast<std::size_t>(curved.t_MemN - 2)], u"1 0 1 1")
         << "the highest curve number, on the first line stored, comes last";
+}
+
+// ---- Re-emission that gives the tables back ------------------------------------------------
+
+namespace {
+
+void reemitReleasing(TJGdata& d, bool curvesLast, const Args& r) {
+    d.reemitAndRelease(curvesLast, r.a1, r.a2, r.a3, r.a4, r.a5, r.a6, r.a7, r.a8);
+}
+
+// Whether the exchange data holds no entity at all: index, tables and counts.
+void expectNoEntities(const TJGdata& d) {
+    EXPECT_EQ(d.EntN, 0);
+    EXPECT_TRUE(d.EntNo.empty());
+    jwwgaibu::forEachKind([&](auto kind) {
+        EXPECT_EQ(kind.count(d), 0) << kind.name;
+        EXPECT_TRUE(kind.table(d).empty()) << kind.name;
+    });
+}
+
+}  // namespace
+
+class ReemitReleasing : public EscapeProbe {};
+
+// The same entries, Escape polls and working attributes as S_EntAll and S_EntAllp, on the
+// random drawings above (lines indexed twice, blocks, curves) and on a file of every kind,
+// with the key pressed early, late or never; afterwards no entity is left.
+TEST_F(ReemitReleasing, QueuesWhatReemissionQueuesAndLeavesNoEntity) {
+    std::vector<TJGdata> inputs;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        std::mt19937 rng(seed);
+        inputs.push_back(generate(rng));
+    }
+    TJGdata rich = freshOutput();
+    rich.OpenTempFile(testutil::u16(std::string(TOVREK_TEST_DATA) + "/roundtrip_rich_utf8.TXT"));
+    ASSERT_GT(rich.EntN, 20);
+    inputs.push_back(rich);
+    const Args argSets[] = {{}, {3, 16, 5, -1, 2, 4, 1, 255}};
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        for (const bool curvesLast : {true, false}) {
+            for (const int pressAt : {0, 1, 2 + static_cast<int>(k % 5)}) {
+                SCOPED_TRACE(testing::Message() << "input " << k << " curves last " << curvesLast
+                                                << " Escape at poll " << pressAt);
+                const Args& args = argSets[k % 2];
+                TJGdata expected = inputs[k];
+                installProbe(pressAt);
+                (curvesLast ? entAllp : entAll)(expected, args);
+                const int expectedPolls = polls();
+
+                TJGdata got = inputs[k];
+                installProbe(pressAt);
+                reemitReleasing(got, curvesLast, args);
+                EXPECT_EQ(polls(), expectedPolls);
+                ASSERT_EQ(queued(got), queued(expected));
+                ASSERT_EQ(A::flags(got), A::flags(expected));
+                EXPECT_EQ(got.w_Col, expected.w_Col);
+                EXPECT_EQ(got.w_Font, expected.w_Font);
+                expectNoEntities(got);
+            }
+        }
+    }
 }

@@ -34,10 +34,9 @@ int runReemit(const ReemitOptions& o) {
     const ProgressNote progress("re-emitting and saving " + o.out);
     jg.S_Init();
     const auto& a = o.replace;
-    if (o.curves)
-        jg.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    else
-        jg.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+    // S_EntAllp or S_EntAll; only the answer is used afterwards, so the tables read go as
+    // soon as re-emission is done with them and are not held beside the whole answer.
+    jg.reemitAndRelease(o.curves, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 
     return writeAnswer(jg, o.out) ? kExitOk : kExitFailure;
 }

@@ -597,6 +597,14 @@ public:
     // after everything else, curve by curve in curve-number order, each as one "pl" ... "#"
     // block.
     void S_EntAllp(int a1, int a2, int a3, int a4, int a5, int a6, int a7, int a8);
+    // S_EntAllp (curvesLast) or S_EntAll for a caller that needs the stored entities no more,
+    // such as a command that re-emits a file and saves the answer: the same entries, while
+    // each entity table gives back its memory as soon as re-emission is past its last
+    // entity (S_EntAllp keeps the lines for its second pass), so that the tables and the
+    // whole output are not all held at once. Afterwards no entity is stored: EntNo, every
+    // entity table and their counts are empty, also when the Escape key stopped it.
+    void reemitAndRelease(bool curvesLast, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                          int a8);
 
 private:
     friend class TJGdataTestAccess;  // lets the test suites drive the private operations
@@ -626,6 +634,11 @@ private:
     void SendEntSldG(int i, int a1, int a2, int a3, int a8);
     void SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                        int a8);  // the emitter of one index entry
+    // S_EntAll and S_EntAllp, releasing the entity tables as reemitAndRelease says or not.
+    void reemitInIndexOrder(bool release, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                            int a8);
+    void reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
+                          int a8);
 
     // Reused between lines so that reading allocates per field only when a value is kept:
     // where each field of a line begins and ends, and the copy of its fields' characters
