@@ -496,6 +496,53 @@ TEST(TextFileWriter, LargeOutputSurvivesChunking) {
     EXPECT_EQ(testutil::readBytes(path), expected);
 }
 
+// Lines are encoded as their parts come, ASCII straight to its bytes: random lines of every
+// kind of character (controls, CR, LF and NUL among them, kana and kanji, characters the code
+// page lacks, surrogate pairs and lone halves), each written in random parts cut anywhere,
+// inside a pair too, give the bytes of each whole line encoded at once.
+TEST(TextFileWriter, LinesWrittenInPartsAreTheirWholeTextEncoded) {
+    constexpr char16_t kCharacters[] = {
+        u'a',      u'Z',      u'0',      u' ',    u'"',      u'~',      u'\x7F',   u'\t',
+        u'\r',     u'\n',     u'\0',     u'\x1B', u'\u00E9', u'\u3042', u'\u6F22', u'\uFF71',
+        u'\u2460', u'\u00A5', u'\u0101', 0xD842,  0xDFB7,    0xDC00};
+    std::mt19937 random(932);
+    testutil::TempDir dir;
+    for (const bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8);
+        const auto path = dir / "parts.txt";
+        std::string expected = utf8 ? "\xEF\xBB\xBF" : "";
+        {
+            jwwgaibu::platform::TextFileWriter writer(testutil::u16(path), utf8);
+            for (int line = 0; line < 3000; ++line) {
+                std::u16string text;
+                const int length = static_cast<int>(random() % 60);
+                for (int k = 0; k < length; ++k) {
+                    // Mostly printable ASCII, as command lines are.
+                    text += random() % 3 != 0 ? static_cast<char16_t>(u' ' + random() % 95)
+                                              : kCharacters[random() % std::size(kCharacters)];
+                }
+                std::u16string cleaned;
+                for (const char16_t c : text)
+                    if (c != u'\r' && c != u'\n' && c != u'\0') cleaned += c;
+                if (utf8) {
+                    expected += tovrek::utf16ToUtf8(cleaned);
+                } else {
+                    jwwgaibu::platform::encodeAnsi(cleaned, expected);
+                }
+                expected += "\r\n";
+                for (std::size_t at = 0; at < text.size();) {
+                    const std::size_t part = 1 + random() % 12;
+                    writer.write(std::u16string_view(text).substr(at, part));
+                    at += part;
+                }
+                writer.endLine();
+            }
+            EXPECT_TRUE(writer.commit());
+        }
+        ASSERT_EQ(testutil::readBytes(path), expected);
+    }
+}
+
 TEST(TextFileWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
     testutil::TempDir dir;
     const auto path = dir / "out.txt";

@@ -2,7 +2,7 @@
 // named by TOVREK_ANSI_CODEPAGE (default CP932, the code page of Japanese hosts).
 #pragma once
 
-#include <memory>       // the decoder's state
+#include <memory>       // the decoder's and the encoder's state
 #include <string>       // results
 #include <string_view>  // arguments
 
@@ -34,5 +34,24 @@ private:
 
 // UTF-16 to the ANSI code page, appended to out; characters it lacks become "?".
 void encodeAnsi(std::u16string_view text, std::string& out);
+
+// Encodes many texts one after the other with what it prepared once: encode(text, out)
+// appends what encodeAnsi(text, out) appends, at the cost of the text alone.
+class AnsiEncoder {
+public:
+    AnsiEncoder();
+    ~AnsiEncoder();
+    AnsiEncoder(const AnsiEncoder&) = delete;
+    AnsiEncoder& operator=(const AnsiEncoder&) = delete;
+
+    // Whether every ASCII character but NUL is written as the byte of its code, whatever
+    // comes before or after it: then such text is its own bytes, with nothing to encode.
+    bool keepsAscii() const;
+    void encode(std::u16string_view text, std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace jwwgaibu::platform

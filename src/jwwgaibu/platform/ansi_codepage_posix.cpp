@@ -429,8 +429,23 @@ bool writesAsciiAsItself(iconv_t cd) {
 
 }  // namespace
 
-void encodeAnsi(std::u16string_view text, std::string& out) {
-    const Converter cd = openConverter(true);
+struct AnsiEncoder::State {
+    Converter cd = openConverter(true);
+    RoundTripCheck check;
+    bool codePage932 = isCodePage932();
+    bool asciiAsItself = cd.ok() && writesAsciiAsItself(cd.get());
+};
+
+AnsiEncoder::AnsiEncoder() : state_(std::make_unique<State>()) {}
+
+AnsiEncoder::~AnsiEncoder() = default;
+
+bool AnsiEncoder::keepsAscii() const {
+    return state_->asciiAsItself;
+}
+
+void AnsiEncoder::encode(std::u16string_view text, std::string& out) {
+    const Converter& cd = state_->cd;
     if (!cd.ok()) {
         out.reserve(out.size() + text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -455,9 +470,9 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
         convert(
             cd.get(), bytes, out, part.size() * 2, [](std::size_t) { return '?'; }, characterBytes);
     };
-    RoundTripCheck check;
-    const bool codePage932 = isCodePage932();
-    const bool asciiAsItself = writesAsciiAsItself(cd.get());
+    RoundTripCheck& check = state_->check;
+    const bool codePage932 = state_->codePage932;
+    const bool asciiAsItself = state_->asciiAsItself;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -485,7 +500,11 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
         out += extra != 0 ? static_cast<char>(extra) : '?';
         start = i + 1;
     }
-    encodePart(text.substr(start));
+    if (start < text.size()) encodePart(text.substr(start));
+}
+
+void encodeAnsi(std::u16string_view text, std::string& out) {
+    AnsiEncoder().encode(text, out);
 }
 
 }  // namespace jwwgaibu::platform

@@ -192,4 +192,31 @@ void encodeAnsi(std::u16string_view text, std::string& out) {
     encode(CP_ACP, WC_NO_BEST_FIT_CHARS, "?", text.substr(runStart), out);
 }
 
+// WideCharToMultiByte keeps no state between calls: nothing to prepare.
+struct AnsiEncoder::State {};
+
+AnsiEncoder::AnsiEncoder() = default;
+
+AnsiEncoder::~AnsiEncoder() = default;
+
+bool AnsiEncoder::keepsAscii() const {
+    // Asked once: the code page does not change while the program runs.
+    static const bool keeps = [] {
+        std::u16string ascii;
+        std::string expected;
+        for (char16_t c = 1; c < 0x80; ++c) {
+            ascii += c;
+            expected += static_cast<char>(c);
+        }
+        std::string bytes;
+        encodeAnsi(ascii, bytes);
+        return bytes == expected;
+    }();
+    return keeps;
+}
+
+void AnsiEncoder::encode(std::u16string_view text, std::string& out) {
+    encodeAnsi(text, out);
+}
+
 }  // namespace jwwgaibu::platform

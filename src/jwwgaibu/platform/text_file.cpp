@@ -4,12 +4,13 @@
 #include "platform/text_file.h"
 
 #include <algorithm>  // std::min
-#include <bit>        // std::countr_zero
-#include <cstdint>    // the eight-byte words of the ASCII test
+#include <bit>        // std::countr_zero; std::endian: the order of code units in a word
+#include <cstdint>    // the eight-byte words of the ASCII tests
 #include <cstring>    // std::memchr, std::memcpy
 #include <exception>  // std::exception from a source of random names
 #include <new>        // std::bad_alloc from a file too large to decode
 #include <random>     // std::random_device for temporary file names
+#include <utility>    // std::exchange
 
 #if defined(__SSE2__)
 #include <emmintrin.h>  // the sixteen-byte line scan
@@ -29,8 +30,8 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Lines are encoded and written once this many code units are waiting.
-constexpr std::size_t kChunkUnits = std::size_t{1} << 18;
+// Encoded text is written once this many bytes are waiting.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 18;
 
 std::u16string decodeUtf16(std::string_view bytes, bool bigEndian) {
     std::u16string out;
@@ -536,49 +537,108 @@ bool ReplacingFile::removeTargetAfterFailure() {
 TextFileWriter::TextFileWriter(std::u16string_view path, bool utf8WithBom)
     : file_(path), utf8_(utf8WithBom) {
     if (!file_.ok()) return;
+    if (!utf8_) ansi_.emplace();
+    asciiAsItself_ = utf8_ || ansi_->keepsAscii();
     try {
-        pending_.reserve(kChunkUnits + 1024);
+        encoded_.reserve(kChunkBytes + 1024);
     } catch (const std::bad_alloc&) {
-        // Lines are then held as they come, in less room.
+        // Bytes are then held as they come, in less room.
     }
     if (utf8_) file_.write(kUtf8Bom);
 }
 
-void TextFileWriter::write(std::u16string_view part) {
-    if (!file_.ok()) return;
-    // CR, LF and NUL would split the line or end the file early for its reader.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const char16_t c = part[i];
-        if (c == u'\r' || c == u'\n' || c == u'\0') {
-            pending_.append(part.substr(start, i - start));
-            start = i + 1;
-        }
+namespace {
+
+// Four code units in a 64-bit word: whether each is at least 0x20 and below 0x80, printable
+// ASCII and DEL; then their bytes, in order, in the low 32 bits of narrowed.
+constexpr std::uint64_t kUnitHighBits = 0xFF80FF80FF80FF80u;
+constexpr std::uint64_t kUnitBit7 = 0x0080008000800080u;
+constexpr std::uint64_t kUnitToBit7 = 0x0060006000600060u;  // from 0x20 up reaches 0x80
+
+bool isPrintableAscii(std::uint64_t units) {
+    // Below 0x80, no carry crosses into the next unit.
+    return (units & kUnitHighBits) == 0 && ((units + kUnitToBit7) & kUnitBit7) == kUnitBit7;
+}
+
+std::uint32_t narrowed(std::uint64_t units) {
+    const std::uint64_t pairs = (units | (units >> 8)) & 0x0000FFFF0000FFFFu;
+    return static_cast<std::uint32_t>(pairs | (pairs >> 16));
+}
+
+// Appends text's code units as bytes to out when all of them are ASCII other than a control
+// character (CR, LF and NUL among them), four at a time; false, and out as it was, when not.
+bool appendPrintableAscii(std::u16string_view text, std::string& out) {
+    const std::size_t used = out.size();
+    out.resize(used + text.size());
+    char* to = out.data() + used;
+    const char16_t* from = text.data();
+    std::size_t n = text.size();
+    bool plain = true;
+    // The units of a word are in text order only on a little-endian machine.
+    for (; std::endian::native == std::endian::little && n >= 4; n -= 4, from += 4, to += 4) {
+        std::uint64_t units;
+        std::memcpy(&units, from, sizeof units);
+        plain &= isPrintableAscii(units);
+        const std::uint32_t bytes = narrowed(units);
+        std::memcpy(to, &bytes, sizeof bytes);
     }
-    pending_.append(part.substr(start));
+    for (; n > 0; --n) {
+        plain &= *from >= 0x20 && *from < 0x80;
+        *to++ = static_cast<char>(*from++);
+    }
+    if (!plain) out.resize(used);
+    return plain;
+}
+
+}  // namespace
+
+void TextFileWriter::write(std::u16string_view part) {
+    if (!file_.ok() || part.empty()) return;
+    if (heldHigh_ == 0 && asciiAsItself_ && appendPrintableAscii(part, encoded_)) return;
+    // CR, LF and NUL would split the line or end the file early for its reader. A surrogate
+    // pair is one character even when it comes in two parts of a line.
+    cleaned_.clear();
+    if (heldHigh_ != 0) cleaned_ += std::exchange(heldHigh_, 0);
+    for (const char16_t c : part)
+        if (c != u'\r' && c != u'\n' && c != u'\0') cleaned_ += c;
+    if (!cleaned_.empty() && isHighSurrogate(cleaned_.back())) {
+        heldHigh_ = cleaned_.back();
+        cleaned_.pop_back();
+    }
+    encode(cleaned_);
+}
+
+void TextFileWriter::encode(std::u16string_view text) {
+    if (text.empty()) return;
+    if (utf8_) {
+        utf16ToUtf8(text, encoded_);
+    } else {
+        ansi_->encode(text, encoded_);
+    }
+}
+
+void TextFileWriter::encodeHeldHigh() {
+    if (heldHigh_ == 0) return;
+    const char16_t lone = std::exchange(heldHigh_, 0);  // no pair came: a lone surrogate
+    encode(std::u16string_view(&lone, 1));
 }
 
 void TextFileWriter::endLine() {
     if (!file_.ok()) return;
-    pending_ += u"\r\n";
-    if (pending_.size() >= kChunkUnits) flushPending();
+    encodeHeldHigh();
+    encoded_ += "\r\n";
+    if (encoded_.size() >= kChunkBytes) flushEncoded();
 }
 
-void TextFileWriter::flushPending() {
-    if (!file_.ok() || pending_.empty()) return;
-    encoded_.clear();
-    // Chunks end at line ends, so no surrogate pair is ever split between two of them.
-    if (utf8_) {
-        utf16ToUtf8(pending_, encoded_);
-    } else {
-        encodeAnsi(pending_, encoded_);
-    }
-    pending_.clear();
+void TextFileWriter::flushEncoded() {
+    if (!file_.ok() || encoded_.empty()) return;
     file_.write(encoded_);
+    encoded_.clear();
 }
 
 bool TextFileWriter::commit() {
-    flushPending();  // out of memory throws: the destructor removes the temporary file
+    encodeHeldHigh();
+    flushEncoded();  // out of memory throws: the destructor removes the temporary file
     return file_.commit();
 }
 

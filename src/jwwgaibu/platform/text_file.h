@@ -8,7 +8,8 @@
 #include <string>       // std::u16string, std::string
 #include <string_view>  // path and line arguments
 
-#include "platform/file_system.h"  // NewFile behind the writer
+#include "platform/ansi_codepage.h"  // AnsiEncoder behind the writer
+#include "platform/file_system.h"    // NewFile behind the writer
 
 namespace jwwgaibu::platform {
 
@@ -120,9 +121,10 @@ private:
     NewFile file_;
 };
 
-// Writes a text file line by line through a ReplacingFile. Lines are encoded in large chunks
-// as they come; characters the ANSI code page lacks are written as "?". A line is always one
-// line: CR, LF and NUL inside it are left out.
+// Writes a text file line by line through a ReplacingFile. Text is encoded as it comes, in
+// one pass (ASCII as its own bytes, the rest through the encoder), and written in large
+// chunks; characters the ANSI code page lacks are written as "?". A line is always one line:
+// CR, LF and NUL inside it are left out.
 class TextFileWriter {
 public:
     TextFileWriter(std::u16string_view path, bool utf8WithBom);
@@ -141,11 +143,16 @@ public:
     bool removeTargetAfterFailure() { return file_.removeTargetAfterFailure(); }
 
 private:
-    void flushPending();
+    void encode(std::u16string_view text);  // appended to encoded_
+    void encodeHeldHigh();
+    void flushEncoded();
 
     ReplacingFile file_;
     bool utf8_ = false;
-    std::u16string pending_;  // whole lines waiting to be encoded
+    std::optional<AnsiEncoder> ansi_;  // for the ANSI code page, made once
+    bool asciiAsItself_ = false;       // ASCII needs no encoding
+    char16_t heldHigh_ = 0;   // a high surrogate at the end of a part, waiting for its pair
+    std::u16string cleaned_;  // a part without CR, LF and NUL
     std::string encoded_;     // the bytes of one chunk
 };
 
