@@ -3,18 +3,20 @@
 // entities at once. S_EntAllp holds back the lines of curves and writes each curve as one
 // polyline block after everything else.
 
-#include <algorithm>  // std::clamp, std::min, std::sort
-#include <array>      // the last position of each kind
-#include <cstddef>    // std::size_t
-#include <cstdint>    // std::int64_t for positions past the index
-#include <exception>  // std::exception from a reservation too large
-#include <utility>    // std::pair
-#include <vector>     // the held-back curve lines
+#include <algorithm>    // std::clamp, std::min, std::sort
+#include <array>        // the last position of each kind
+#include <cstddef>      // std::size_t
+#include <cstdint>      // std::int64_t for positions past the index
+#include <exception>    // std::exception from a reservation too large
+#include <type_traits>  // std::is_trivially_copyable_v: tables given back a part at a time
+#include <utility>      // std::pair
+#include <vector>       // the held-back curve lines
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "entity_kinds.h"  // the table of each kind
-#include "value_limits.h"  // kSolidColour
+#include "entity_kinds.h"          // the table of each kind
+#include "platform/file_system.h"  // releasePages
+#include "value_limits.h"          // kSolidColour
 
 namespace {
 
@@ -93,31 +95,43 @@ void TJGdata::SendEntLine(int i, int a1, int a2, int a3, int a4, int a5) {
     S_Line(rec->x1, rec->y1, rec->x2, rec->y2);
 }
 
+namespace {
+
+// A line of S_EntAllp: its attributes, "pl" when it opens a curve, the line, and "#" when the
+// block does not go on after it.
+void sendLineOfBlock(TJGdata& d, const TJwwEntLine& rec, bool continues, int& cur, int a1, int a2,
+                     int a3, int a4, int a5) {
+    sendLayer(d, rec.att, a1, a2);
+    sendPen(d, rec.att, a3, a4, a5);
+    if (rec.CrvNo > 0 && rec.CrvNo != cur) {
+        d.S_PLineStart();
+        cur = rec.CrvNo;
+    }
+    d.S_Attr(rec.att.Attr);
+    d.S_Line(rec.x1, rec.y1, rec.x2, rec.y2);
+    if (!continues) {
+        if (cur > 0) d.S_PLineEnd();
+        cur = 0;
+    }
+}
+
+}  // namespace
+
 bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a4, int a5) {
     const TJwwEntLine* rec = kinds::Line::recordAt(*this, i);
     if (!rec) return false;
-    sendLayer(*this, rec->att, a1, a2);
-    sendPen(*this, rec->att, a3, a4, a5);
-    if (rec->CrvNo > 0 && rec->CrvNo != cur) {
-        S_PLineStart();
-        cur = rec->CrvNo;
-    }
-    S_Attr(rec->att.Attr);
-    S_Line(rec->x1, rec->y1, rec->x2, rec->y2);
-
-    // The block goes on when the index entry right after p is a line of the open curve.
+    // The block goes on when the index entry right after p is a line of the curve open after
+    // this line.
+    const int open = rec->CrvNo > 0 && rec->CrvNo != cur ? rec->CrvNo : cur;
     bool continues = false;
     const std::int64_t next = static_cast<std::int64_t>(p) + 1;
-    if (cur > 0 && next >= 0 && next < usableEntries(*this)) {
+    if (open > 0 && next >= 0 && next < usableEntries(*this)) {
         const TJwwEntNo& entry = EntNo[static_cast<std::size_t>(next)];
         const TJwwEntLine* nextLine =
             entry.yn == JwwKind::Line ? kinds::Line::recordAt(*this, entry.no) : nullptr;
-        continues = nextLine && nextLine->CrvNo == cur;
+        continues = nextLine && nextLine->CrvNo == open;
     }
-    if (!continues) {
-        if (cur > 0) S_PLineEnd();
-        cur = 0;
-    }
+    sendLineOfBlock(*this, *rec, continues, cur, a1, a2, a3, a4, a5);
     return continues;
 }
 
@@ -326,26 +340,43 @@ void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int 
 
 namespace {
 
-// For a re-emission that may give the entity tables back as it goes: the last index position
-// of each kind, past which no entry names that kind's table any more. Inactive, it does
-// nothing at all.
+// For a re-emission that gives the entity tables back as it goes. A kind's table goes when
+// re-emission is past the last index entry of the kind. Before that, where the memory of a
+// table of plain records (no strings) can go back a part at a time and the kind's entries
+// name its records in increasing order, the records before the one just sent go back in
+// steps of a megabyte, and so do the index entries already passed. Inactive, it does nothing.
 class TableRelease {
 public:
     TableRelease(TJGdata& d, bool active, int entries) : d_(d), active_(active) {
         last_.fill(-1);
+        previous_.fill(-1);
+        increasing_.fill(true);
+        done_.fill(0);
         if (!active_) return;
         for (int i = 0; i < entries; ++i) {
-            const int kind = d.EntNo[static_cast<std::size_t>(i)].yn;
-            if (kind >= JwwKind::First && kind <= JwwKind::Last) last_[kind] = i;
+            const TJwwEntNo& entry = d.EntNo[static_cast<std::size_t>(i)];
+            if (entry.yn < JwwKind::First || entry.yn > JwwKind::Last) continue;
+            last_[entry.yn] = i;
+            increasing_[entry.yn] = increasing_[entry.yn] && entry.no > previous_[entry.yn];
+            previous_[entry.yn] = entry.no;
         }
     }
 
-    // After the entry at position i: its kind's table goes when this was its last entry
-    // (the lines only when keepLines is false).
-    void after(int i, int kind, bool keepLines) {
-        if (!active_ || kind < JwwKind::First || kind > JwwKind::Last || last_[kind] != i) return;
-        if (keepLines && kind == JwwKind::Line) return;
-        jwwgaibu::withKind(kind, [this](auto k) { release(k.count(d_), k.table(d_)); });
+    // After the index entry at position i, naming record no of kind.
+    void after(int i, int kind, int no) {
+        if (!active_) return;
+        releasePassed(d_.EntNo, indexDone_, static_cast<std::size_t>(i) + 1);
+        if (kind < JwwKind::First || kind > JwwKind::Last) return;
+        if (last_[kind] == i) {
+            jwwgaibu::withKind(kind, [this](auto k) { release(k.count(d_), k.table(d_)); });
+        } else if (increasing_[kind] && no >= 0) {
+            jwwgaibu::withKind(kind, [&](auto k) {
+                using Record = typename decltype(k)::Record;
+                if constexpr (std::is_trivially_copyable_v<Record>) {
+                    releasePassed(k.table(d_), done_[kind], static_cast<std::size_t>(no) + 1);
+                }
+            });
+        }
     }
 
     // Every entity table and the index.
@@ -356,15 +387,30 @@ public:
     }
 
 private:
+    static constexpr std::size_t kStepBytes = std::size_t{1} << 20;
+
     template <class T>
     static void release(int& count, std::vector<T>& table) {
         count = 0;
         std::vector<T>().swap(table);
     }
 
+    // Gives back the memory of the elements from done up to end once it makes a step.
+    template <class T>
+    static void releasePassed(const std::vector<T>& table, std::size_t& done, std::size_t end) {
+        end = std::min(end, table.size());
+        if (end <= done || (end - done) * sizeof(T) < kStepBytes) return;
+        jwwgaibu::platform::releasePages(table.data() + done, (end - done) * sizeof(T));
+        done = end;
+    }
+
     TJGdata& d_;
     bool active_;
-    std::array<int, JwwKind::Last + 1> last_;
+    std::array<int, JwwKind::Last + 1> last_;      // the last index position of each kind
+    std::array<int, JwwKind::Last + 1> previous_;  // while counting: the record named last
+    std::array<bool, JwwKind::Last + 1> increasing_;
+    std::array<std::size_t, JwwKind::Last + 1> done_;  // records given back, from the first
+    std::size_t indexDone_ = 0;                        // index entries given back
 };
 
 }  // namespace
@@ -399,7 +445,7 @@ void TJGdata::reemitInIndexOrder(bool release, int a1, int a2, int a3, int a4, i
         }
         const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
         SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
-        tables.after(i, entry.yn, false);
+        tables.after(i, entry.yn, entry.no);
     }
     tables.releaseAll();
     S_LGrp(CurLGrp);
@@ -419,9 +465,15 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
     if (Zusun) SendMem(u"bz");
     bool stopped = false;
     int highest = 0;
-    std::vector<std::pair<int, int>> curveLines;  // (curve number, index position)
+    // (curve number, index position), or while releasing the tables (curve number, position
+    // in heldLines), which holds a copy of each: the line table is then given back in the
+    // first pass, and the second sends the copies.
+    std::vector<std::pair<int, int>> curveLines;
+    std::vector<TJwwEntLine> heldLines;
     // At most one for each line; reserved, not written, so room unused costs nothing.
-    curveLines.reserve(static_cast<std::size_t>(std::clamp(EntLineN, 0, n)));
+    const auto mostCurveLines = static_cast<std::size_t>(std::clamp(EntLineN, 0, n));
+    curveLines.reserve(mostCurveLines);
+    if (release) heldLines.reserve(mostCurveLines);
     int open = 0;
 
     for (int i = 0; i < n; ++i) {
@@ -433,7 +485,9 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
         if (entry.yn == JwwKind::Line) {
             const TJwwEntLine* line = kinds::Line::recordAt(*this, entry.no);
             if (line && line->CrvNo > 0) {
-                curveLines.emplace_back(line->CrvNo, i);
+                curveLines.emplace_back(line->CrvNo,
+                                        release ? static_cast<int>(heldLines.size()) : i);
+                if (release) heldLines.push_back(*line);
                 highest = std::max(highest, line->CrvNo);
             } else {
                 SendEntLineP(entry.no, i, open, a1, a2, a3, a4, a5);
@@ -441,7 +495,7 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
         } else {
             SendEntByKind(entry.yn, entry.no, a1, a2, a3, a4, a5, a6, a7, a8);
         }
-        tables.after(i, entry.yn, true);
+        tables.after(i, entry.yn, entry.no);
     }
 
     if (!stopped && highest > 0) {
@@ -467,8 +521,14 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
             open = 0;
             for (; k < curveLines.size() && curveLines[k].first == c; ++k) {
                 const bool last = k + 1 == curveLines.size() || curveLines[k + 1].first != c;
-                const int p = last ? n + 1 : curveLines[k + 1].second - 1;
                 const int i = curveLines[k].second;
+                if (release) {
+                    // The next line of the curve follows it in the block, as below.
+                    sendLineOfBlock(*this, heldLines[static_cast<std::size_t>(i)], !last, open, a1,
+                                    a2, a3, a4, a5);
+                    continue;
+                }
+                const int p = last ? n + 1 : curveLines[k + 1].second - 1;
                 SendEntLineP(EntNo[static_cast<std::size_t>(i)].no, p, open, a1, a2, a3, a4, a5);
             }
         }

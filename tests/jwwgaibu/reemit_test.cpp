@@ -610,6 +610,17 @@ TEST_F(ReemitReleasing, QueuesWhatReemissionQueuesAndLeavesNoEntity) {
         std::mt19937 rng(seed);
         inputs.push_back(generate(rng));
     }
+    // Large enough for the tables to go back a megabyte at a time while re-emission runs:
+    // lines, a third of them in curves of three, with circles, arcs and points between them.
+    TJGdata large = freshOutput();
+    for (int k = 0; k < 40'000; ++k) {
+        large.A_Col(1 + k % 3, 0);
+        storeLine(large, k + 1, k % 9 < 3 ? 1 + k / 9 : 0);
+        large.A_Circle(k, 0, 1 + k % 7);
+        if (k % 2 == 0) large.A_Arc(k, 1, 2, 10, 20, 1, 0);
+        if (k % 3 == 0) large.A_Ten(k, 2);
+    }
+    inputs.push_back(large);
     TJGdata rich = freshOutput();
     rich.OpenTempFile(testutil::u16(std::string(TOVREK_TEST_DATA) + "/roundtrip_rich_utf8.TXT"));
     ASSERT_GT(rich.EntN, 20);

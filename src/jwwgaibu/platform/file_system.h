@@ -93,6 +93,11 @@ std::optional<FileBytes> readRegularFile(std::u16string_view path);
 // still to come.
 void releaseReadBytes(std::string_view bytes);
 
+// The same for any memory the caller is done with: the pages wholly inside the size bytes from
+// data go back to the system where it allows that (POSIX) and read as zeros from then on;
+// elsewhere they stay as they are. Only for memory of plain values, none of them read again.
+void releasePages(const void* data, std::size_t size);
+
 // Renames from over to, replacing a file of that name in one step; 0, or the system's error
 // code.
 int renameReplacing(std::u16string_view from, std::u16string_view to);

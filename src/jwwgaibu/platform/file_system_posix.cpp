@@ -227,13 +227,17 @@ std::optional<FileBytes> readRegularFile(std::u16string_view path) {
     return result;
 }
 
-void releaseReadBytes(std::string_view bytes) {
+void releasePages(const void* data, std::size_t size) {
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + page - 1) / page * page;
-    const std::uintptr_t last = (begin + bytes.size()) / page * page;
+    const std::uintptr_t last = (begin + size) / page * page;
     // Only whole pages of the buffer: the allocator's own data around it stays untouched.
     if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+void releaseReadBytes(std::string_view bytes) {
+    releasePages(bytes.data(), bytes.size());
 }
 
 int renameReplacing(std::u16string_view from, std::u16string_view to) {

@@ -263,6 +263,10 @@ void releaseReadBytes(std::string_view) {
     // The heap keeps the pages until the buffer is freed; nothing to tell Windows here.
 }
 
+void releasePages(const void*, std::size_t) {
+    // As releaseReadBytes: the pages stay until their memory is freed.
+}
+
 int renameReplacing(std::u16string_view from, std::u16string_view to) {
     const auto wideFrom = widePath(from);
     const auto wideTo = widePath(to);
