@@ -29,7 +29,11 @@ int runReemit(const ReemitOptions& o) {
     if (o.out != "-")
         if (const int status = checkOutputFile(o.out, {o.in}); status != kExitOk) return status;
 
-    TJGdata jg;
+    // The answer is a string for each entry, a million and a half for 10^6 entities: freeing
+    // them one by one costs more than the system takes to reclaim the whole process, and
+    // nothing follows this command. So the exchange data stays, reachable, to the end.
+    static TJGdata* const kept = new TJGdata;
+    TJGdata& jg = *kept;
     if (!readExchangeFile(o.in, jg)) return kExitFailure;
     const ProgressNote progress("re-emitting and saving " + o.out);
     jg.S_Init();
