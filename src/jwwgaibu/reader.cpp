@@ -16,7 +16,7 @@
 #include "MyFunc.h"        // TextPos, TextToInt
 #include "entity_kinds.h"  // the text keywords
 #include "reader_rules.h"
-#include "value_limits.h"  // kSolidColour
+#include "value_limits.h"  // kSolidColour, kTextTypes
 
 namespace {
 
@@ -367,19 +367,23 @@ void TJGdataReader::drawingSize(TJGdata& d, const Fields& f, int) {
 }
 
 void TJGdataReader::textWidths(TJGdata& d, const Fields& f, int) {
-    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsW = f.dbl(k);
+    for (int k = 1; k <= jwwgaibu::kTextTypes; ++k)
+        d.Mojisyu[static_cast<std::size_t>(k)].MjsW = f.dbl(k);
 }
 
 void TJGdataReader::textHeights(TJGdata& d, const Fields& f, int) {
-    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsH = f.dbl(k);
+    for (int k = 1; k <= jwwgaibu::kTextTypes; ++k)
+        d.Mojisyu[static_cast<std::size_t>(k)].MjsH = f.dbl(k);
 }
 
 void TJGdataReader::textSpacings(TJGdata& d, const Fields& f, int) {
-    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsD = f.dbl(k);
+    for (int k = 1; k <= jwwgaibu::kTextTypes; ++k)
+        d.Mojisyu[static_cast<std::size_t>(k)].MjsD = f.dbl(k);
 }
 
 void TJGdataReader::textColours(TJGdata& d, const Fields& f, int) {
-    for (int k = 1; k <= 10; ++k) d.Mojisyu[static_cast<std::size_t>(k)].MjsC = f.integer(k);
+    for (int k = 1; k <= jwwgaibu::kTextTypes; ++k)
+        d.Mojisyu[static_cast<std::size_t>(k)].MjsC = f.integer(k);
 }
 
 void TJGdataReader::paperSizes(TJGdata& d, const Fields&, int) {

@@ -63,7 +63,7 @@ void sendSolidColour(TJGdata& d, const TJwwEntAttr& att, int color, int a3, int 
         } else {
             d.S_Col(att.Col, 0);
         }
-    } else if (a3 == 10) {
+    } else if (a3 == jwwgaibu::kSolidColour) {
         d.S_SCol(a8);
     } else {
         d.S_Col(a3, 0);
