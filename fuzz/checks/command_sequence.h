@@ -21,9 +21,9 @@
 #include "exchange_round_trip.h"  // savedAnswerFault
 #include "finite_records.h"       // nonFiniteFault
 #include "meant_lines.h"          // the lines each call meant
-#include "operations.h"           // the operations and their parameters
 #include "reader_invariants.h"    // invariantFault
 #include "scratch_folder.h"
+#include "tovrek_operations.h"  // the operations and their parameters
 
 namespace tovrek::fuzz {
 
@@ -114,15 +114,14 @@ T argument(ArgumentReader& in) {
 template <class Fn>
 void forEachNumberedOperation(Fn&& fn) {
     int number = 0;
-    jwwgaibu::forEachOperation([&](const auto& op) {
-        if (!jwwgaibu::writesBufferItself(op.name)) fn(number++, op);
+    tovrek::forEachOperation([&](const auto& op) {
+        if (!tovrek::writesBufferItself(op.name)) fn(number++, op);
     });
 }
 
 constexpr int numberedOperations() {
     int n = 0;
-    jwwgaibu::forEachOperation(
-        [&](const auto& op) { n += !jwwgaibu::writesBufferItself(op.name); });
+    tovrek::forEachOperation([&](const auto& op) { n += !tovrek::writesBufferItself(op.name); });
     return n;
 }
 

@@ -20,11 +20,11 @@
 #include "JwwGaibu.h"
 #include "answer_calls.h"    // callsExchangeData
 #include "calls_document.h"  // parseJsonValue, cutForMessage
-#include "data_fields.h"     // the fields a request may set
 #include "entity_kinds.h"    // every kind's table
 #include "finite_records.h"  // nonFiniteFault
 #include "serve.h"
 #include "serve_escape.h"           // endEscapeProbe
+#include "tovrek_data_fields.h"     // the fields a request may set
 #include "tovrek_record_members.h"  // sameRecord
 
 namespace tovrek::fuzz {
@@ -54,9 +54,9 @@ inline bool sameServedData(const TJGdata& a, const TJGdata& b) {
     const auto field = [&](const char*, auto member) {
         same = same && sameValue(a.*member, b.*member);
     };
-    jwwgaibu::forEachWorkingField(field);
-    jwwgaibu::forEachHeaderField(field);
-    jwwgaibu::forEachCurrentField(field);
+    tovrek::forEachWorkingField(field);
+    tovrek::forEachHeaderField(field);
+    tovrek::forEachCurrentField(field);
     for (auto member : {&TJGdata::LGrpStat, &TJGdata::LayStat}) field("", member);
     for (auto member : {&TJGdata::LGrpName, &TJGdata::LayName, &TJGdata::t_Mem}) field("", member);
     field("", &TJGdata::Mojisyu);

@@ -4,7 +4,7 @@
 #include "text_caster.h"  // first: the one str caster
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"  // codes, names and tables of the entity kinds
+#include "tovrek_entity_kinds.h"  // codes, names and tables of the entity kinds
 
 namespace tovrek::python {
 

@@ -16,8 +16,8 @@
 #include <vector>       // the objects being re-emitted
 
 #include "bindings.h"
-#include "operations.h"
 #include "record_ref.h"
+#include "tovrek_operations.h"
 
 namespace tovrek::python {
 
@@ -147,10 +147,10 @@ void bindCommands(py::class_<TJGdata>& cls) {
         }
         (std::make_index_sequence<Op::arity>{});
     };
-    jwwgaibu::forEachOperation([&](const auto& op) {
+    tovrek::forEachOperation([&](const auto& op) {
         if (takesFlagsOnly<typename std::decay_t<decltype(op)>::Parameters>) define(op);
     });
-    jwwgaibu::forEachOperation([&](const auto& op) {
+    tovrek::forEachOperation([&](const auto& op) {
         using Op = std::decay_t<decltype(op)>;
         if (!takesFlagsOnly<typename Op::Parameters> && !reemits(op.name)) define(op);
     });

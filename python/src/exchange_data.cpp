@@ -12,8 +12,8 @@
 #include <vector>       // column names
 
 #include "bindings.h"
-#include "data_fields.h"  // the header and current attributes
 #include "record_ref.h"
+#include "tovrek_data_fields.h"     // the header and current attributes
 #include "tovrek_record_members.h"  // the positions of each kind
 
 namespace tovrek::python {
@@ -30,7 +30,7 @@ struct Coordinates {
 
 Coordinates coordinatesOf(int kind) {
     Coordinates c;
-    jwwgaibu::withKind(kind, [&](auto k) {
+    tovrek::withKind(kind, [&](auto k) {
         using K = decltype(k);
         c.columns = tovrek::positionNames<typename K::Record>();
         c.fill = [](TJGdata& d, std::size_t row, double* out) {
@@ -43,7 +43,7 @@ Coordinates coordinatesOf(int kind) {
 
 std::size_t validCount(TJGdata& d, int kind) {
     std::size_t n = 0;
-    jwwgaibu::withKind(kind, [&](auto k) {
+    tovrek::withKind(kind, [&](auto k) {
         using K = decltype(k);
         n = countedPart(K::table(d), K::count(d)).size();
     });
@@ -73,7 +73,7 @@ py::object entityAt(const py::object& self, TJGdata& d, std::size_t i) {
     if (i >= countedPart(d.EntNo, d.EntN).size()) return py::none();
     const TJwwEntNo e = d.EntNo[i];
     py::object result = py::none();
-    jwwgaibu::withKind(e.yn, [&](auto k) {
+    tovrek::withKind(e.yn, [&](auto k) {
         using K = decltype(k);
         using T = typename K::Record;
         if (K::recordAt(d, e.no) == nullptr) return;
@@ -141,7 +141,7 @@ std::string reprOf(TJGdata& d) {
         s += " ZumenFile=" + py::repr(py::cast(d.ZumenFile)).cast<std::string>();
     s += " entities=" + std::to_string(countedPart(d.EntNo, d.EntN).size());
     std::string kinds;
-    jwwgaibu::forEachKind([&](auto k) {
+    tovrek::forEachKind([&](auto k) {
         using K = decltype(k);
         const std::size_t n = validCount(d, K::code);
         if (n == 0) return;
@@ -158,7 +158,7 @@ int kindCode(const py::handle& kind) {
     if (py::isinstance<py::str>(kind)) {
         const auto name = kind.cast<std::string>();
         int code = 0;
-        jwwgaibu::forEachKind([&](auto k) {
+        tovrek::forEachKind([&](auto k) {
             if (decltype(k)::name == name) code = decltype(k)::code;
         });
         if (code == 0) throw py::value_error("no entity kind is named '" + name + "'");
@@ -227,9 +227,9 @@ void bindExchangeData(py::module_& m) {
         if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::u16string>)
             cls.def_readwrite(name, member);
     };
-    jwwgaibu::forEachWorkingField(field);
-    jwwgaibu::forEachHeaderField(field);
-    jwwgaibu::forEachCurrentField(field);
+    tovrek::forEachWorkingField(field);
+    tovrek::forEachHeaderField(field);
+    tovrek::forEachCurrentField(field);
 
     // Tables of fixed length, read and written by position as in C++ (Mojisyu 1..10, RGB
     // 1..356, IPoints by point number 1..99: entry 0 is there but unused).
@@ -256,7 +256,7 @@ void bindExchangeData(py::module_& m) {
     TOVREK_COUNTED(t_Mem, t_MemN, std::u16string, 0);
     TOVREK_COUNTED(t_PLine, t_PLineN, TJwwPLine, 0);
 #undef TOVREK_COUNTED
-    jwwgaibu::forEachKind([&](auto k) {
+    tovrek::forEachKind([&](auto k) {
         using K = decltype(k);
         const std::string name(K::tableName);
         cls.def_property_readonly(name.c_str(), [name](const py::object& self) {

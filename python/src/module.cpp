@@ -3,8 +3,7 @@
 #include "text_caster.h"  // first: the one str caster
 
 #include "bindings.h"
-#include "host_colours.h"  // the host's screen colours
-#include "value_limits.h"  // kSolidColour
+#include "tovrek_host_colours.h"  // the host's screen colours, kSolidColour
 
 PYBIND11_MODULE(_jwwgaibu, m) {
     namespace tp = tovrek::python;
@@ -18,26 +17,26 @@ PYBIND11_MODULE(_jwwgaibu, m) {
 
     // The entity kinds' names by code - 1, as tovrek-cli dump shows them.
     pybind11::list names;
-    jwwgaibu::forEachKind(
+    tovrek::forEachKind(
         [&](auto kind) { names.append(pybind11::str(std::string(decltype(kind)::name))); });
     m.attr("KIND_NAMES") = pybind11::tuple(names);
     // The table of each kind, by its member name ("EntLine" ... "EntSldG"), in code order.
     pybind11::list tables;
-    jwwgaibu::forEachKind(
+    tovrek::forEachKind(
         [&](auto kind) { tables.append(pybind11::str(std::string(decltype(kind)::tableName))); });
     m.attr("KIND_TABLES") = pybind11::tuple(tables);
 
     // The record keywords of the text kinds 0..9 ("ch" ... "c2").
     pybind11::list keywords;
-    for (std::u16string_view keyword : jwwgaibu::kTextKeywords)
+    for (std::u16string_view keyword : tovrek::kTextKeywords)
         keywords.append(pybind11::cast(std::u16string(keyword)));
     m.attr("TEXT_KEYWORDS") = pybind11::tuple(keywords);
 
     // The host's screen colours: stored colour number -> (r, g, b).
     pybind11::dict colours;
-    for (const jwwgaibu::HostColour& c : jwwgaibu::kHostColours)
+    for (const tovrek::HostColour& c : tovrek::kHostColours)
         colours[pybind11::int_(c.number)] = pybind11::make_tuple(c.r, c.g, c.b);
     m.attr("HOST_COLOURS") = colours;
     // att.Col of a solid whose colour is the RGB value in Color.
-    m.attr("SOLID_RGB_COLOUR") = jwwgaibu::kSolidColour;
+    m.attr("SOLID_RGB_COLOUR") = tovrek::kSolidColour;
 }

@@ -174,7 +174,7 @@ void bindRecord(py::module_& m, const char* doc) {
     cls.def_property_readonly(
         "kind_name",
         [](const Ref& r) -> py::object {
-            const std::string_view name = jwwgaibu::kindName(r.kind);
+            const std::string_view name = tovrek::kindName(r.kind);
             if (name.empty()) return py::none();
             return py::str(std::string(name));
         },

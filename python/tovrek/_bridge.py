@@ -38,7 +38,7 @@ KIND_TABLES = ("EntLine", "EntCirc", "EntArc", "EntText", "EntPnt", "EntMark", "
 
 # The host's screen colours, stored colour number -> (r, g, b), and the att.Col of a solid
 # whose colour is the RGB value in Color: the compiled module's HOST_COLOURS and
-# SOLID_RGB_COLOUR (the library's host_colours.h and value_limits.h), which test_bridge.py
+# SOLID_RGB_COLOUR (the library's tovrek_host_colours.h), which test_bridge.py
 # holds these equal to. They are constants, so no serve process is asked for them.
 HOST_COLOURS = {
     1: (0, 192, 192), 2: (0, 0, 0), 3: (0, 192, 0), 4: (192, 192, 0), 5: (192, 0, 192),

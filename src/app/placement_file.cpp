@@ -5,7 +5,7 @@
 #include <array>  // the items in file order
 
 #include "MyFunc.h"                // TextToInt, IntToText, FileExistsSafe, DeleteFileSafe
-#include "platform/text_file.h"    // loadTextFile, forEachLine, TextFileWriter
+#include "text_file.h"             // loadTextFile, forEachLine, TextFileWriter
 #include "tovrek_exchange_file.h"  // programFolder
 
 namespace tovrek {

@@ -4,9 +4,9 @@
 
 #include <utility>  // std::move
 
-#include "JwwGaibu.h"      // the exchange data read here
-#include "MyFunc.h"        // IntToText, DblToText
-#include "command_text.h"  // hexText, as the layer commands write layer numbers
+#include "JwwGaibu.h"               // the exchange data read here
+#include "MyFunc.h"                 // IntToText, DblToText
+#include "tovrek_output_records.h"  // hexText, as the layer commands write layer numbers
 
 namespace tovrek {
 
@@ -81,7 +81,7 @@ void addHeader(MemoBuilder& memo, const TJGdata& jg) {
     memo.add(u"図面ファイル名：" + jg.ZumenFile);
     memo.add(u"軸角：" + memo.num(jg.Jikukaku) + u"°");
     for (int g = 0; g < 16; ++g) {
-        memo.add(u"レイヤグループ[" + jwwgaibu::hexText(g) + u"]：1/" +
+        memo.add(u"レイヤグループ[" + tovrek::hexText(g) + u"]：1/" +
                  memo.num(jg.LGrpScale[static_cast<std::size_t>(g)]));
     }
     memo.add(u"図面Ｘサイズ：" + memo.num(jg.ZumenXsize) + u"[mm]");
@@ -100,8 +100,8 @@ void addHeader(MemoBuilder& memo, const TJGdata& jg) {
 
 void addCurrentAttributes(MemoBuilder& memo, const TJGdata& jg) {
     memo.add(u"書込みレイヤグループ：" + IntToText(jg.CurLGrp) + u"(" +
-             jwwgaibu::hexText(jg.CurLGrp) + u")");
-    memo.add(u"書込みレイヤ：" + IntToText(jg.CurLay) + u"(" + jwwgaibu::hexText(jg.CurLay) + u")");
+             tovrek::hexText(jg.CurLGrp) + u")");
+    memo.add(u"書込みレイヤ：" + IntToText(jg.CurLay) + u"(" + tovrek::hexText(jg.CurLay) + u")");
     memo.add(u"書込み線色　：" + IntToText(jg.CurCol));
     memo.add(u"書込み線種　：" + IntToText(jg.CurLtp));
     memo.add(u"書込み線幅　：" + IntToText(jg.CurWid));
@@ -116,11 +116,11 @@ void addCurrentAttributes(MemoBuilder& memo, const TJGdata& jg) {
 
 void addLayers(MemoBuilder& memo, const TJGdata& jg) {
     for (int g = 0; g < 16; ++g) {
-        memo.add(u"レイヤグループ[" + jwwgaibu::hexText(g) + u"]" + u"【状態：" +
+        memo.add(u"レイヤグループ[" + tovrek::hexText(g) + u"]" + u"【状態：" +
                  IntToText(entryOr(jg.LGrpStat, g)) + u"】" + u"名前：" + entryOr(jg.LGrpName, g));
         for (int l = 0; l < 16; ++l) {
             const int i = g * 16 + l;
-            memo.add(u"　　レイヤ(" + jwwgaibu::hexText(l) + u")" + u"【状態：" +
+            memo.add(u"　　レイヤ(" + tovrek::hexText(l) + u")" + u"【状態：" +
                      IntToText(entryOr(jg.LayStat, i)) + u"】" + u"名前：" +
                      entryOr(jg.LayName, i));
         }

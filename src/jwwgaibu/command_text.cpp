@@ -30,16 +30,6 @@ void queueEntry(TJGdata& data, std::u16string_view text) {
     growTable(data.t_Mem, data.t_MemN) = std::u16string(text);
 }
 
-std::u16string hexText(int value) {
-    char digits[8];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value), 16).ptr;
-    std::u16string text;
-    for (const char* p = digits; p != end; ++p)
-        text += static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p);
-    return text;
-}
-
 namespace {
 
 // A character that a number of a command line may hold: DblToText writes digits, a sign, a
@@ -77,3 +67,13 @@ bool isTextCommandHead(std::u16string_view entry) {
 }
 
 }  // namespace jwwgaibu
+
+std::u16string tovrek::hexText(int value) {
+    char digits[8];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(value), 16).ptr;
+    std::u16string text;
+    for (const char* p = digits; p != end; ++p)
+        text += static_cast<char16_t>(*p >= 'a' ? *p - 'a' + 'A' : *p);
+    return text;
+}

@@ -12,6 +12,8 @@
 
 class TJGdata;
 
+#include "tovrek_output_records.h"  // hexText
+
 namespace jwwgaibu {
 
 // One command line built in room of its own on the stack: the keyword (which ends with its blank
@@ -67,8 +69,7 @@ void queueCommand(TJGdata& data, std::u16string_view keyword, const double (&val
     queueEntry(data, line.text());
 }
 
-// Upper-case hexadecimal of the value taken as unsigned 32 bits: 10 -> "A", -1 -> "FFFFFFFF".
-std::u16string hexText(int value);
+using tovrek::hexText;  // layer numbers as "lg" and "ly" write them
 
 // Whether entry is the head of a text command as the text and dimension commands queue it:
 // a text keyword ("ch", "cv", "cs", "cr", "co", "cp", "ct", "ck", "cz" or "c2"), a blank,

@@ -5,9 +5,9 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "entity_kinds.h"  // the entity tables
-#include "host_colours.h"  // ColToRGB
 #include "table_growth.h"
-#include "value_limits.h"  // kTextTypes
+#include "tovrek_host_colours.h"  // ColToRGB
+#include "value_limits.h"         // kTextTypes
 
 namespace {
 
@@ -144,6 +144,6 @@ int TJGdata::ConvLtp(int ltp) {
 }
 
 int TJGdata::ColToRGB(int col) {
-    const jwwgaibu::HostColour* c = jwwgaibu::hostColour(col);
+    const tovrek::HostColour* c = tovrek::hostColour(col);
     return c ? RGBValue(c->r, c->g, c->b) : 0;
 }

@@ -1,12 +1,8 @@
-// The entity kinds inside the library: the public table of kinds (tovrek_entity_kinds.h)
-// under the library's own namespace, the step that stores a new record of a kind, and the
-// keywords of the text kinds. Everything that goes through all kinds (the data model's life
-// cycle, the reader and appenders, re-emission, the dump, the preview, tests and fuzz checks)
-// takes them from here.
+// The entity kinds inside the library: the public table of kinds and the text kinds'
+// keywords (tovrek_entity_kinds.h) under the library's own namespace, and the step that
+// stores a new record of a kind, for the data model's life cycle, the reader, the appenders
+// and re-emission.
 #pragma once
-
-#include <iterator>     // std::size
-#include <string_view>  // the text keywords
 
 #include "JwwGaibu.h"
 #include "table_growth.h"  // countWithinTable, growTable
@@ -37,15 +33,9 @@ typename Kind::Record& appendRecord(TJGdata& d, AddIndexEntry addEntNo) {
     return rec;
 }
 
-// ---- Text kinds ---------------------------------------------------------------------------
-// The record keyword of each text kind TJwwEntText::no 0..9, as read and as written.
-inline constexpr std::u16string_view kTextKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                                        u"cp", u"ct", u"ck", u"cz", u"c2"};
-inline constexpr int kTextKinds = static_cast<int>(std::size(kTextKeywords));
-
-// The keyword of a text kind; empty for a number no text kind has.
-constexpr std::u16string_view textKeyword(int no) {
-    return no >= 0 && no < kTextKinds ? kTextKeywords[no] : std::u16string_view();
-}
+// The text kinds' keywords.
+using tovrek::kTextKeywords;
+using tovrek::kTextKinds;
+using tovrek::textKeyword;
 
 }  // namespace jwwgaibu

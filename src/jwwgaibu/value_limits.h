@@ -2,6 +2,8 @@
 // operations alike.
 #pragma once
 
+#include "tovrek_host_colours.h"  // kSolidColour
+
 namespace jwwgaibu {
 
 inline constexpr int kMaxWidth = 30000;   // line widths 0..30000
@@ -9,7 +11,7 @@ inline constexpr int kMaxBaseCode = 8;    // text base codes 0..8
 inline constexpr int kTextTypes = 10;     // Mojisyu entries 1..10; text type 0 is the free size
 inline constexpr int kMaxRgb = 0xFFFFFF;  // an RGB value r + 256 * g + 65536 * b
 inline constexpr int kMaxChannel = 255;   // one of r, g, b
-inline constexpr int kSolidColour = 10;   // the line colour number of "the RGB solid colour"
+using tovrek::kSolidColour;               // the colour number of "the RGB solid colour"
 inline constexpr int kMinMarkerCode = -7;
 inline constexpr int kMaxMarkerCode = 11;
 inline constexpr int kFallbackMarkerCode = -3;  // for a marker code outside the range

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "command_text.h"
 #include "form_layout.h"
 #include "test_util.h"
+#include "tovrek_output_records.h"  // hexText
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST(HexDigits, UpperCaseWithAtLeastOneDigit) {
         std::u16string text;
     } cases[] = {{0, u"0"},   {9, u"9"},    {10, u"A"},       {15, u"F"},
                  {16, u"10"}, {255, u"FF"}, {-1, u"FFFFFFFF"}};
-    for (const auto& c : cases) EXPECT_EQ(jwwgaibu::hexText(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(tovrek::hexText(c.value), c.text) << c.value;
 }
 
 }  // namespace

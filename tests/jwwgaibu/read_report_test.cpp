@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"     // kTextKinds
-#include "operations.h"       // every operation
-#include "output_keywords.h"  // kOutputKeywords
+#include "entity_kinds.h"  // kTextKinds
 #include "test_util.h"
+#include "tovrek_operations.h"      // every operation
+#include "tovrek_output_records.h"  // kOutputKeywords
 
 namespace {
 
@@ -153,10 +153,10 @@ TEST(ReadReport, ReadingWithAListenerStoresTheSameAndTellsTheEncoding) {
 TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
     TJGdata d;
     d.WidF = true;  // so that S_Wid writes
-    jwwgaibu::forEachOperation([&](const auto& op) {
+    tovrek::forEachOperation([&](const auto& op) {
         using Op = std::decay_t<decltype(op)>;
         // A comment ("h#") is for no rule.
-        if (jwwgaibu::writesBufferItself(op.name) || op.name == "S_Comment") return;
+        if (tovrek::writesBufferItself(op.name) || op.name == "S_Comment") return;
         // Numbers that make no figure degenerate: 1, 4, 9, 16 ...; integers 1, texts "a".
         const auto value = []<class T>(T*, double at) {
             if constexpr (std::is_same_v<T, std::u16string>)
@@ -188,7 +188,7 @@ TEST(ReadReport, TheOutputKeywordsAreTheRulesOfWhatTheOperationsWrite) {
 
     std::set<std::string> written, listed;
     for (const Seen& line : listener.lines) written.insert(line.keyword);
-    for (const std::u16string_view k : jwwgaibu::kOutputKeywords)
+    for (const std::u16string_view k : tovrek::kOutputKeywords)
         listed.insert(k.empty() ? "(line)" : ascii(k));
     EXPECT_EQ(written, listed);
 }

@@ -17,8 +17,8 @@
 
 #include "JwwGaibu.h"
 #include "edit_distance.h"  // did-you-mean for operation names
-#include "entity_kinds.h"
-#include "operations.h"
+#include "tovrek_entity_kinds.h"
+#include "tovrek_operations.h"
 #include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
 
@@ -116,7 +116,7 @@ Operation callable(const Listed& listed) {
 const std::vector<Operation>& operations() {
     static const std::vector<Operation> table = [] {
         std::vector<Operation> ops;
-        jwwgaibu::forEachOperation([&](const auto& listed) { ops.push_back(callable(listed)); });
+        tovrek::forEachOperation([&](const auto& listed) { ops.push_back(callable(listed)); });
         return ops;
     }();
     return table;
@@ -215,7 +215,7 @@ void runSet(TJGdata& jg, const Json& call) {
     const std::string& name = table.get_ref<const std::string&>();
     const Json& index = call["index"];
     bool found = false;
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         using Kind = decltype(kind);
         if (found || (Kind::tableName != name && Kind::name != name)) return;
         found = true;
@@ -253,7 +253,7 @@ void runMove(TJGdata& jg, const Json& call) {
     const double dy = checkedValue<double>(offset[1], "dy");
     // Every sum is tried before any is stored: a move that would take a position beyond the
     // range of a double changes nothing.
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         auto& records = decltype(kind)::table(jg);
         for (int i = 0; i < storedCount(jg, kind); ++i)
             forEachPosition(records[i], dx, dy, [&](double position, double by) {
@@ -263,7 +263,7 @@ void runMove(TJGdata& jg, const Json& call) {
                                     std::to_string(i) + "] beyond the range of a double"};
             });
     });
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         auto& records = decltype(kind)::table(jg);
         for (int i = 0; i < storedCount(jg, kind); ++i)
             forEachPosition(records[i], dx, dy,
@@ -336,7 +336,7 @@ Json fieldsSchema(Record& record) {
 // One form of "set" for every table; a kind's table name and its user name both serve.
 Json setSchemas() {
     Json forms = Json::array();
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         using Kind = decltype(kind);
         typename Kind::Record record{};
         forms.push_back(Json{{"type", "object"},

@@ -15,10 +15,10 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "entity_kinds.h"     // kind names and counts
-#include "output_keywords.h"  // outputWrites
 #include "progress.h"
 #include "reemission_losses.h"
+#include "tovrek_entity_kinds.h"    // kind names and counts
+#include "tovrek_output_records.h"  // outputWrites
 #include "tovrek_read_report.h"
 #include "tovrek_unicode.h"
 
@@ -100,7 +100,7 @@ public:
                 "read as a line only because it has four fields: " +
                     quotedText(r.numbersNotRead.front().text) + " is not a number (read as 0)");
             field0Told = true;
-        } else if (answer_ && r.rule != 0 && !jwwgaibu::outputWrites(taken.keyword)) {
+        } else if (answer_ && r.rule != 0 && !tovrek::outputWrites(taken.keyword)) {
             add(r.number, "not-a-command",
                 "the output interface writes no " + writtenAs(r.rule) + " line");
         }
@@ -199,7 +199,7 @@ std::size_t linesIn(const std::vector<Finding>& findings) {
 
 std::map<std::string, int> countsByKind(const TJGdata& jg) {
     std::map<std::string, int> counts;
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         if (const int n = kind.count(jg); n > 0) counts[std::string(decltype(kind)::name)] = n;
     });
     return counts;
@@ -224,7 +224,7 @@ int attributeBits(const TJGdata& jg) {
     int bits = 0;
     for (int i = 0; i < jg.EntN && i < static_cast<int>(jg.EntNo.size()); ++i) {
         const TJwwEntNo& e = jg.EntNo[static_cast<std::size_t>(i)];
-        jwwgaibu::withKind(e.yn, [&](auto kind) {
+        tovrek::withKind(e.yn, [&](auto kind) {
             if (const auto* r = kind.recordAt(jg, e.no))
                 for (int b = r->att.Attr; b; b &= b - 1) ++bits;
         });
@@ -255,7 +255,7 @@ void reemissionOf(const TJGdata& input, const std::string& scratch, Reemission& 
     };
     for (int i = 0; i < input.EntN && i < static_cast<int>(input.EntNo.size()); ++i) {
         const TJwwEntNo& e = input.EntNo[static_cast<std::size_t>(i)];
-        add(std::string(jwwgaibu::kindName(e.yn)), reemissionLoss(input, e), i);
+        add(std::string(tovrek::kindName(e.yn)), reemissionLoss(input, e), i);
         add(kAttributeBits, attributeLoss(input, e), i);
     }
 }

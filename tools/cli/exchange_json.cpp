@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>  // ordered_json
 
 #include "JwwGaibu.h"
-#include "data_fields.h"   // the header and current attributes
-#include "entity_kinds.h"  // names and tables of the kinds
 #include "json_writer.h"
+#include "tovrek_data_fields.h"     // the header and current attributes
+#include "tovrek_entity_kinds.h"    // names and tables of the kinds
 #include "tovrek_record_members.h"  // the fields of every record, by name
 #include "tovrek_unicode.h"
 
@@ -54,7 +54,7 @@ Json fieldJson(const decltype(TJGdata::RGB)& colours) {  // the host's colours 1
 
 Json headerJson(const TJGdata& d) {
     Json header = Json::object();
-    jwwgaibu::forEachHeaderField(
+    tovrek::forEachHeaderField(
         [&](const char* name, auto member) { header[name] = fieldJson(d.*member); });
     return header;
 }
@@ -103,20 +103,20 @@ Json indicatedPointsJson(const TJGdata& d) {
 
 Json currentJson(const TJGdata& d) {
     Json current = Json::object();
-    jwwgaibu::forEachCurrentField(
+    tovrek::forEachCurrentField(
         [&](const char* name, auto member) { current[name] = fieldJson(d.*member); });
     return current;
 }
 
 // The name users see for a kind code; "unknown" for a code no kind has.
 std::string entityKindName(int kind) {
-    const std::string_view name = jwwgaibu::kindName(kind);
+    const std::string_view name = tovrek::kindName(kind);
     return name.empty() ? "unknown" : std::string(name);
 }
 
 Json countsJson(const TJGdata& d) {
     Json counts{{"EntN", d.EntN}};
-    jwwgaibu::forEachKind(
+    tovrek::forEachKind(
         [&](auto kind) { counts[std::string(kind.tableName) + "N"] = kind.count(d); });
     return counts;
 }
@@ -153,7 +153,7 @@ void writeMembers(JsonWriter& w, const Record& record, std::string_view skip) {
         if constexpr (std::is_same_v<Record, TJwwEntText>) {
             if (name == "no") {
                 w.key("keyword");
-                w.value(utf8(jwwgaibu::textKeyword(record.no)));  // empty for no text kind
+                w.value(utf8(tovrek::textKeyword(record.no)));  // empty for no text kind
             }
         }
     });
@@ -174,7 +174,7 @@ void writeEntity(JsonWriter& w, const TJGdata& d, int i) {
     w.key("tableIndex");
     w.value(e.no);
     bool found = false;
-    jwwgaibu::withKind(e.yn, [&](auto kind) {
+    tovrek::withKind(e.yn, [&](auto kind) {
         const auto* r = kind.recordAt(d, e.no);
         if (!r) return;
         found = true;

@@ -25,7 +25,7 @@
 #include <iterator>    // std::istreambuf_iterator
 #include <random>      // scratch names
 
-#include "platform/file_system.h"  // NewFile, removeFile: scratch files by UTF-16 names
+#include "file_system.h"  // NewFile, removeFile: scratch files by UTF-16 names
 #include "tovrek_unicode.h"
 
 namespace tovrek::cli {

@@ -8,10 +8,10 @@
 #include "MyFunc.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "platform/text_file.h"  // ReplacingFile: a picture is replaced in one step
 #include "preview_scene.h"
 #include "progress.h"
 #include "svg_writer.h"
+#include "text_file.h"  // ReplacingFile: a picture is replaced in one step
 #ifdef TOVREK_CLI_HAS_PNG
 #include "png_writer.h"
 #endif

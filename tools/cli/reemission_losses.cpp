@@ -7,15 +7,15 @@
 #include <initializer_list>  // the codes written
 #include <type_traits>       // the shared record
 #include "JwwGaibu.h"
-#include "MyFunc.h"          // StripSpaces
-#include "entity_kinds.h"    // the record of an index entry
-#include "geometry_tests.h"  // the tolerances the operations test with
+#include "MyFunc.h"                 // StripSpaces
+#include "tovrek_entity_kinds.h"    // the record of an index entry
+#include "tovrek_geometry_tests.h"  // the tolerances the operations test with
 
 namespace tovrek::cli {
 
 namespace {
 
-using Geometry = jwwgaibu::CommandGeometry;
+using Geometry = tovrek::CommandGeometry;
 
 const std::string kNoLength = "its two ends coincide (a line of no length)";
 const std::string kNoCircle = "its radius is not above zero or its flattening is zero";
@@ -104,7 +104,7 @@ std::string lossOf(const Record&) {
 
 std::string attributeLoss(const TJGdata& jg, const TJwwEntNo& entry) {
     std::string loss;
-    jwwgaibu::withKind(entry.yn, [&](auto kind) {
+    tovrek::withKind(entry.yn, [&](auto kind) {
         const auto* r = kind.recordAt(jg, entry.no);
         if (!r) return;
         const int bits = r->att.Attr;
@@ -120,7 +120,7 @@ std::string attributeLoss(const TJGdata& jg, const TJwwEntNo& entry) {
 
 std::string reemissionLoss(const TJGdata& jg, const TJwwEntNo& entry) {
     std::string loss;
-    jwwgaibu::withKind(entry.yn, [&](auto kind) {
+    tovrek::withKind(entry.yn, [&](auto kind) {
         const auto* r = kind.recordAt(jg, entry.no);
         if (!r) return;
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*r)>, TJwwEntSldC>)

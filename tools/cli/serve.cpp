@@ -16,11 +16,11 @@
 #include "JwwGaibu.h"
 #include "calls.h"
 #include "calls_document.h"  // parseJsonValue, shownValue, quotedName
-#include "entity_kinds.h"
 #include "serve_columns.h"
 #include "serve_escape.h"     // the Escape probe through the pipes
 #include "serve_interface.h"  // describe, function, coordinates
 #include "served_names.h"     // the fields and tables by name
+#include "tovrek_entity_kinds.h"
 #include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
 

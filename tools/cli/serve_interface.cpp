@@ -16,12 +16,11 @@
 #include "MyFunc.h"
 #include "call_values.h"     // the parameter types as JSON
 #include "calls_document.h"  // shownValue, quotedName
-#include "entity_kinds.h"    // kTextKeywords
 #include "exchange_json.h"   // the dump
-#include "operations.h"
 #include "served_names.h"
 #include "summary.h"  // the window's summary
 #include "tovrek_entity_kinds.h"
+#include "tovrek_operations.h"
 #include "tovrek_record_members.h"
 #include "tovrek_unicode.h"
 
@@ -203,7 +202,7 @@ Reply describeInterface() {
                               {"record", RecordMembers<typename Kind::Record>::name}});
     });
     Reply operations = Reply::array();
-    jwwgaibu::forEachOperation([&](const auto& op) {
+    tovrek::forEachOperation([&](const auto& op) {
         using Args = typename std::decay_t<decltype(op)>::Parameters;
         Reply parameters = Reply::array();
         [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -224,7 +223,7 @@ Reply describeInterface() {
             Reply{{"name", f.name}, {"parameters", std::move(parameters)}, {"result", f.result}});
     }
     Reply keywords = Reply::array();
-    for (std::u16string_view keyword : jwwgaibu::kTextKeywords)
+    for (std::u16string_view keyword : tovrek::kTextKeywords)
         keywords.push_back(tovrek::utf16ToUtf8(keyword));
     return Reply{
         {"records", std::move(records)},       {"kinds", std::move(kinds)},

@@ -10,8 +10,8 @@
 #include <vector>       // counted tables
 
 #include "JwwGaibu.h"
-#include "data_fields.h"
-#include "entity_kinds.h"
+#include "tovrek_data_fields.h"
+#include "tovrek_entity_kinds.h"
 
 namespace tovrek::cli {
 
@@ -38,9 +38,9 @@ void forEachServedName(TJGdata& jg, Field&& field, Table&& table) {
         if constexpr (!std::is_class_v<T> || std::is_same_v<T, std::u16string>)
             field(name, jg.*member);
     };
-    jwwgaibu::forEachWorkingField(single);
-    jwwgaibu::forEachHeaderField(single);
-    jwwgaibu::forEachCurrentField(single);
+    tovrek::forEachWorkingField(single);
+    tovrek::forEachHeaderField(single);
+    tovrek::forEachCurrentField(single);
     field("EntSunLine", jg.EntSunLine);
     table("LGrpScale", whole(jg.LGrpScale));
     table("Mojisyu", whole(jg.Mojisyu));
@@ -53,7 +53,7 @@ void forEachServedName(TJGdata& jg, Field&& field, Table&& table) {
     table("EntNo", countedPart(jg.EntNo, jg.EntN));
     table("t_Mem", countedPart(jg.t_Mem, jg.t_MemN));
     table("t_PLine", countedPart(jg.t_PLine, jg.t_PLineN));
-    jwwgaibu::forEachKind([&](auto kind) {
+    tovrek::forEachKind([&](auto kind) {
         using Kind = decltype(kind);
         table(Kind::tableName, countedPart(Kind::table(jg), Kind::count(jg)));
     });

@@ -9,16 +9,15 @@
 #include <utility>    // std::move
 
 #include "JwwGaibu.h"
-#include "entity_kinds.h"    // the table and name of each kind
-#include "host_colours.h"    // colours by number
-#include "tovrek_unicode.h"  // isLowSurrogate
-#include "value_limits.h"    // kSolidColour
+#include "tovrek_entity_kinds.h"  // the table and name of each kind
+#include "tovrek_host_colours.h"  // colours by number, kSolidColour
+#include "tovrek_unicode.h"       // isLowSurrogate
 
 namespace tovrek::preview {
 
 namespace {
 
-namespace kinds = jwwgaibu::kinds;
+namespace kinds = tovrek::kinds;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kMaxDegreesPerSegment = 3.0;
@@ -39,7 +38,7 @@ bool samePoint(Point a, Point b) {
 
 // Colour of a solid: colour number 10 means the RGB value stored with it.
 Rgb solidColour(const TJwwEntAttr& att, int rgbValue) {
-    return att.Col == jwwgaibu::kSolidColour ? colourOfRgbValue(rgbValue) : colourOfNumber(att.Col);
+    return att.Col == tovrek::kSolidColour ? colourOfRgbValue(rgbValue) : colourOfNumber(att.Col);
 }
 
 // The sweep of a circular solid: the host gives the start angle and the swept angle; no
@@ -89,7 +88,7 @@ public:
 private:
     void addEntity(int index, const TJwwEntNo& e) {
         index_ = index;
-        jwwgaibu::withKind(e.yn, [&](auto kind) {
+        tovrek::withKind(e.yn, [&](auto kind) {
             if (const auto* r = kind.recordAt(jg_, e.no)) draw(kind, *r);
         });
     }
@@ -346,7 +345,7 @@ private:
 }  // namespace
 
 Rgb colourOfNumber(int colourNumber) {
-    const jwwgaibu::HostColour* c = jwwgaibu::hostColour(colourNumber);
+    const tovrek::HostColour* c = tovrek::hostColour(colourNumber);
     return c ? Rgb{c->r, c->g, c->b} : Rgb{};
 }
 

@@ -8,8 +8,8 @@
 #include <cmath>      // std::cos, std::sin, std::llround
 #include <numbers>    // pi
 
-#include "JwwGaibu.h"      // JwwKind
-#include "entity_kinds.h"  // kind names
+#include "JwwGaibu.h"             // JwwKind
+#include "tovrek_entity_kinds.h"  // kind names
 #include "tovrek_unicode.h"
 
 namespace tovrek::preview {
@@ -141,7 +141,7 @@ private:
         out_ += '<';
         out_ += element;
         out_ += " class=\"";
-        out_ += jwwgaibu::kindName(s.kind);
+        out_ += tovrek::kindName(s.kind);
         out_ += '"';
     }
 

@@ -1,7 +1,8 @@
 // tovrek_entity_kinds.h - the entity kinds of the exchange data, each described once: its
 // code (JwwKind), the name users see, the table and count that hold its records, and the
-// record type. A transformation goes through every kind with it instead of listing the
-// fifteen tables itself; with tovrek_record_members.h it reaches every field of each record.
+// record type; and the record keywords of the ten text kinds. A transformation goes through
+// every kind with it instead of listing the fifteen tables itself; with
+// tovrek_record_members.h it reaches every field of each record.
 //
 //     tovrek::forEachKind([&](auto kind) {
 //         using Kind = decltype(kind);  // Kind::code, Kind::name, Kind::Record
@@ -12,6 +13,7 @@
 
 #include <algorithm>    // std::copy_n for the names
 #include <cstddef>      // std::size_t
+#include <iterator>     // std::size of the text keywords
 #include <string_view>  // names
 #include <type_traits>  // std::remove_cvref_t
 #include <utility>      // std::declval
@@ -113,5 +115,16 @@ static_assert([] {
     forEachKind([&](auto kind) { inOrder = inOrder && decltype(kind)::code == expected++; });
     return inOrder && expected == JwwKind::Last + 1;
 }());
+
+// ---- Text kinds ---------------------------------------------------------------------------
+// The record keyword of each text kind TJwwEntText::no 0..9, as read and as written.
+inline constexpr std::u16string_view kTextKeywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                                        u"cp", u"ct", u"ck", u"cz", u"c2"};
+inline constexpr int kTextKinds = static_cast<int>(std::size(kTextKeywords));
+
+// The keyword of a text kind; empty for a number no text kind has.
+constexpr std::u16string_view textKeyword(int no) {
+    return no >= 0 && no < kTextKinds ? kTextKeywords[no] : std::u16string_view();
+}
 
 }  // namespace tovrek

@@ -8,8 +8,8 @@
 #include <string>       // std::u16string, std::string
 #include <string_view>  // path and line arguments
 
-#include "platform/ansi_codepage.h"  // AnsiEncoder behind the writer
-#include "platform/file_system.h"    // NewFile behind the writer
+#include "ansi_codepage.h"  // AnsiEncoder behind the writer
+#include "file_system.h"    // NewFile behind the writer
 
 namespace jwwgaibu::platform {
 

@@ -1,10 +1,16 @@
-// The host's screen colours by stored colour number: 1..9 its pens, 101..116 its sixteen
-// extended colours. ColToRGB and the preview both draw on this one table.
+// tovrek_host_colours.h - the host's screen colours by stored colour number: 1..9 its pens,
+// 101..116 its sixteen extended colours; and colour number 10, which stands for a solid's
+// own RGB value. ColToRGB, the preview and a transformation that draws the selection itself
+// all take the colours from this one table.
 #pragma once
 
 #include <cstdint>  // colour channels
 
-namespace jwwgaibu {
+namespace tovrek {
+
+// The colour number (att.Col) of a solid whose colour is the RGB value it carries in Color,
+// r + 256 * g + 65536 * b; the host's table has no colour 10.
+inline constexpr int kSolidColour = 10;
 
 struct HostColour {
     int number;
@@ -28,4 +34,4 @@ constexpr const HostColour* hostColour(int number) {
     return nullptr;
 }
 
-}  // namespace jwwgaibu
+}  // namespace tovrek

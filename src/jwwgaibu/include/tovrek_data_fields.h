@@ -1,12 +1,17 @@
-// The fields of TJGdata outside its entity tables that a program shows or edits one by one:
-// the host's header and its current attributes, each named once, in the order the dump
-// writes them. The dump of tovrek-cli and the Python fields of ExchangeData are made from
-// these lists.
+// tovrek_data_fields.h - the fields of TJGdata outside its entity tables, each named once:
+// the host's header, its current attributes and the working state, in the order the dump
+// writes them. A program that shows or edits them one by one goes through these lists
+// instead of naming every field itself; tovrek-cli's dump and serve and the Python fields of
+// ExchangeData are made from them.
+//
+//     tovrek::forEachHeaderField([&](const char* name, auto member) {
+//         show(name, jg.*member);  // double, bool, std::u16string or a fixed table
+//     });
 #pragma once
 
 #include "JwwGaibu.h"
 
-namespace jwwgaibu {
+namespace tovrek {
 
 // Calls fn(name, member pointer) for every header field.
 template <class Fn>
@@ -88,4 +93,4 @@ constexpr void forEachWorkingField(Fn&& fn) {
     fn("aSCol", &TJGdata::aSCol);
 }
 
-}  // namespace jwwgaibu
+}  // namespace tovrek
