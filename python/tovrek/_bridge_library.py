@@ -12,7 +12,7 @@ import copy as _copy
 import threading
 
 from . import _bridge
-from ._interface import FUNCTIONS, KINDS, RECORDS, TEXT_KEYWORDS
+from ._interface import FIELDS, FUNCTIONS, KINDS, RECORDS, TABLES, TEXT_KEYWORDS
 
 
 # ---- Records made in Python ------------------------------------------------------------------
@@ -39,6 +39,28 @@ def _text(record, fields):
         value = fields[name]
         parts.append(f"{name}={_text(kind, value) if kind in RECORDS else repr(value)}")
     return f"{record}({', '.join(parts)})"
+
+
+def record_type(record):
+    """The name of the record type of any record of the bridge: in place, within another,
+    or of its own."""
+    name = type(record).__name__
+    if name in RECORDS:
+        return name
+    kind = TABLES.get(record._table) or FIELDS.get(record._table)
+    for outer in record._path:
+        kind = {member[0]: member[1] for member in RECORDS.get(kind, ())}.get(outer)
+    return kind
+
+
+class _RecordType(type):
+    """The record classes: any record of the bridge of that type is an instance, as every
+    record of the compiled module is one of its class (isinstance(e, tovrek.TJwwEntLine))."""
+
+    def __instancecheck__(cls, instance):
+        if type.__instancecheck__(cls, instance):
+            return True
+        return isinstance(instance, _bridge.Record) and record_type(instance) == cls.__name__
 
 
 class OwnRecord(_bridge.Record):
@@ -76,8 +98,8 @@ class OwnRecord(_bridge.Record):
 
 def _record_class(name):
     members = tuple(member[0] for member in RECORDS[name])
-    return type(name, (OwnRecord,), {"__slots__": (), "_fields": members,
-                                     "__doc__": f"{name}: {', '.join(members)}."})
+    return _RecordType(name, (OwnRecord,), {"__slots__": (), "_fields": members,
+                                            "__doc__": f"{name}: {', '.join(members)}."})
 
 
 RECORD_CLASSES = {name: _record_class(name) for name in RECORDS}

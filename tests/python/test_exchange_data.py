@@ -80,6 +80,22 @@ def test_records_are_reached_in_place_while_tables_grow_and_shrink():
         data.EntLine[0]
 
 
+def test_every_record_is_an_instance_of_its_class():
+    from tovrek._interface import KINDS
+    data = tovrek.ExchangeData.read(RICH[0])
+    classes = [getattr(tovrek, record) for _name, _table, record in KINDS]
+    for entity in data:
+        own = classes[entity.kind - 1]
+        assert isinstance(entity, own) and isinstance(entity.att, tovrek.TJwwEntAttr)
+        assert not any(isinstance(entity, other) for other in classes if other is not own)
+    dimension = data.EntDim[0]
+    assert isinstance(dimension.lin, tovrek.TJwwEntLine)
+    assert isinstance(dimension.txt, tovrek.TJwwEntText)
+    assert isinstance(data.EntSunLine, tovrek.TJwwEntLine)
+    assert isinstance(data.Mojisyu[1].copy(), tovrek.TJwwTextType)
+    assert not isinstance(3, tovrek.TJwwEntLine)
+
+
 def test_records_of_their_own_compare_copy_and_go_into_tables():
     line = tovrek.TJwwEntLine(x1=1.0, y2=2.5, CrvNo=3, att=tovrek.TJwwEntAttr(Col=5))
     assert repr(line) == ("TJwwEntLine(att=TJwwEntAttr(IPNo=0, LGrp=0, Lay=0, Col=5, Ltp=0, "
