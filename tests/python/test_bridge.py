@@ -79,8 +79,16 @@ def test_the_constants_are_the_compiled_modules():
     if not native_available():
         pytest.skip("no compiled module to compare with")
     from tovrek import _jwwgaibu
-    for name in ("HOST_COLOURS", "SOLID_RGB_COLOUR", "KIND_NAMES", "KIND_TABLES"):
+    for name in ("HOST_COLOURS", "SOLID_RGB_COLOUR", "KIND_NAMES", "KIND_TABLES",
+                 "TEXT_KEYWORDS"):
         assert getattr(_bridge, name) == getattr(_jwwgaibu, name), name
+    # The positions by the roles of the record members, as the compiled module names them.
+    for kind in range(1, len(_jwwgaibu.KIND_NAMES) + 1):
+        assert (_bridge.ExchangeData.coordinate_columns(kind) ==
+                _jwwgaibu.ExchangeData.coordinate_columns(kind)), kind
+    # Every record class with its fields in their order.
+    for name in _bridge._library.RECORD_CLASSES:
+        assert getattr(_bridge, name)._fields == getattr(_jwwgaibu, name)._fields, name
 
 
 @pytest.mark.parametrize("fixture", [SELECTION, *RICH], ids=lambda p: p.name)

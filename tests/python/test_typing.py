@@ -12,7 +12,7 @@ import sys
 import pytest
 
 import tovrek
-from conftest import SOURCE
+from conftest import SOURCE, program
 
 pytestmark = pytest.mark.skipif(
     tovrek.BACKEND == "bridge",
@@ -38,8 +38,10 @@ def mypy(cache, *files):
 
 
 def test_the_stubs_are_made_from_the_tables():
+    cli = program("TOVREK_CLI")  # describes the tables
     run = subprocess.run([sys.executable, SOURCE / "scripts" / "python-stubs", "--check",
-                          BUILT.parent], capture_output=True, text=True)
+                          BUILT.parent], capture_output=True, text=True,
+                         env={**os.environ, "TOVREK_STUBS_CLI": cli})
     assert run.returncode == 0, run.stderr
     assert (BUILT / "tovrek" / "py.typed").exists()
 
