@@ -8,6 +8,8 @@
 #include <stdexcept>  // std::length_error for a count that cannot grow
 #include <vector>     // the tables
 
+#include "platform/file_system.h"  // prepareForWriting
+
 namespace jwwgaibu {
 
 // The counts are public fields a caller may set to anything: a count below 0 is taken as 0,
@@ -33,6 +35,11 @@ T& growTable(std::vector<T>& table, int& count) {
     if (count % 1000 == 1 || table.size() < needed) {
         const std::size_t length = (needed + 999) / 1000 * 1000;
         if (table.capacity() < length) table.reserve(std::max(length, table.capacity() * 2));
+        // A step that grows the table is about to be zeroed: its fresh pages at once, not one
+        // fault each.
+        if (length > table.size())
+            platform::prepareForWriting(table.data() + table.size(),
+                                        (length - table.size()) * sizeof(T));
         table.resize(length);
     }
     return table[needed - 1];

@@ -260,6 +260,17 @@ TEST(LoadTextFile, RefusesWhatIsNotARegularFile) {
     EXPECT_FALSE(jwwgaibu::platform::loadTextFile(u"").has_value());
 }
 
+TEST(FileSystem, MemoryPreparedForWritingKeepsWhatItHolds) {
+    // Pages given ahead of their writing (fresh ones, some already written, a range that
+    // begins and ends inside pages) keep every byte as it was.
+    std::vector<unsigned char> bytes(3 << 20);
+    for (std::size_t k = 0; k < bytes.size() / 2; ++k) bytes[k] = static_cast<unsigned char>(k * 7);
+    jwwgaibu::platform::prepareForWriting(bytes.data() + 100, bytes.size() - 200);
+    jwwgaibu::platform::prepareForWriting(bytes.data(), 0);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        ASSERT_EQ(bytes[k], k < bytes.size() / 2 ? static_cast<unsigned char>(k * 7) : 0) << k;
+}
+
 TEST(FileSystem, NameWithNulNamesNoFile) {
     testutil::TempDir dir;
     testutil::writeBytes(dir / "a", "x");

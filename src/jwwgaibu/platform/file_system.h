@@ -98,6 +98,11 @@ void releaseReadBytes(std::string_view bytes);
 // elsewhere they stay as they are. Only for memory of plain values, none of them read again.
 void releasePages(const void* data, std::size_t size);
 
+// Tells the system that memory [data, data + size) is about to be written whole: its pages
+// are given at once where the system allows that (Linux), instead of one fault per page as
+// they are first written. Nothing else changes; the bytes' values stay unspecified.
+void prepareForWriting(void* data, std::size_t size);
+
 // Renames from over to, replacing a file of that name in one step; 0, or the system's error
 // code.
 int renameReplacing(std::u16string_view from, std::u16string_view to);

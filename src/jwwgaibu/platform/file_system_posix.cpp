@@ -209,6 +209,7 @@ std::optional<FileBytes> readRegularFile(std::u16string_view path) {
         try {
             // The size is a hint only: the file may change while it is read.
             FileBytes bytes(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1);
+            prepareForWriting(bytes.end(), bytes.room());
             bool failed = false;
             while (true) {
                 if (bytes.room() == 0) bytes.grow();
@@ -227,13 +228,39 @@ std::optional<FileBytes> readRegularFile(std::u16string_view path) {
     return result;
 }
 
-void releasePages(const void* data, std::size_t size) {
+namespace {
+
+// The pages wholly inside the size bytes from data: where they begin and how many bytes they
+// take (0 when there is none), so that the allocator's own data around them stays untouched.
+struct WholePages {
+    void* start;
+    std::size_t size;
+};
+
+WholePages wholePagesIn(const void* data, std::size_t size) {
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + page - 1) / page * page;
     const std::uintptr_t last = (begin + size) / page * page;
-    // Only whole pages of the buffer: the allocator's own data around it stays untouched.
-    if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    return {reinterpret_cast<void*>(first), first < last ? last - first : 0};
+}
+
+}  // namespace
+
+void prepareForWriting(void* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    // A system without it (before Linux 5.14) refuses, which changes nothing.
+    const WholePages pages = wholePagesIn(data, size);
+    if (pages.size != 0) ::madvise(pages.start, pages.size, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void releasePages(const void* data, std::size_t size) {
+    const WholePages pages = wholePagesIn(data, size);
+    if (pages.size != 0) ::madvise(pages.start, pages.size, MADV_DONTNEED);
 }
 
 void releaseReadBytes(std::string_view bytes) {

@@ -259,6 +259,8 @@ std::optional<FileBytes> readRegularFile(std::u16string_view path) {
     return result;
 }
 
+void prepareForWriting(void*, std::size_t) {}
+
 void releaseReadBytes(std::string_view) {
     // The heap keeps the pages until the buffer is freed; nothing to tell Windows here.
 }
