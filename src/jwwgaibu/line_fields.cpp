@@ -10,6 +10,10 @@
 #include <cstdint>  // the eight-byte words of the byte scan
 #include <cstring>  // std::memcpy
 
+#if defined(__SSE2__)
+#include <emmintrin.h>  // the short lines' masks
+#endif
+
 #include "MyFunc.h"       // TextToDbl, TextToInt
 #include "number_text.h"  // asciiToDbl, asciiToDblReadingAhead
 #include "tovrek_read_report.h"
@@ -288,6 +292,56 @@ std::size_t splitCopying(std::u16string_view line, std::u16string& text, std::si
     return k;
 }
 
+#if defined(__SSE2__)
+// The fields of an ASCII line of at most 64 bytes whose 16 following bytes may be read, as
+// splitInPlace finds them, from bit masks of the whole line made sixteen bytes at a time:
+// the fields are the runs of bits that are no blank or tab, so the work per line is a few
+// comparisons and one step per field, whatever the fields' lengths. False, and nothing
+// written, for a longer line and for one with a control character, a double quote or an
+// equals sign, which the byte-by-byte rules take.
+bool splitShortLine(std::string_view line, std::size_t* out, std::size_t& used) {
+    constexpr std::size_t kShortLine = 64;
+    static_assert(kAsciiReadAhead >= 16);
+    const std::size_t n = line.size();
+    if (n > kShortLine) return false;
+    std::uint64_t separators = 0;
+    std::uint64_t stops = 0;  // controls but the tab, double quotes and equals signs
+    for (std::size_t at = 0; at < n; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), tab);
+        // Bytes below 0x20 as signed bytes; the line's own are ASCII, so none is negative.
+        const __m128i control = _mm_andnot_si128(tab, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i stop =
+            _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('='))));
+        separators |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank)))
+                      << at;
+        stops |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stop))) << at;
+    }
+    const std::uint64_t inLine = n == kShortLine ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    if ((stops & inLine) != 0) return false;
+    const std::uint64_t field = ~separators & inLine;
+    std::uint64_t starts = field & ~(field << 1);
+    std::uint64_t ends = field & ~(field >> 1);  // the last character of each field
+    std::size_t k = 0;
+    for (; starts != 0; starts &= starts - 1, ends &= ends - 1) {
+        out[k++] = static_cast<std::size_t>(std::countr_zero(starts));
+        out[k++] = static_cast<std::size_t>(std::countr_zero(ends)) + 1;
+    }
+    if (n == 0 || (separators >> (n - 1) & 1) != 0) {  // ended in separators: an empty field
+        out[k++] = n;
+        out[k++] = n;
+    }
+    used = k;
+    return true;
+}
+#else
+bool splitShortLine(std::string_view, std::size_t*, std::size_t&) {
+    return false;
+}
+#endif
+
 // Room for every bound a line can have, made once.
 std::size_t* roomFor(std::vector<std::size_t>& bounds) {
     if (bounds.size() < kMaxBounds) bounds.resize(kMaxBounds);
@@ -317,9 +371,13 @@ LineFields splitLineFields(std::u16string_view line, std::string_view ascii, std
     if (cut) *cut = false;
     std::size_t* const out = roomFor(bounds);
     std::size_t used = 0;
-    const bool inPlace = tail == AsciiTail::ReadableAhead
-                             ? splitInPlace(ascii, ReadableBytes{ascii.data()}, out, used, cut)
-                             : splitInPlace(ascii, ascii.data(), out, used, cut);
+    bool inPlace = false;
+    if (tail == AsciiTail::ReadableAhead) {
+        inPlace = splitShortLine(ascii, out, used) ||
+                  splitInPlace(ascii, ReadableBytes{ascii.data()}, out, used, cut);
+    } else {
+        inPlace = splitInPlace(ascii, ascii.data(), out, used, cut);
+    }
     if (!inPlace) return splitLineFieldsByCopy(line, text, bounds, cut);
     return LineFields(line, out, fieldCount(out, used), ascii, nullptr, tail);
 }

@@ -19,9 +19,9 @@ inline constexpr int kMaxLineFields = 400;
 
 // Whether the bytes of an ASCII line are followed by kAsciiReadAhead more bytes that may be
 // read (of any value), as the lines of a file read whole are: the split and the numbers then
-// read eight bytes at a time up to the line's very end.
+// read eight or sixteen bytes at a time up to the line's very end.
 enum class AsciiTail { AtEnd, ReadableAhead };
-inline constexpr std::size_t kAsciiReadAhead = 8;
+inline constexpr std::size_t kAsciiReadAhead = 16;
 
 // Read-only view of the fields of one line: field k is text[bounds[2k], bounds[2k+1]). The
 // text is the line itself or the splitter's scratch copy; the views stay valid while both

@@ -102,17 +102,26 @@ TEST(ReaderSplitting, KeepsTheFirst400Fields) {
 TEST(ReaderSplitting, FieldsInPlaceAreTheCopiedFields) {
     // Random lines from the characters that steer the splitting, and a few others: the
     // fields as views into the line must be exactly the fields copied by the plain rule.
+    // Every other line is up to 90 characters long without controls, double quotes and
+    // equals signs, as the lines of numbers are, for the split of short lines by masks.
     static constexpr char16_t kAlphabet[] = {u' ',  u' ', u'\t', u'"',    u'=',   u'\x01',
                                              u'\r', u'a', u'1',  u'9',    u'0',   u'.',
                                              u'-',  u'e', u'+',  u'\x7F', 0x3000, 0xD800};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kAlphabet) - 1);
     std::uniform_int_distribution<int> length(0, 24);
+    std::uniform_int_distribution<int> plainLength(0, 90);
+    const auto steers = [](char16_t c) { return c == u'"' || c == u'=' || c < 0x20; };
     std::u16string scratch, copy;
     std::vector<std::size_t> bounds, copyBounds;
     for (int round = 0; round < 200000; ++round) {
-        std::u16string line(static_cast<std::size_t>(length(random)), u' ');
-        for (char16_t& c : line) c = kAlphabet[pick(random)];
+        const bool plain = round % 2 == 1;
+        std::u16string line(static_cast<std::size_t>(plain ? plainLength(random) : length(random)),
+                            u' ');
+        for (char16_t& c : line) {
+            do c = kAlphabet[pick(random)];
+            while (plain && steers(c) && c != u'\t');
+        }
         const auto slow = jwwgaibu::splitLineFieldsByCopy(line, copy, copyBounds);
         const auto fast = jwwgaibu::splitLineFields(line, scratch, bounds);
         ASSERT_EQ(fast.count(), slow.count()) << testutil::toUtf8(line);

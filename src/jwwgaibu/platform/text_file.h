@@ -36,10 +36,10 @@ std::optional<TextEncoding> readTextFile(std::u16string_view path,
 // from the bytes when the encoding keeps ASCII as it is, and then ascii holds the same
 // characters as those bytes; for the other lines, decoded, ascii is empty.
 // The kLineBytesReadAhead bytes after ascii can always be read (their values are anything),
-// so that its reader may take eight bytes at a time up to its end.
+// so that its reader may take sixteen bytes at a time up to its end.
 // When the encoding keeps ASCII as it is, ahead(bytes) is called first, once, with the
 // file's bytes after the byte-order mark, for a look at them before any line is handed on.
-inline constexpr std::size_t kLineBytesReadAhead = 8;
+inline constexpr std::size_t kLineBytesReadAhead = 16;
 using LineHandler = std::function<void(std::u16string_view text, std::string_view ascii)>;
 using BytesHandler = std::function<void(std::string_view bytes)>;
 std::optional<TextEncoding> readTextFileLines(std::u16string_view path, const LineHandler& line,
