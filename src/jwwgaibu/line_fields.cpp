@@ -64,7 +64,7 @@ bool spellsZero(std::u16string_view text, bool integer) {
 
 }  // namespace
 
-double LineFields::dbl(int k) const {
+double LineFields::dblOfAnyField(int k) const {
     double value = 0.0;
     if (!ascii_.empty() && k >= 0 && k < count()) {
         const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];

@@ -6,6 +6,8 @@
 #include <string_view>  // field views
 #include <vector>       // field bounds
 
+#include "number_text.h"  // asciiToDblReadingAhead
+
 namespace tovrek {
 struct LineReport;  // tovrek_read_report.h
 }
@@ -56,7 +58,16 @@ public:
         return text_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin);
     }
 
-    double dbl(int k) const;   // TextToDbl of field k (0 for a missing field)
+    // TextToDbl of field k (0 for a missing field). The common case inline: a number of an
+    // ASCII line whose bytes may be read ahead, with no report to make.
+    double dbl(int k) const {
+        if (tail_ == AsciiTail::ReadableAhead && !report_ && k >= 0 && k < count_) {
+            const std::size_t begin = bounds_[2 * static_cast<std::size_t>(k)];
+            return asciiToDblReadingAhead(
+                ascii_.substr(begin, bounds_[2 * static_cast<std::size_t>(k) + 1] - begin));
+        }
+        return dblOfAnyField(k);
+    }
     int integer(int k) const;  // TextToInt of field k (0 for a missing field)
     // TextToInt of text, a part of field k (the value after a keyword in field 0).
     int integerIn(int k, std::u16string_view text) const;
@@ -65,6 +76,7 @@ public:
     void valuesDropped(int count) const;
 
 private:
+    double dblOfAnyField(int k) const;
     void noteZero(int k, std::u16string_view text, bool integer) const;
 
     std::u16string_view text_;
