@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,44 @@ TEST(AliasedLines, LightThePixelsOfQtsAliasedPen) {
         drawAliasedLine(pixels, x0, y0, x1, y1, 0xFF000000u);
         ASSERT_TRUE(darkPixelsNear(own, qt) && darkPixelsNear(qt, own))
             << x0 << "," << y0 << " to " << x1 << "," << y1;
+    }
+}
+
+// The thin lines light, column by column (row by row for steep ones), the pixel under the
+// line at the column's centre, the ends clamped to the line's own: the rule worked out for
+// each pixel alone, against the stepping drawAliasedLine does, on lines across a picture
+// as wide as the preview draws. Only a centre within 10^-4 of a pixel's edge may fall either
+// way.
+TEST(AliasedLines, FollowTheRuleColumnByColumn) {
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> coordinate(-50.0, 1250.0);
+    constexpr int kWidth = 1200, kHeight = 1100;
+    std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int round = 0; round < 300; ++round) {
+        std::fill(memory.begin(), memory.end(), 0u);
+        double x0 = coordinate(random), y0 = coordinate(random);
+        double x1 = coordinate(random), y1 = coordinate(random);
+        drawAliasedLine({memory.data(), kWidth, kHeight, kWidth}, x0, y0, x1, y1, 1u);
+        const bool across = std::abs(x1 - x0) >= std::abs(y1 - y0);
+        if (!across) std::swap(x0, y0), std::swap(x1, y1);
+        if (x0 > x1) std::swap(x0, x1), std::swap(y0, y1);
+        const double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0.0;
+        const int uSize = across ? kWidth : kHeight, vSize = across ? kHeight : kWidth;
+        for (int u = std::max(0, static_cast<int>(std::floor(x0)));
+             u <= std::min(uSize - 1, static_cast<int>(std::floor(x1))); ++u) {
+            const double at = std::clamp(u + 0.5, x0, x1);
+            const double v = y0 + (at - x0) * slope;
+            if (v < 0.0 || v >= vSize) continue;
+            const int row = static_cast<int>(std::floor(v));
+            const std::size_t k = across ? static_cast<std::size_t>(row) * kWidth + u
+                                         : static_cast<std::size_t>(u) * kWidth + row;
+            if (std::abs(v - std::round(v)) > 1e-4) {
+                ASSERT_EQ(memory[k], 1u) << "round " << round << " column " << u;
+            }
+            memory[k] = 0u;
+        }
+        // Nothing else: at most the pixels on either side of a centre on a pixel's edge.
+        ASSERT_LE(std::count(memory.begin(), memory.end(), 1u), 2) << "round " << round;
     }
 }
 

@@ -40,13 +40,31 @@ void walk(double u0, double v0, double u1, double v1, int uSize, int vSize, SetP
     const double slope = u1 > u0 ? (v1 - v0) / (u1 - u0) : 0.0;
     const int first = static_cast<int>(std::floor(u0));
     const int last = static_cast<int>(std::floor(u1));
-    for (int u = first < 0 ? 0 : first; u <= last && u < uSize; ++u) {
+    const auto pixelAt = [&](int u) {
         double at = u + 0.5;
         if (at < u0) at = u0;
         if (at > u1) at = u1;
         const double v = std::floor(v0 + (at - u0) * slope);
         if (v >= 0.0 && v < vSize) setPixel(u, static_cast<int>(v));
+    };
+    const int from = first < 0 ? 0 : first, to = last < uSize ? last : uSize - 1;
+    if (from > to) return;
+    pixelAt(from);
+    if (to == from) return;
+    // The columns between the ends, whose centres lie on the line: v stepped in 1/2^32 of a
+    // pixel, where both ends' v allow it (the error over a picture's width stays below 10^-5).
+    constexpr double kOne = 4294967296.0, kFarthest = 1 << 30;
+    if (std::abs(v0) < kFarthest && std::abs(v1) < kFarthest) {
+        auto v = static_cast<std::int64_t>(std::floor((v0 + (from + 1.5 - u0) * slope) * kOne));
+        const auto step = static_cast<std::int64_t>(std::floor(slope * kOne));
+        for (int u = from + 1; u < to; ++u, v += step) {
+            const auto row = static_cast<std::int64_t>(v >> 32);
+            if (row >= 0 && row < vSize) setPixel(u, static_cast<int>(row));
+        }
+    } else {
+        for (int u = from + 1; u < to; ++u) pixelAt(u);
     }
+    pixelAt(to);
 }
 
 }  // namespace
