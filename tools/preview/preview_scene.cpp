@@ -3,10 +3,12 @@
 
 #include "preview_scene.h"
 
-#include <algorithm>  // std::max, std::min
-#include <cmath>      // trigonometry, std::isfinite
-#include <numbers>    // pi
-#include <utility>    // std::move
+#include <algorithm>         // std::max, std::min
+#include <cmath>             // trigonometry, std::isfinite
+#include <initializer_list>  // the points of a shape
+#include <numbers>           // pi
+#include <span>              // points without a vector
+#include <utility>           // std::move
 
 #include "JwwGaibu.h"
 #include "tovrek_entity_kinds.h"  // the table and name of each kind
@@ -27,7 +29,7 @@ double radians(double degrees) {
     return degrees * kPi / 180.0;
 }
 
-bool finite(const std::vector<Point>& points) {
+bool finite(std::span<const Point> points) {
     return std::all_of(points.begin(), points.end(),
                        [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
@@ -166,7 +168,7 @@ private:
         const Rgb colour = colourOfNumber(r.att.Col);
         if (r.CrvNo > 0 && r.CrvNo == lastCrvNo_ && lastShapeIsOpenLine_ && hasPending_) {
             Shape& last = pending_;
-            if (last.colour == colour && samePoint(last.points.back(), a) && finite({b})) {
+            if (last.colour == colour && samePoint(last.points.back(), a) && finite({&b, 1})) {
                 last.points.push_back(b);
                 extent_.add(b);
                 return;
@@ -177,28 +179,41 @@ private:
     }
 
     void addText(int kind, const TJwwEntText& r) {
-        Shape s = base(kind, Geometry::Text, colourOfNumber(r.att.Col));
         const Point origin{r.x1, r.y1};
         const double scale = textScale(jg_, r.att);
+        const double height = r.mh * scale;
+        const double length = textLineLength(r.st, r.mw, r.md) * scale;
+        const double angle =
+            (r.x2 == 0.0 && r.y2 == 0.0) ? 0.0 : std::atan2(r.y2, r.x2) * 180.0 / kPi;
+        // The text's box: along the direction for its length, across it for its height.
+        const double a = radians(angle);
+        const Point along{std::cos(a) * length, std::sin(a) * length};
+        const Point across{-std::sin(a) * height, std::cos(a) * height};
+        const Point box[] = {origin,
+                             {origin.x + along.x, origin.y + along.y},
+                             {origin.x + along.x + across.x, origin.y + along.y + across.y},
+                             {origin.x + across.x, origin.y + across.y}};
+        if (!finite(box) || !std::isfinite(height) || !std::isfinite(length)) return;
+        for (Point p : box) extent_.add(p);
+        if (!sink_) {
+            lastShapeIsOpenLine_ = false;
+            return;
+        }
+        Shape s = base(kind, Geometry::Text, colourOfNumber(r.att.Col));
         s.points = {origin};
         s.text = r.st;
-        s.textHeight = r.mh * scale;
-        s.textLength = textLineLength(r.st, r.mw, r.md) * scale;
-        s.angleDegrees = (r.x2 == 0.0 && r.y2 == 0.0) ? 0.0 : std::atan2(r.y2, r.x2) * 180.0 / kPi;
-        // The text's box: along the direction for its length, across it for its height.
-        const double a = radians(s.angleDegrees);
-        const Point along{std::cos(a) * s.textLength, std::sin(a) * s.textLength};
-        const Point across{-std::sin(a) * s.textHeight, std::cos(a) * s.textHeight};
-        const std::vector<Point> box{origin,
-                                     {origin.x + along.x, origin.y + along.y},
-                                     {origin.x + along.x + across.x, origin.y + along.y + across.y},
-                                     {origin.x + across.x, origin.y + across.y}};
-        if (!finite(box) || !std::isfinite(s.textHeight) || !std::isfinite(s.textLength)) return;
-        for (Point p : box) extent_.add(p);
+        s.textHeight = height;
+        s.textLength = length;
+        s.angleDegrees = angle;
         push(std::move(s));
     }
 
     void addMark(int kind, Rgb colour, Point at, int code, double angle) {
+        if (!sink_) {
+            lastShapeIsOpenLine_ = false;
+            if (finite({&at, 1})) extent_.add(at);
+            return;
+        }
         Shape s = base(kind, Geometry::Mark, colour);
         s.points = {at};
         s.markerCode = code;
@@ -208,14 +223,19 @@ private:
         push(std::move(s));
     }
 
-    bool addPolyline(int kind, Rgb colour, bool bold, std::vector<Point> points) {
+    bool addPolyline(int kind, Rgb colour, bool bold, std::initializer_list<Point> points) {
+        if (!sink_) return addExtentOnly(points);
         Shape s = base(kind, Geometry::Polyline, colour);
         s.bold = bold;
         s.points = std::move(points);
         return addPoints(std::move(s));
     }
 
-    void addPolygon(int kind, Rgb colour, std::vector<Point> points) {
+    void addPolygon(int kind, Rgb colour, std::initializer_list<Point> points) {
+        if (!sink_) {
+            addExtentOnly(points);
+            return;
+        }
         Shape s = base(kind, Geometry::Polygon, colour);
         s.points = std::move(points);
         addPoints(std::move(s));
@@ -239,7 +259,8 @@ private:
             // A whole untilted ellipse: its box, the same values the turning points give.
             const double rx = std::abs(e.r), ry = std::abs(e.r * e.flatness);
             const Point low{e.cx - rx, e.cy - ry}, high{e.cx + rx, e.cy + ry};
-            if (!finite({low, high})) return false;
+            const Point corners[] = {low, high};
+            if (!finite(corners)) return false;
             extent_.add(low);
             extent_.add(high);
             return true;
@@ -299,6 +320,14 @@ private:
         Shape s = base(kind, Geometry::Polygon, colour);
         s.points = std::move(points);
         push(std::move(s));
+    }
+
+    // What addPoints adds to the extent, when no shape is handed on.
+    bool addExtentOnly(std::span<const Point> points) {
+        lastShapeIsOpenLine_ = false;
+        if (points.empty() || !finite(points)) return false;
+        for (Point p : points) extent_.add(p);
+        return true;
     }
 
     bool addPoints(Shape s) {
