@@ -47,7 +47,8 @@ def record_type(record):
     name = type(record).__name__
     if name in RECORDS:
         return name
-    kind = TABLES.get(record._table) or FIELDS.get(record._table)
+    table = record._table  # a table, a single field, or a record's own type
+    kind = TABLES.get(table) or FIELDS.get(table) or (table if table in RECORDS else None)
     for outer in record._path:
         kind = {member[0]: member[1] for member in RECORDS.get(kind, ())}.get(outer)
     return kind

@@ -93,6 +93,7 @@ def test_every_record_is_an_instance_of_its_class():
     assert isinstance(dimension.txt, tovrek.TJwwEntText)
     assert isinstance(data.EntSunLine, tovrek.TJwwEntLine)
     assert isinstance(data.Mojisyu[1].copy(), tovrek.TJwwTextType)
+    assert isinstance(tovrek.TJwwEntDim().txt.att, tovrek.TJwwEntAttr)
     assert not isinstance(3, tovrek.TJwwEntLine)
 
 
