@@ -50,7 +50,7 @@ inline std::string invariantFault(const TJGdata& d, bool linesOnly) {
          {tableFault("EntNo", d.EntNo, d.EntN), tableFault("t_Mem", d.t_Mem, d.t_MemN)}) {
         if (!fault.empty()) return fault;
     }
-    std::array<int, JwwKind::Last + 1> counts{};  // by kind code
+    std::array<int, tovrek::JwwKind::Last + 1> counts{};  // by kind code
     std::string tableFaults;
     jwwgaibu::forEachKind([&](auto kind) {
         counts[kind.code] = kind.count(d);
@@ -59,10 +59,10 @@ inline std::string invariantFault(const TJGdata& d, bool linesOnly) {
     });
     if (!tableFaults.empty()) return tableFaults;
     // The order index names every stored entity once, in the order of its table.
-    std::array<int, JwwKind::Last + 1> seen{};
+    std::array<int, tovrek::JwwKind::Last + 1> seen{};
     for (int i = 0; i < d.EntN; ++i) {
         const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-        if (e.yn < JwwKind::First || e.yn > JwwKind::Last)
+        if (e.yn < tovrek::JwwKind::First || e.yn > tovrek::JwwKind::Last)
             return "EntNo holds kind " + std::to_string(e.yn);
         if (e.no != seen[static_cast<std::size_t>(e.yn)]++)
             return "EntNo is out of its table's order at " + std::to_string(i);

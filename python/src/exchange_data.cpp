@@ -166,7 +166,7 @@ int kindCode(const py::handle& kind) {
     }
     if (!py::isinstance<py::int_>(kind)) throw py::type_error("a kind is a code 1..15 or a name");
     const auto code = kind.cast<long long>();
-    if (code < JwwKind::First || code > JwwKind::Last)
+    if (code < tovrek::JwwKind::First || code > tovrek::JwwKind::Last)
         throw py::value_error("entity kind codes run from 1 to 15");
     return static_cast<int>(code);
 }

@@ -98,10 +98,10 @@ constexpr RecordRule kRecordRules[] = {
     {u"sl", EQ, IS, 5, R::solidOfTwoPoints, 0},
     {u"sl", EQ, IS, 7, R::solidOfThreePoints, 0},
     {u"sl", EQ, GE, 9, R::solidOfFourPoints, 0},
-    {u"sc", EQ, GE, 9, R::flaggedCircularSolid, JwwKind::CircleSolid},
-    {u"se", EQ, GE, 9, R::flaggedCircularSolid, JwwKind::CircumferenceSolid},
-    {u"so", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid1},
-    {u"sg", EQ, GE, 9, R::ringSolid, JwwKind::RingSolid2},
+    {u"sc", EQ, GE, 9, R::flaggedCircularSolid, tovrek::JwwKind::CircleSolid},
+    {u"se", EQ, GE, 9, R::flaggedCircularSolid, tovrek::JwwKind::CircumferenceSolid},
+    {u"so", EQ, GE, 9, R::ringSolid, tovrek::JwwKind::RingSolid1},
+    {u"sg", EQ, GE, 9, R::ringSolid, tovrek::JwwKind::RingSolid2},
     {u"", Match::Anything, IS, 4, R::lineOrDimensionLine, 0},
 };
 

@@ -230,7 +230,7 @@ void TJGdataReader::flaggedCircularSolid(TJGdata& d, const Fields& f, int kind) 
         setCircular(s, f);
         s.fl = f.integer(8);
     };
-    if (kind == JwwKind::CircleSolid)
+    if (kind == tovrek::JwwKind::CircleSolid)
         storeEntity<kinds::CircleSolid>(d, OneShot::all, fill);
     else
         storeEntity<kinds::CircumferenceSolid>(d, OneShot::all, fill);
@@ -243,7 +243,7 @@ void TJGdataReader::ringSolid(TJGdata& d, const Fields& f, int kind) {
         setCircular(s, f);
         s.ri = f.dbl(8);
     };
-    if (kind == JwwKind::RingSolid1)
+    if (kind == tovrek::JwwKind::RingSolid1)
         storeEntity<kinds::RingSolid1>(d, OneShot::all, fill);
     else
         storeEntity<kinds::RingSolid2>(d, OneShot::all, fill);

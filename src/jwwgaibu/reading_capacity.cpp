@@ -56,7 +56,8 @@ int kindOfLine(std::string_view line, bool& inDimension) {
     if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
         // Taken for a line without counting its words: nearly every such line is one, and
         // the words of every line would cost more than the count saves.
-        return inDimension ? 0 : JwwKind::Line;  // a dimension's line is stored with its text
+        return inDimension ? 0
+                           : tovrek::JwwKind::Line;  // a dimension's line is stored with its text
     }
     line.remove_prefix(start);
     std::size_t end = 1;
@@ -74,31 +75,31 @@ int kindOfLine(std::string_view line, bool& inDimension) {
     int kind = 0;
     if (word == "ci") {
         const int words = wordsIn(line);
-        kind = words == 4 ? JwwKind::Circle : words >= 8 ? JwwKind::Arc : 0;
+        kind = words == 4 ? tovrek::JwwKind::Circle : words >= 8 ? tovrek::JwwKind::Arc : 0;
     } else if (isTextKeyword(word)) {
-        kind = inDimension && word == "cs" ? JwwKind::Dimension : JwwKind::Text;
+        kind = inDimension && word == "cs" ? tovrek::JwwKind::Dimension : tovrek::JwwKind::Text;
     } else if (word == "pt") {
         const int words = wordsIn(line);
-        kind = words == 3   ? JwwKind::Point
-               : words == 4 ? JwwKind::Line
-               : words >= 6 ? JwwKind::Marker
+        kind = words == 3   ? tovrek::JwwKind::Point
+               : words == 4 ? tovrek::JwwKind::Line
+               : words >= 6 ? tovrek::JwwKind::Marker
                             : 0;
     } else if (word == "sl") {
         const int words = wordsIn(line);
-        kind = words == 5   ? JwwKind::LinearSolid
-               : words == 7 ? JwwKind::TriangleSolid
-               : words >= 9 ? JwwKind::QuadrangleSolid
+        kind = words == 5   ? tovrek::JwwKind::LinearSolid
+               : words == 7 ? tovrek::JwwKind::TriangleSolid
+               : words >= 9 ? tovrek::JwwKind::QuadrangleSolid
                             : 0;
     } else if (word == "BL") {
-        kind = JwwKind::Block;
+        kind = tovrek::JwwKind::Block;
     } else if (word == "sc") {
-        kind = JwwKind::CircleSolid;
+        kind = tovrek::JwwKind::CircleSolid;
     } else if (word == "se") {
-        kind = JwwKind::CircumferenceSolid;
+        kind = tovrek::JwwKind::CircumferenceSolid;
     } else if (word == "so") {
-        kind = JwwKind::RingSolid1;
+        kind = tovrek::JwwKind::RingSolid1;
     } else if (word == "sg") {
-        kind = JwwKind::RingSolid2;
+        kind = tovrek::JwwKind::RingSolid2;
     }
     if (kind != 0) inDimension = false;  // a stored entity ends the open dimension
     return kind;

@@ -13,7 +13,7 @@ namespace jwwgaibu {
 // The records of each kind (indexed by kind code; 0 counts the other lines) the reader
 // will most likely store from bytes, told from each line's first word and, where the
 // kind depends on it, its number of words.
-using RecordCounts = std::array<std::size_t, JwwKind::Last + 1>;
+using RecordCounts = std::array<std::size_t, tovrek::JwwKind::Last + 1>;
 RecordCounts countRecordsAhead(std::string_view bytes);
 
 // Reserves capacity in the entity tables and the order index for the records bytes (an

@@ -128,7 +128,7 @@ bool TJGdata::SendEntLineP(int i, int p, int& cur, int a1, int a2, int a3, int a
     if (open > 0 && next >= 0 && next < usableEntries(*this)) {
         const TJwwEntNo& entry = EntNo[static_cast<std::size_t>(next)];
         const TJwwEntLine* nextLine =
-            entry.yn == JwwKind::Line ? kinds::Line::recordAt(*this, entry.no) : nullptr;
+            entry.yn == tovrek::JwwKind::Line ? kinds::Line::recordAt(*this, entry.no) : nullptr;
         continues = nextLine && nextLine->CrvNo == open;
     }
     sendLineOfBlock(*this, *rec, continues, cur, a1, a2, a3, a4, a5);
@@ -291,46 +291,46 @@ void reserveOutputFor(TJGdata& d, int entities) {
 void TJGdata::SendEntByKind(int yn, int no, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                             int a8) {
     switch (yn) {
-        case JwwKind::Line:
+        case tovrek::JwwKind::Line:
             SendEntLine(no, a1, a2, a3, a4, a5);
             break;
-        case JwwKind::Circle:
+        case tovrek::JwwKind::Circle:
             SendEntCirc(no, a1, a2, a3, a4, a5);
             break;
-        case JwwKind::Arc:
+        case tovrek::JwwKind::Arc:
             SendEntArc(no, a1, a2, a3, a4, a5);
             break;
-        case JwwKind::Text:
+        case tovrek::JwwKind::Text:
             SendEntText(no, a1, a2, a6, a7);
             break;
-        case JwwKind::Point:
+        case tovrek::JwwKind::Point:
             SendEntPnt(no, a1, a2, a3, a5);
             break;
-        case JwwKind::Marker:
+        case tovrek::JwwKind::Marker:
             SendEntMark(no, a1, a2, a3, a5);
             break;
-        case JwwKind::Dimension:
+        case tovrek::JwwKind::Dimension:
             SendEntDim(no, a1, a2, a3, a4, a5, a6, a7);
             break;
-        case JwwKind::LinearSolid:
+        case tovrek::JwwKind::LinearSolid:
             SendEntSld2(no, a1, a2, a3, a8, a5);
             break;
-        case JwwKind::TriangleSolid:
+        case tovrek::JwwKind::TriangleSolid:
             SendEntSld3(no, a1, a2, a3, a8);
             break;
-        case JwwKind::QuadrangleSolid:
+        case tovrek::JwwKind::QuadrangleSolid:
             SendEntSld4(no, a1, a2, a3, a8);
             break;
-        case JwwKind::CircleSolid:
+        case tovrek::JwwKind::CircleSolid:
             SendEntSldC(no, a1, a2, a3, a8);
             break;
-        case JwwKind::CircumferenceSolid:
+        case tovrek::JwwKind::CircumferenceSolid:
             SendEntSldE(no, a1, a2, a3, a8, a5);
             break;
-        case JwwKind::RingSolid1:
+        case tovrek::JwwKind::RingSolid1:
             SendEntSldO(no, a1, a2, a3, a8);
             break;
-        case JwwKind::RingSolid2:
+        case tovrek::JwwKind::RingSolid2:
             SendEntSldG(no, a1, a2, a3, a8);
             break;
         default:
@@ -355,7 +355,7 @@ public:
         if (!active_) return;
         for (int i = 0; i < entries; ++i) {
             const TJwwEntNo& entry = d.EntNo[static_cast<std::size_t>(i)];
-            if (entry.yn < JwwKind::First || entry.yn > JwwKind::Last) continue;
+            if (entry.yn < tovrek::JwwKind::First || entry.yn > tovrek::JwwKind::Last) continue;
             last_[entry.yn] = i;
             increasing_[entry.yn] = increasing_[entry.yn] && entry.no > previous_[entry.yn];
             previous_[entry.yn] = entry.no;
@@ -366,7 +366,7 @@ public:
     void after(int i, int kind, int no) {
         if (!active_) return;
         releasePassed(d_.EntNo, indexDone_, static_cast<std::size_t>(i) + 1);
-        if (kind < JwwKind::First || kind > JwwKind::Last) return;
+        if (kind < tovrek::JwwKind::First || kind > tovrek::JwwKind::Last) return;
         if (last_[kind] == i) {
             jwwgaibu::withKind(kind, [this](auto k) { release(k.count(d_), k.table(d_)); });
         } else if (increasing_[kind] && no >= 0) {
@@ -406,11 +406,11 @@ private:
 
     TJGdata& d_;
     bool active_;
-    std::array<int, JwwKind::Last + 1> last_;      // the last index position of each kind
-    std::array<int, JwwKind::Last + 1> previous_;  // while counting: the record named last
-    std::array<bool, JwwKind::Last + 1> increasing_;
-    std::array<std::size_t, JwwKind::Last + 1> done_;  // records given back, from the first
-    std::size_t indexDone_ = 0;                        // index entries given back
+    std::array<int, tovrek::JwwKind::Last + 1> last_;      // the last index position of each kind
+    std::array<int, tovrek::JwwKind::Last + 1> previous_;  // while counting: the record named last
+    std::array<bool, tovrek::JwwKind::Last + 1> increasing_;
+    std::array<std::size_t, tovrek::JwwKind::Last + 1> done_;  // records given back, from the first
+    std::size_t indexDone_ = 0;                                // index entries given back
 };
 
 }  // namespace
@@ -482,7 +482,7 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
             break;
         }
         const TJwwEntNo entry = EntNo[static_cast<std::size_t>(i)];
-        if (entry.yn == JwwKind::Line) {
+        if (entry.yn == tovrek::JwwKind::Line) {
             const TJwwEntLine* line = kinds::Line::recordAt(*this, entry.no);
             if (line && line->CrvNo > 0) {
                 curveLines.emplace_back(line->CrvNo,

@@ -286,22 +286,22 @@ TEST(PreviewScene, EveryKindBecomesItsShapeInItsColour) {
         Rgb colour;
         int entity;
     } expected[] = {
-        {JwwKind::Line, Geometry::Polyline, {0, 0, 0}, 0},
-        {JwwKind::Circle, Geometry::Polyline, {0, 192, 0}, 1},
-        {JwwKind::Arc, Geometry::Polyline, {255, 0, 0}, 2},
-        {JwwKind::Text, Geometry::Text, {192, 0, 192}, 3},
-        {JwwKind::Point, Geometry::Mark, {0, 0, 255}, 4},
-        {JwwKind::Marker, Geometry::Mark, {0, 128, 128}, 5},
-        {JwwKind::Dimension, Geometry::Polyline, {255, 0, 128}, 6},
-        {JwwKind::Dimension, Geometry::Text, {255, 128, 255}, 6},
-        {JwwKind::Block, Geometry::Mark, {0, 0, 0}, 7},
-        {JwwKind::LinearSolid, Geometry::Polyline, {255, 0, 0}, 8},
-        {JwwKind::TriangleSolid, Geometry::Polygon, {192, 192, 0}, 9},
-        {JwwKind::QuadrangleSolid, Geometry::Polygon, {0, 0, 255}, 10},
-        {JwwKind::CircleSolid, Geometry::Polygon, {0, 0, 0}, 11},
-        {JwwKind::CircumferenceSolid, Geometry::Polyline, {0, 0, 0}, 12},
-        {JwwKind::RingSolid1, Geometry::Polygon, {0, 0, 0}, 13},
-        {JwwKind::RingSolid2, Geometry::Polygon, {0, 0, 0}, 14},
+        {tovrek::JwwKind::Line, Geometry::Polyline, {0, 0, 0}, 0},
+        {tovrek::JwwKind::Circle, Geometry::Polyline, {0, 192, 0}, 1},
+        {tovrek::JwwKind::Arc, Geometry::Polyline, {255, 0, 0}, 2},
+        {tovrek::JwwKind::Text, Geometry::Text, {192, 0, 192}, 3},
+        {tovrek::JwwKind::Point, Geometry::Mark, {0, 0, 255}, 4},
+        {tovrek::JwwKind::Marker, Geometry::Mark, {0, 128, 128}, 5},
+        {tovrek::JwwKind::Dimension, Geometry::Polyline, {255, 0, 128}, 6},
+        {tovrek::JwwKind::Dimension, Geometry::Text, {255, 128, 255}, 6},
+        {tovrek::JwwKind::Block, Geometry::Mark, {0, 0, 0}, 7},
+        {tovrek::JwwKind::LinearSolid, Geometry::Polyline, {255, 0, 0}, 8},
+        {tovrek::JwwKind::TriangleSolid, Geometry::Polygon, {192, 192, 0}, 9},
+        {tovrek::JwwKind::QuadrangleSolid, Geometry::Polygon, {0, 0, 255}, 10},
+        {tovrek::JwwKind::CircleSolid, Geometry::Polygon, {0, 0, 0}, 11},
+        {tovrek::JwwKind::CircumferenceSolid, Geometry::Polyline, {0, 0, 0}, 12},
+        {tovrek::JwwKind::RingSolid1, Geometry::Polygon, {0, 0, 0}, 13},
+        {tovrek::JwwKind::RingSolid2, Geometry::Polygon, {0, 0, 0}, 14},
     };
     ASSERT_EQ(scene.shapes.size(), std::size(expected));
     for (std::size_t i = 0; i < scene.shapes.size(); ++i) {

@@ -304,3 +304,12 @@ TEST(DataModel, ReemissionAndSavingReadNoPositionBeyondACount) {
         EXPECT_LE(static_cast<std::size_t>(d.t_MemN), d.t_Mem.size());
     }
 }
+
+// The kind codes' names of the release before, outside namespace tovrek, stay for one
+// release as the very same values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+static_assert(JwwKind::Line == tovrek::JwwKind::Line && JwwKind::Line == 1);
+static_assert(JwwKind::RingSolid2 == tovrek::JwwKind::RingSolid2);
+static_assert(JwwKind::First == tovrek::JwwKind::First && JwwKind::Last == tovrek::JwwKind::Last);
+#pragma GCC diagnostic pop

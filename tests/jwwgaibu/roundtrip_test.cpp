@@ -84,17 +84,17 @@ constexpr Pen kFullPen{true, true, true};
 // parts' (see expectDimension). Col of a text is the text colour, of a point the point colour.
 Pen penOf(int kind) {
     switch (kind) {
-        case JwwKind::Text:
-        case JwwKind::TriangleSolid:
-        case JwwKind::QuadrangleSolid:
-        case JwwKind::CircleSolid:
-        case JwwKind::RingSolid1:
-        case JwwKind::RingSolid2:
+        case tovrek::JwwKind::Text:
+        case tovrek::JwwKind::TriangleSolid:
+        case tovrek::JwwKind::QuadrangleSolid:
+        case tovrek::JwwKind::CircleSolid:
+        case tovrek::JwwKind::RingSolid1:
+        case tovrek::JwwKind::RingSolid2:
             return {true, false, false};
-        case JwwKind::Point:
-        case JwwKind::Marker:
-        case JwwKind::LinearSolid:
-        case JwwKind::CircumferenceSolid:
+        case tovrek::JwwKind::Point:
+        case tovrek::JwwKind::Marker:
+        case tovrek::JwwKind::LinearSolid:
+        case tovrek::JwwKind::CircumferenceSolid:
             return {true, false, true};
         default:
             return kFullPen;
@@ -137,7 +137,7 @@ void expectDimension(const TJwwEntDim& was, const TJwwEntDim& is) {
     text.Attr = 0;
     expectAtt(own, is.att, kFullPen);
     expectAtt(line, is.lin.att, kFullPen);
-    expectAtt(text, is.txt.att, penOf(JwwKind::Text));
+    expectAtt(text, is.txt.att, penOf(tovrek::JwwKind::Text));
     EXPECT_EQ(is.lin.CrvNo, 0);
     expectMembers(was, is);
 }
@@ -171,11 +171,11 @@ std::vector<TJwwEntNo> expectedOrder(const TJGdata& d) {
     std::vector<TJwwEntNo> order;
     int highest = 0;
     auto curveOf = [&d](const TJwwEntNo& e) {
-        return e.yn == JwwKind::Line ? d.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
+        return e.yn == tovrek::JwwKind::Line ? d.EntLine[static_cast<std::size_t>(e.no)].CrvNo : 0;
     };
     for (int i = 0; i < d.EntN; ++i) {
         const TJwwEntNo& e = d.EntNo[static_cast<std::size_t>(i)];
-        if (e.yn == JwwKind::Block) continue;
+        if (e.yn == tovrek::JwwKind::Block) continue;
         if (curveOf(e) > 0) {
             highest = std::max(highest, curveOf(e));
         } else {

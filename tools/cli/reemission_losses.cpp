@@ -110,7 +110,7 @@ std::string attributeLoss(const TJGdata& jg, const TJwwEntNo& entry) {
         const int bits = r->att.Attr;
         if (bits & ~31)
             loss = "bits above 16 are not written";
-        else if (entry.yn == JwwKind::Dimension && bits != 0)
+        else if (entry.yn == tovrek::JwwKind::Dimension && bits != 0)
             loss = "a dimension's own bits are written before its \"msg\" and arrive on its line";
         else if ((bits & 8) && (bits & 16))
             loss = "bit 8 (z4) beside bit 16 (z5): only z5 is written";
@@ -124,7 +124,7 @@ std::string reemissionLoss(const TJGdata& jg, const TJwwEntNo& entry) {
         const auto* r = kind.recordAt(jg, entry.no);
         if (!r) return;
         if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*r)>, TJwwEntSldC>)
-            loss = circleSolidLoss(*r, decltype(kind)::code == JwwKind::CircumferenceSolid);
+            loss = circleSolidLoss(*r, decltype(kind)::code == tovrek::JwwKind::CircumferenceSolid);
         else
             loss = lossOf(*r);
     });

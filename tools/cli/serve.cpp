@@ -585,10 +585,10 @@ Json serveSchema() {
     requests.push_back(
         request("function", {{"enum", functionNames()}}, {{"args", {{"type", "array"}}}}));
     requests.push_back(request(
-        "coordinates",
-        {{"oneOf", Json::array({Json{{"enum", kindNames()}}, Json{{"type", "integer"},
-                                                                  {"minimum", JwwKind::First},
-                                                                  {"maximum", JwwKind::Last}}})}}));
+        "coordinates", {{"oneOf", Json::array({Json{{"enum", kindNames()}},
+                                               Json{{"type", "integer"},
+                                                    {"minimum", tovrek::JwwKind::First},
+                                                    {"maximum", tovrek::JwwKind::Last}}})}}));
     requests.push_back(request("call", {{"enum", Json::array({"DataInit", "DataFree"})}},
                                {{"args", {{"type", "array"}, {"maxItems", 0}}}}));
     Json calls = callsSchema();

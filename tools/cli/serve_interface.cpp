@@ -283,8 +283,8 @@ Reply coordinatesOf(TJGdata& jg, const Json& kind) {
     });
     if (!found)
         throw ServeRefusal{"no entity kind " + shownValue(kind) + " (the kinds: " + kindNameList() +
-                           ", or their codes " + std::to_string(JwwKind::First) + " to " +
-                           std::to_string(JwwKind::Last) + ")"};
+                           ", or their codes " + std::to_string(tovrek::JwwKind::First) + " to " +
+                           std::to_string(tovrek::JwwKind::Last) + ")"};
     return result;
 }
 

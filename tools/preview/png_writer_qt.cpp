@@ -437,7 +437,7 @@ bool sameShape(const Shape& a, const Shape& b) {
 void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     const Point at = v.toPicture(s.points[0]);
     const QPointF c(at.x, at.y);
-    if (s.kind == JwwKind::Point) {
+    if (s.kind == tovrek::JwwKind::Point) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(qcolour(s.colour));
         painter.drawEllipse(c, 2.0, 2.0);
@@ -445,7 +445,7 @@ void drawMark(QPainter& painter, const Shape& s, const Viewport& v) {
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(qcolour(s.colour), 1.5));
-    if (s.kind == JwwKind::Block) {
+    if (s.kind == tovrek::JwwKind::Block) {
         painter.drawRect(QRectF(c.x() - 4.0, c.y() - 4.0, 8.0, 8.0));
         return;
     }

@@ -174,7 +174,7 @@ private:
                 return;
             }
         }
-        lastShapeIsOpenLine_ = addPolyline(JwwKind::Line, colour, false, {a, b});
+        lastShapeIsOpenLine_ = addPolyline(tovrek::JwwKind::Line, colour, false, {a, b});
         lastCrvNo_ = r.CrvNo;
     }
 

@@ -271,7 +271,7 @@ private:
     // a fixed size in the picture, whatever the scale.
     void writeMark(const Shape& s, std::string_view colour) {
         const Point p = v_.toPicture(s.points[0]);
-        if (s.kind == JwwKind::Point) {
+        if (s.kind == tovrek::JwwKind::Point) {
             open("circle", s);
             attribute("cx", p.x);
             attribute("cy", p.y);
@@ -280,7 +280,7 @@ private:
             out_ += "/>\n";
             return;
         }
-        if (s.kind == JwwKind::Block) {
+        if (s.kind == tovrek::JwwKind::Block) {
             open("rect", s);
             attribute("x", p.x - kBlockSize);
             attribute("y", p.y - kBlockSize);

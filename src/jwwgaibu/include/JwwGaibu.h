@@ -47,7 +47,7 @@ struct TJwwEntAttr {
 };
 
 // Entity kind codes: the values of TJwwEntNo::yn, one for each entity table.
-namespace JwwKind {
+namespace tovrek::JwwKind {
 inline constexpr int Line = 1;                 // EntLine
 inline constexpr int Circle = 2;               // EntCirc
 inline constexpr int Arc = 3;                  // EntArc
@@ -65,11 +65,40 @@ inline constexpr int RingSolid1 = 14;          // EntSldO
 inline constexpr int RingSolid2 = 15;          // EntSldG
 inline constexpr int First = Line;
 inline constexpr int Last = RingSolid2;
+}  // namespace tovrek::JwwKind
+
+// The codes outside namespace tovrek, as the release before named them: kept for one release.
+namespace JwwKind {
+[[deprecated("use tovrek::JwwKind::Line")]] inline constexpr int Line = tovrek::JwwKind::Line;
+[[deprecated("use tovrek::JwwKind::Circle")]] inline constexpr int Circle = tovrek::JwwKind::Circle;
+[[deprecated("use tovrek::JwwKind::Arc")]] inline constexpr int Arc = tovrek::JwwKind::Arc;
+[[deprecated("use tovrek::JwwKind::Text")]] inline constexpr int Text = tovrek::JwwKind::Text;
+[[deprecated("use tovrek::JwwKind::Point")]] inline constexpr int Point = tovrek::JwwKind::Point;
+[[deprecated("use tovrek::JwwKind::Marker")]] inline constexpr int Marker = tovrek::JwwKind::Marker;
+[[deprecated("use tovrek::JwwKind::Dimension")]] inline constexpr int Dimension =
+    tovrek::JwwKind::Dimension;
+[[deprecated("use tovrek::JwwKind::Block")]] inline constexpr int Block = tovrek::JwwKind::Block;
+[[deprecated("use tovrek::JwwKind::LinearSolid")]] inline constexpr int LinearSolid =
+    tovrek::JwwKind::LinearSolid;
+[[deprecated("use tovrek::JwwKind::TriangleSolid")]] inline constexpr int TriangleSolid =
+    tovrek::JwwKind::TriangleSolid;
+[[deprecated("use tovrek::JwwKind::QuadrangleSolid")]] inline constexpr int QuadrangleSolid =
+    tovrek::JwwKind::QuadrangleSolid;
+[[deprecated("use tovrek::JwwKind::CircleSolid")]] inline constexpr int CircleSolid =
+    tovrek::JwwKind::CircleSolid;
+[[deprecated("use tovrek::JwwKind::CircumferenceSolid")]] inline constexpr int CircumferenceSolid =
+    tovrek::JwwKind::CircumferenceSolid;
+[[deprecated("use tovrek::JwwKind::RingSolid1")]] inline constexpr int RingSolid1 =
+    tovrek::JwwKind::RingSolid1;
+[[deprecated("use tovrek::JwwKind::RingSolid2")]] inline constexpr int RingSolid2 =
+    tovrek::JwwKind::RingSolid2;
+[[deprecated("use tovrek::JwwKind::First")]] inline constexpr int First = tovrek::JwwKind::First;
+[[deprecated("use tovrek::JwwKind::Last")]] inline constexpr int Last = tovrek::JwwKind::Last;
 }  // namespace JwwKind
 
 // One entry of the entity order index.
 struct TJwwEntNo {
-    int yn = 0;  // entity kind code JwwKind::First..JwwKind::Last
+    int yn = 0;  // entity kind code tovrek::JwwKind::First..Last
     int no = 0;  // 0-based position in the table of that kind
 };
 
