@@ -171,22 +171,33 @@ void placeUpright(const PixelBuffer& picture, const ImagePixels& image, const Pl
         placeTurned(picture, image, at, at.m11 * at.m22, firstX, endX, firstY, endY);
         return;
     }
-    // Per picture column: the first of its two image columns, and the second one's weight.
-    int column[kRowRoom];
-    std::uint16_t weight[kRowRoom];
-    for (int px = fromX; px < toX; ++px) {
-        const std::int64_t u = fromU + step * (px - fromX);
-        column[px - fromX] = static_cast<int>(u >> kFractionBits) - lowTexel;
-        weight[px - fromX] = static_cast<std::uint16_t>((u >> 8) & 0xFF);
+    // Per picture column: the first of its two image columns, and per pair of columns the
+    // second image column's weights, made once for every row.
+    const int pixels = toX - fromX;
+    int column[kRowRoom + 1];
+    Wide right[kRowRoom / 2 + 1];
+    for (int i = 0; i < pixels; i += 2) {
+        const int j = i + 1 < pixels ? i + 1 : i;
+        const std::int64_t u = fromU + step * i, w = fromU + step * j;
+        column[i] = static_cast<int>(u >> kFractionBits) - lowTexel;
+        column[i + 1] = static_cast<int>(w >> kFractionBits) - lowTexel;
+        const auto wi = static_cast<std::uint16_t>((u >> 8) & 0xFF);
+        const auto wj = static_cast<std::uint16_t>((w >> 8) & 0xFF);
+        right[i / 2] = Wide{wi, wi, wi, wi, wj, wj, wj, wj};
     }
     std::uint32_t mixed[kRowRoom + 2];
     const auto stride = static_cast<std::ptrdiff_t>(image.stride);
-    const int pixels = toX - fromX;
+    // Down the rows in 1/2^32 of an image pixel, so that stepping adds no error to see.
+    const auto fine = [](double value) {
+        return static_cast<std::int64_t>(std::clamp(std::floor(value * 0x1p32), -0x1p62, 0x1p62));
+    };
+    const std::int64_t stepDown = fine(stepV);
+    std::int64_t v = fine((firstY + 0.5 - at.dy) * stepV - 0.5) - stepDown;
     for (int py = firstY; py < endY; ++py) {
-        const std::int64_t v = fixedPoint((py + 0.5 - at.dy) * stepV - 0.5);
-        const std::int64_t y = v >> kFractionBits;
+        v += stepDown;
+        const std::int64_t y = v >> 32;
         if (y < 0 || y + 1 >= image.height) continue;
-        const auto wy = static_cast<std::uint16_t>((v >> (kFractionBits - 8)) & 0xFF);
+        const auto wy = static_cast<std::uint16_t>((v >> 24) & 0xFF);
         const Wide down = Wide{} + wy, up = 256 - down;
         const std::uint32_t* top = image.pixels + y * stride + lowTexel;
         const std::uint32_t* bottom = top + stride;
@@ -203,12 +214,11 @@ void placeUpright(const PixelBuffer& picture, const ImagePixels& image, const Pl
         std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(py) * picture.stride;
         for (int i = 0; i < pixels; i += 2) {
             const int j = i + 1 < pixels ? i + 1 : i;
-            const int c0 = column[i], c1 = column[j];
+            const int c0 = column[i], c1 = column[i + 1];
             const Wide a = widened(mixed[c0], mixed[c1]);
             const Wide b = widened(mixed[c0 + 1], mixed[c1 + 1]);
-            const Wide right{weight[i], weight[i], weight[i], weight[i],
-                             weight[j], weight[j], weight[j], weight[j]};
-            const Wide s = (a * (256 - right) + b * right) >> 8;
+            const Wide w = right[i / 2];
+            const Wide s = (a * (256 - w) + b * w) >> 8;
             const std::uint64_t source = narrowed(s);
             if (source == 0) continue;
             std::uint32_t* d = row + fromX + i;
