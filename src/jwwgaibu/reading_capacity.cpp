@@ -25,7 +25,7 @@ bool isBlank(char c) {
 }
 
 // Words of a line, up to 9 (no rule asks for more).
-int wordsIn(std::string_view line) {
+int wordsByBytes(std::string_view line) {
     int words = 0;
     bool inWord = false;
     for (const char c : line) {
@@ -39,6 +39,30 @@ int wordsIn(std::string_view line) {
     return words;
 }
 
+// The same; a line of at most 64 bytes whose bytes can be read up to readableEnd in
+// sixteen-byte steps is counted from a mask of its blanks, the words being the runs of
+// bytes that are no blank, without a step per byte.
+int wordsIn(std::string_view line, const char* readableEnd) {
+#if defined(__SSE2__)
+    const std::size_t n = line.size();
+    if (n <= 64 && static_cast<std::size_t>(readableEnd - line.data()) >= (n + 15) / 16 * 16) {
+        std::uint64_t blanks = 0;
+        for (std::size_t at = 0; at < n; at += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+            const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+            blanks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(blank))} << at;
+        }
+        const std::uint64_t inLine = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        const std::uint64_t word = ~blanks & inLine;
+        const int words = std::popcount(word & ~(word << 1));
+        return words < 9 ? words : 9;
+    }
+#endif
+    (void)readableEnd;
+    return wordsByBytes(line);
+}
+
 // "ch" ... "c2": the second characters of the text keywords, in kind order.
 constexpr std::string_view kTextSeconds = "hvsropktz2";
 static_assert(std::size(kTextKeywords) == kTextSeconds.size());
@@ -48,7 +72,8 @@ bool isTextKeyword(std::string_view word) {
 }
 
 // The kind a line stores, or 0; inDimension follows "msg" up to the record that ends it.
-int kindOfLine(std::string_view line, bool& inDimension) {
+// The bytes up to readableEnd, beyond the line's own, may be read.
+int kindOfLine(std::string_view line, bool& inDimension, const char* readableEnd) {
     std::size_t start = 0;
     while (start < line.size() && isBlank(line[start])) ++start;
     if (start == line.size()) return 0;
@@ -74,19 +99,21 @@ int kindOfLine(std::string_view line, bool& inDimension) {
     }
     int kind = 0;
     if (word == "ci") {
-        const int words = wordsIn(line);
+        const int words = wordsIn(line, readableEnd);
         kind = words == 4 ? tovrek::JwwKind::Circle : words >= 8 ? tovrek::JwwKind::Arc : 0;
     } else if (isTextKeyword(word)) {
         kind = inDimension && word == "cs" ? tovrek::JwwKind::Dimension : tovrek::JwwKind::Text;
     } else if (word == "pt") {
-        const int words = wordsIn(line);
+        const int words = wordsIn(line, readableEnd);
         kind = words == 3   ? tovrek::JwwKind::Point
                : words == 4 ? tovrek::JwwKind::Line
                : words >= 6 ? tovrek::JwwKind::Marker
                             : 0;
     } else if (word == "sl") {
-        const int words = wordsIn(line);
-        kind = words == 5   ? tovrek::JwwKind::LinearSolid
+        const int words = wordsIn(line, readableEnd);
+        // Of four words, no solid's rule takes it and the line rule does, as for "pt".
+        kind = words == 4   ? tovrek::JwwKind::Line
+               : words == 5 ? tovrek::JwwKind::LinearSolid
                : words == 7 ? tovrek::JwwKind::TriangleSolid
                : words >= 9 ? tovrek::JwwKind::QuadrangleSolid
                             : 0;
@@ -133,7 +160,8 @@ RecordCounts countRecordsAhead(std::string_view bytes) {
     const auto count = [&](std::size_t end) {
         std::string_view line = bytes.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        ++counts[static_cast<std::size_t>(kindOfLine(line, inDimension))];
+        ++counts[static_cast<std::size_t>(
+            kindOfLine(line, inDimension, bytes.data() + bytes.size()))];
         start = end + 1;
     };
     forEachLineFeed(bytes, count);

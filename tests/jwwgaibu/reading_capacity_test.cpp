@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,35 @@ TEST(ReadingCapacity, CountsTheRecordsTheReaderStores) {
             EXPECT_EQ(counts[kind.code], static_cast<std::size_t>(kind.count(d)))
                 << kind.name << " with line ends of " << end.size();
         });
+    }
+}
+
+TEST(ReadingCapacity, CountsTheWordsOfEveryLength) {
+    // The records whose kind hangs on their number of words, with 0 to 12 numbers after
+    // blanks and tabs of every run, short lines and lines of more than 64 bytes, at the end
+    // of the bytes and before others: as many as the reader stores. (Blanks after the
+    // last number, which the reader takes for one more empty field, are left out: the count
+    // is of words, a guess that only sizes the tables.)
+    std::mt19937 random(25);
+    static constexpr std::string_view kKeywords[] = {"ci", "pt", "sl"};
+    static constexpr std::string_view kBlanks[] = {" ", "\t", "  ", " \t "};
+    for (int round = 0; round < 2000; ++round) {
+        std::string line(kKeywords[random() % 3]);
+        const int numbers = static_cast<int>(random() % 13);
+        for (int k = 0; k < numbers; ++k) {
+            line += kBlanks[random() % 4];
+            line += std::to_string(random() % (round % 2 == 0 ? 10 : 1000000000));
+        }
+        TJGdata d;
+        TJGdataTestAccess::ReadTempLine(d, std::u16string(line.begin(), line.end()));
+        for (const std::string& bytes : {line, line + "\n", line + "\r\n1 2 3 4"}) {
+            const jwwgaibu::RecordCounts counts = jwwgaibu::countRecordsAhead(bytes);
+            const std::size_t lines = bytes.ends_with("1 2 3 4") ? 1 : 0;
+            // A solid may fold to one of fewer points, so the kinds are compared in all.
+            std::size_t counted = 0;
+            jwwgaibu::forEachKind([&](auto kind) { counted += counts[kind.code]; });
+            ASSERT_EQ(counted, static_cast<std::size_t>(d.EntN) + lines) << line;
+        }
     }
 }
 
