@@ -69,6 +69,14 @@ void queueCommand(TJGdata& data, std::u16string_view keyword, const double (&val
     queueEntry(data, line.text());
 }
 
+// Whether StripSpaces(text) is empty, without making it: every character is a control
+// character, a blank or an ideographic space.
+constexpr bool isBlankText(std::u16string_view text) {
+    for (const char16_t c : text)
+        if (c > u' ' && c != u'\u3000') return false;
+    return true;
+}
+
 using tovrek::hexText;  // layer numbers as "lg" and "ly" write them
 
 // Whether entry is the head of a text command as the text and dimension commands queue it:

@@ -117,7 +117,7 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 void TJGdata::S_Text(int no, double x1, double y1, double x2, double y2, const std::u16string& m) {
     if (!allFinite(x1, y1, x2, y2)) return;
     if (Geometry::nullVector(x2, y2)) return;
-    if (StripSpaces(m).empty()) return;
+    if (isBlankText(m)) return;
     queueTextHead(*this, textCommandKeyword(no), x1, y1, x2, y2);
     SendMem(m);
 }
@@ -127,13 +127,15 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
     if (!allFinite(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2)) return;
     if (Geometry::coincide(lx1, ly1, lx2, ly2)) return;
     if (Geometry::nullVector(tx2, ty2)) return;
-    const std::u16string text =
-        StripSpaces(m).empty() ? DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2)) : m;
     // The host takes a "cs" text right after "msg" and a plain line as that line's text.
     SendMem(u"msg");
     queueCommand(*this, u"", {lx1, ly1, lx2, ly2});
     queueTextHead(*this, u"cs", tx1, ty1, tx2, ty2);
-    SendMem(text);
+    if (isBlankText(m)) {
+        SendMem(DblToText(Geometry::roundedLength(lx1, ly1, lx2, ly2)));
+    } else {
+        SendMem(m);
+    }
 }
 
 // ---- Solids -------------------------------------------------------------------------------

@@ -349,17 +349,25 @@ class TableRelease {
 public:
     TableRelease(TJGdata& d, bool active, int entries) : d_(d), active_(active) {
         last_.fill(-1);
-        previous_.fill(-1);
-        increasing_.fill(true);
+        step_.fill(0);
         done_.fill(0);
         if (!active_) return;
+        std::array<int, tovrek::JwwKind::Last + 1> previous;  // the record named last
+        previous.fill(-1);
+        std::array<bool, tovrek::JwwKind::Last + 1> increasing;
+        increasing.fill(true);
         for (int i = 0; i < entries; ++i) {
             const TJwwEntNo& entry = d.EntNo[static_cast<std::size_t>(i)];
             if (entry.yn < tovrek::JwwKind::First || entry.yn > tovrek::JwwKind::Last) continue;
             last_[entry.yn] = i;
-            increasing_[entry.yn] = increasing_[entry.yn] && entry.no > previous_[entry.yn];
-            previous_[entry.yn] = entry.no;
+            increasing[entry.yn] = increasing[entry.yn] && entry.no > previous[entry.yn];
+            previous[entry.yn] = entry.no;
         }
+        jwwgaibu::forEachKind([&](auto k) {
+            using Record = typename decltype(k)::Record;
+            if (std::is_trivially_copyable_v<Record> && increasing[k.code])
+                step_[k.code] = kStepBytes / sizeof(Record);
+        });
     }
 
     // After the index entry at position i, naming record no of kind.
@@ -369,12 +377,11 @@ public:
         if (kind < tovrek::JwwKind::First || kind > tovrek::JwwKind::Last) return;
         if (last_[kind] == i) {
             jwwgaibu::withKind(kind, [this](auto k) { release(k.count(d_), k.table(d_)); });
-        } else if (increasing_[kind] && no >= 0) {
+        } else if (step_[kind] != 0 && no >= 0 &&
+                   static_cast<std::size_t>(no) + 1 >= done_[kind] + step_[kind]) {
             jwwgaibu::withKind(kind, [&](auto k) {
-                using Record = typename decltype(k)::Record;
-                if constexpr (std::is_trivially_copyable_v<Record>) {
+                if constexpr (std::is_trivially_copyable_v<typename decltype(k)::Record>)
                     releasePassed(k.table(d_), done_[kind], static_cast<std::size_t>(no) + 1);
-                }
             });
         }
     }
@@ -406,9 +413,9 @@ private:
 
     TJGdata& d_;
     bool active_;
-    std::array<int, tovrek::JwwKind::Last + 1> last_;      // the last index position of each kind
-    std::array<int, tovrek::JwwKind::Last + 1> previous_;  // while counting: the record named last
-    std::array<bool, tovrek::JwwKind::Last + 1> increasing_;
+    std::array<int, tovrek::JwwKind::Last + 1> last_;  // the last index position of each kind
+    // Records that make a step of memory, for the tables given back a part at a time; else 0.
+    std::array<std::size_t, tovrek::JwwKind::Last + 1> step_;
     std::array<std::size_t, tovrek::JwwKind::Last + 1> done_;  // records given back, from the first
     std::size_t indexDone_ = 0;                                // index entries given back
 };

@@ -574,6 +574,21 @@ bool appendPrintableAscii(std::u16string_view text, std::string& out) {
     const char16_t* from = text.data();
     std::size_t n = text.size();
     bool plain = true;
+#if defined(__SSE2__)
+    // Eight at a time: each unit tested (below 0x80 and not below 0x20) and packed to a byte.
+    const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i firstPrintable = _mm_set1_epi16(0x20);
+    for (; n >= 8; n -= 8, from += 8, to += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i high = _mm_and_si128(units, highBits);
+        // Units whose high bits are clear are below 0x80, so the signed comparison holds.
+        const __m128i bad = _mm_or_si128(
+            _mm_cmpeq_epi16(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_setzero_si128()),
+            _mm_cmplt_epi16(units, firstPrintable));
+        plain &= _mm_movemask_epi8(bad) == 0;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(units, units));
+    }
+#endif
     // The units of a word are in text order only on a little-endian machine.
     for (; std::endian::native == std::endian::little && n >= 4; n -= 4, from += 4, to += 4) {
         std::uint64_t units;
