@@ -36,17 +36,17 @@ tovrek::FileEncoding publicEncoding(TextEncoding encoding) {
 tovrek::SaveFailure failureOf(int systemError) {
     using jwwgaibu::platform::FileProblem;
     switch (jwwgaibu::platform::problemOf(systemError)) {
-        case FileProblem::notPermitted:
+        case FileProblem::NotPermitted:
             return tovrek::SaveFailure::NotPermitted;
-        case FileProblem::notAFile:
+        case FileProblem::NotAFile:
             return tovrek::SaveFailure::NotAFile;
-        case FileProblem::noSpace:
+        case FileProblem::NoSpace:
             return tovrek::SaveFailure::NoSpace;
-        case FileProblem::nameTooLong:
+        case FileProblem::NameTooLong:
             return tovrek::SaveFailure::NameTooLong;
-        case FileProblem::none:
-        case FileProblem::exists:
-        case FileProblem::other:
+        case FileProblem::None:
+        case FileProblem::Exists:
+        case FileProblem::Other:
             break;
     }
     return tovrek::SaveFailure::WriteError;

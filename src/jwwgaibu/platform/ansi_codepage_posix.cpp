@@ -161,17 +161,17 @@ public:
             const char byte = static_cast<char>(b);
             char16_t unit = 0;
             switch (ask(cd, &byte, 1, unit)) {
-                case Answer::one:
+                case Answer::One:
                     table->single_[b] = unit;
                     break;
-                case Answer::invalid:
+                case Answer::Invalid:
                     table->single_[b] = kReplacement;
                     break;
-                case Answer::incomplete:
+                case Answer::Incomplete:
                     table->leadIndex_[b] = static_cast<std::uint8_t>(leads.size() + 1);
                     leads.push_back(static_cast<unsigned char>(b));
                     break;
-                case Answer::unsupported:
+                case Answer::Unsupported:
                     return nullptr;
             }
         }
@@ -184,13 +184,13 @@ public:
                 const char pair[2] = {static_cast<char>(leads[l]), static_cast<char>(t)};
                 char16_t unit = 0;
                 switch (ask(cd, pair, 2, unit)) {
-                    case Answer::one:
+                    case Answer::One:
                         table->pairs_[l * 256 + static_cast<std::size_t>(t)] = unit;
                         break;
-                    case Answer::invalid:
+                    case Answer::Invalid:
                         break;
-                    case Answer::incomplete:
-                    case Answer::unsupported:
+                    case Answer::Incomplete:
+                    case Answer::Unsupported:
                         return nullptr;
                 }
             }
@@ -254,7 +254,7 @@ public:
 private:
     // U+FFFF is a noncharacter no code page maps to; it marks a rejected pair.
     static constexpr char16_t kNoPair = 0xFFFF;
-    enum class Answer { one, invalid, incomplete, unsupported };
+    enum class Answer { One, Invalid, Incomplete, Unsupported };
 
     // What iconv makes of exactly these bytes, from its initial state.
     static Answer ask(iconv_t cd, const char* bytes, std::size_t size, char16_t& unit) {
@@ -272,12 +272,12 @@ private:
         if (error == 0 && produced == 1 && consumed == size && units[0] != kNoPair &&
             !isHighSurrogate(units[0]) && !isLowSurrogate(units[0])) {
             unit = units[0];
-            return Answer::one;
+            return Answer::One;
         }
-        if (error == EILSEQ && consumed == 0 && produced == 0) return Answer::invalid;
+        if (error == EILSEQ && consumed == 0 && produced == 0) return Answer::Invalid;
         if (error == EINVAL && consumed == 0 && produced == 0 && size == 1)
-            return Answer::incomplete;
-        return Answer::unsupported;
+            return Answer::Incomplete;
+        return Answer::Unsupported;
     }
 
     std::array<char16_t, 256> single_{};

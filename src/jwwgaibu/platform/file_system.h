@@ -52,7 +52,7 @@ std::u16string resolveLinks(std::u16string_view path);
 
 // What a failed operation ran into, from the system's error code (errno, or GetLastError on
 // Windows).
-enum class FileProblem { none, exists, nameTooLong, notPermitted, noSpace, notAFile, other };
+enum class FileProblem { None, Exists, NameTooLong, NotPermitted, NoSpace, NotAFile, Other };
 FileProblem problemOf(int systemError);
 
 // A file's bytes in a buffer that is not cleared before they are read into it: each byte is

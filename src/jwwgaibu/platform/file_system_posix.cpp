@@ -38,24 +38,24 @@ int closeOnce(int fd) {
 FileProblem problemOf(int error) {
     switch (error) {
         case 0:
-            return FileProblem::none;
+            return FileProblem::None;
         case EEXIST:
-            return FileProblem::exists;
+            return FileProblem::Exists;
         case ENAMETOOLONG:
-            return FileProblem::nameTooLong;
+            return FileProblem::NameTooLong;
         case EACCES:
         case EPERM:
         case EROFS:
-            return FileProblem::notPermitted;
+            return FileProblem::NotPermitted;
         case ENOSPC:
         case EDQUOT:
         case EFBIG:
-            return FileProblem::noSpace;
+            return FileProblem::NoSpace;
         case EISDIR:
         case ENXIO:
-            return FileProblem::notAFile;
+            return FileProblem::NotAFile;
         default:
-            return FileProblem::other;
+            return FileProblem::Other;
     }
 }
 

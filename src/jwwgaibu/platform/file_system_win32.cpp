@@ -57,26 +57,26 @@ int lastError() {
 FileProblem problemOf(int error) {
     switch (static_cast<DWORD>(error)) {
         case 0:
-            return FileProblem::none;
+            return FileProblem::None;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS:
-            return FileProblem::exists;
+            return FileProblem::Exists;
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_BUFFER_OVERFLOW:
-            return FileProblem::nameTooLong;
+            return FileProblem::NameTooLong;
         case ERROR_ACCESS_DENIED:
         case ERROR_WRITE_PROTECT:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return FileProblem::notPermitted;
+            return FileProblem::NotPermitted;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-            return FileProblem::noSpace;
+            return FileProblem::NoSpace;
         case ERROR_DIRECTORY:
         case ERROR_BAD_FILE_TYPE:
-            return FileProblem::notAFile;
+            return FileProblem::NotAFile;
         default:
-            return FileProblem::other;
+            return FileProblem::Other;
     }
 }
 

@@ -451,9 +451,9 @@ bool ReplacingFile::openTemporary(std::u16string_view folder, std::u16string_vie
             temp_ += temporaryName(name, shortForm, random);
             if (file_.create(temp_, target_)) return true;
             const FileProblem problem = problemOf(file_.error());
-            if (problem == FileProblem::nameTooLong && !shortForm) {
+            if (problem == FileProblem::NameTooLong && !shortForm) {
                 shortForm = true;
-            } else if (problem != FileProblem::exists) {
+            } else if (problem != FileProblem::Exists) {
                 break;
             }
         }
