@@ -376,6 +376,12 @@ TEST(PlacedImages, MixAndBlendAsThePlainReading) {
         for (std::uint32_t& p : picture) p = 0xFF000000u | (random() & 0xFFFFFFu);
         const std::vector<std::uint32_t> before = picture;
         placeImage({picture.data(), 32, 24, 32}, {image.data(), width, height, width}, at);
+        if (round % 4 == 2) {  // the same placed by its corner
+            std::vector<std::uint32_t> byCorner = before;
+            placeImageAt({byCorner.data(), 32, 24, 32}, {image.data(), width, height, width},
+                         static_cast<int>(at.dx), static_cast<int>(at.dy));
+            ASSERT_EQ(byCorner, picture) << "round " << round;
+        }
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x) {
                 const std::size_t k = static_cast<std::size_t>(y) * 32 + x;

@@ -281,4 +281,11 @@ void placeImage(const PixelBuffer& picture, const ImagePixels& image, const Plac
         placeTurned(picture, image, at, det, firstX, endX, firstY, endY);
 }
 
+void placeImageAt(const PixelBuffer& picture, const ImagePixels& image, int x, int y) {
+    if (!image.pixels || image.width < 2 || image.height < 2) return;
+    if (x >= picture.width || y >= picture.height || x <= -image.width || y <= -image.height)
+        return;
+    placeWhole(picture, image, x, y);
+}
+
 }  // namespace tovrek::preview

@@ -33,4 +33,8 @@ struct ImagePixels {
 // the image to nothing.
 void placeImage(const PixelBuffer& picture, const ImagePixels& image, const Placement& at);
 
+// The same for an image moved by whole pixels, its corner at (x, y): each pixel that has a
+// right and a lower neighbour in the image blended over one picture pixel.
+void placeImageAt(const PixelBuffer& picture, const ImagePixels& image, int x, int y);
+
 }  // namespace tovrek::preview

@@ -123,6 +123,7 @@ private:
         double stretch = 1.0;
         int phase = 0;  // kPhases times the part of a pixel across, plus as much times down
         QImage image;
+        ImagePixels pixels;  // image's, asked of it once
     };
     struct TextImage {
         QImage image;   // the text unstretched, on a transparent ground, a blank pixel around
@@ -315,9 +316,12 @@ private:
         if (partX == kPhases) partX = 0, wholeX += 1.0;
         if (partY == kPhases) partY = 0, wholeY += 1.0;
         const int phase = partX * kPhases + partY;
-        const QImage* variant = nullptr;
+        const ImagePixels* variant = nullptr;
         for (const Variant& v : text.variants)
-            if (v.stretch == stretch && v.phase == phase) variant = &v.image;
+            if (v.phase == phase && v.stretch == stretch) {
+                variant = &v.pixels;
+                break;
+            }
         if (!variant) {
             if (text.variants.size() >= kMostVariants) text.variants.clear();
             // One pixel of room on every side, the first one blank.
@@ -328,10 +332,12 @@ private:
                 text.image.height() + 2);
             placeImage(bufferOf(image), pixelsOf(text.image), {stretch, 0.0, 0.0, 1.0, left, top});
             bytes_ += image.sizeInBytes();
-            text.variants.push_back({stretch, phase, std::move(image)});
-            variant = &text.variants.back().image;
+            const ImagePixels pixels = pixelsOf(image);
+            text.variants.push_back({stretch, phase, std::move(image), pixels});
+            variant = &text.variants.back().pixels;
         }
-        placeImage(picture_, pixelsOf(*variant), {1.0, 0.0, 0.0, 1.0, wholeX - 1.0, wholeY - 1.0});
+        placeImageAt(picture_, *variant, static_cast<int>(wholeX) - 1,
+                     static_cast<int>(wholeY) - 1);
     }
 
     // The glyphs placed straight into the picture, stretched together to the host's length.
