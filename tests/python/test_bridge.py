@@ -5,6 +5,7 @@ script through tovrek-cli.exe gives the same answer too."""
 
 import json
 import os
+import pathlib
 import shutil
 import subprocess
 import sys
@@ -375,6 +376,29 @@ def test_a_serve_process_that_dies_or_replies_garbage_is_named(tmp_path, monkeyp
         list(data.EntLine) if columns else data.CurCol
     assert "fake serve.py" in str(raised.value)
     data.close()
+
+
+ADDR_NO_RANDOMIZE = 0x0040000  # Linux's personality flag that setarch -R sets
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/personality")
+                    or subprocess.run(["setarch", os.uname().machine, "-R", "true"],
+                                      capture_output=True).returncode != 0,
+                    reason="needs Linux and setarch -R")
+def test_wine_is_started_with_its_addresses_not_randomised(tmp_path):
+    # Randomised, the Wine loader's heap now and then covers the page Wine needs for the
+    # shared user data, and Wine exits before the program starts: the stand-in for Wine
+    # shows the personality it was started with.
+    wine = tmp_path / "wine"
+    wine.write_text("#!/bin/sh\necho \"$@\"\ncat /proc/self/personality\n", encoding="utf-8")
+    wine.chmod(0o755)
+    done = subprocess.run([str(pathlib.Path(__file__).with_name("tovrek_cli_wine.sh")),
+                           "serve"], env={**os.environ, "WINE": str(wine),
+                                          "TOVREK_CLI_EXE": "C:/tovrek-cli.exe"},
+                          capture_output=True, text=True, check=True)
+    arguments, personality = done.stdout.splitlines()
+    assert arguments == "C:/tovrek-cli.exe serve"
+    assert int(personality, 16) & ADDR_NO_RANDOMIZE
 
 
 def test_a_missing_program_is_named(monkeypatch, tmp_path):
