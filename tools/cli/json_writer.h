@@ -13,6 +13,8 @@
 #include <string_view>        // keys and texts
 #include <vector>             // the nesting
 
+#include "json_short_decimal.h"  // the common numbers
+
 namespace tovrek::cli {
 
 class JsonWriter {
@@ -28,7 +30,7 @@ public:
     void key(std::string_view name) {
         char* at = beforeValue(room(separatorRoom() + name.size() + 4));
         *at++ = '"';
-        std::memcpy(at, name.data(), name.size());
+        copyShort(at, name);
         at += name.size();
         *at++ = '"';
         *at++ = ':';
@@ -45,8 +47,10 @@ public:
     void value(double v) {  // non-finite numbers as null
         if (!std::isfinite(v)) return beforeValueThen("null");
         char* const at = beforeValue(room(separatorRoom() + kNumberRoom));
-        // The shortest digits that read back, in nlohmann::json's notation ("30.0", "1e-05").
-        wrote(nlohmann::detail::to_chars(at, at + kNumberRoom, v));
+        // The shortest digits that read back, in nlohmann::json's notation ("30.0", "1e-05"):
+        // short decimals directly, the rest through nlohmann's own search.
+        char* const end = shortDecimalToChars(at, v);
+        wrote(end ? end : nlohmann::detail::to_chars(at, at + kNumberRoom, v));
     }
     void value(std::string_view utf8);
     void value(const char* utf8) { value(std::string_view(utf8)); }
@@ -69,6 +73,21 @@ private:
         return chunk_.data() + used_;
     }
     void makeRoom(std::size_t n);
+    // A copy of a few bytes without a call: two overlapping fixed-size copies.
+    static void copyShort(char* to, std::string_view from) {
+        const std::size_t n = from.size();
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, from.data(), 8);
+            std::memcpy(to + n - 8, from.data() + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from.data(), 4);
+            std::memcpy(to + n - 4, from.data() + n - 4, 4);
+        } else if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else {
+            std::memcpy(to, from.data(), n);
+        }
+    }
     void wrote(const char* end) { used_ = static_cast<std::size_t>(end - chunk_.data()); }
     // A line end and the indentation of the first levels, copied whole and cut after.
     static constexpr std::string_view kIndent = "\n                               ";
