@@ -194,8 +194,8 @@ class _Session:
 
     def view(self, name):
         """The whole table of records as the data holds it now (a _View)."""
-        view = self._tables.get(name)
-        if view is None or view.columns is None:
+        view = self.fresh_view(name)
+        if view is None:
             view = self.request({"get": name, "columns": True}, changes=False)
             if view.columns is not None:
                 self._tables[name] = view
@@ -481,13 +481,8 @@ class Record:
         if self._own is not None:
             self._fields_now()[name] = _own_value(self._fields_now()[name], value, name)
             return
-        fields = {name: _value(value)}
-        for outer in reversed(self._path):
-            fields = {outer: fields}
-        request = {"set": self._table, "fields": fields}
-        if self._index is not None:
-            request["index"] = self._index
-        self._session.request(request)
+        self._session.request(
+            _set_request(self._table, self._index, self._path, {name: _value(value)}))
 
     def copy(self):
         """A record of its own with this one's fields, as the compiled module's copy()."""
@@ -509,6 +504,16 @@ class Record:
 
     def __repr__(self):
         return f"Record({self._table}[{self._index}], {self._fields_now()})"
+
+
+def _set_request(table, index, path, fields):
+    """The request that sets the fields of the record at path within the table's entry at
+    index (None: the record the data holds alone)."""
+    for outer in reversed(path):
+        fields = {outer: fields}
+    if index is None:
+        return {"set": table, "fields": fields}
+    return {"set": table, "index": index, "fields": fields}
 
 
 def _own_value(current, value, name):
@@ -722,10 +727,7 @@ class _TableRecord(Record):
             line = f"{head}{index}{tail[0]}{_JSON_VALUE[letter](kept)}{tail[1]}"
             view.session.send(line.encode("utf-8"), (self._table, index, column, kept), view)
             return
-        fields = {name: _value(value)}
-        for outer in reversed(self._path):
-            fields = {outer: fields}
-        request = {"set": self._table, "index": index, "fields": fields}
+        request = _set_request(self._table, index, self._path, {name: _value(value)})
         if kept is _UNKNOWN:
             view.session.request(request)
         else:

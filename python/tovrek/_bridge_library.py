@@ -117,12 +117,7 @@ def copy_ent_attr(a1, a2):
     if a1._own is not None:
         a1._fields_now().update(fields)
         return
-    for outer in reversed(a1._path):
-        fields = {outer: fields}
-    request = {"set": a1._table, "fields": fields}
-    if a1._index is not None:
-        request["index"] = a1._index
-    a1._session.request(request)
+    a1._session.request(_bridge._set_request(a1._table, a1._index, a1._path, fields))
 
 
 # ---- The positions of one kind -------------------------------------------------------------
