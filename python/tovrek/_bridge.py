@@ -390,9 +390,7 @@ def _error(message):
         return RuntimeError(reason)
     if "must be an integer from" in reason or "holds nothing" in reason:
         return IndexError(reason)
-    if " must be " in reason or " takes " in reason:
-        return TypeError(reason)
-    if "has no field" in reason:
+    if " must be " in reason or " takes " in reason or "has no field" in reason:
         return TypeError(reason)
     return ValueError(reason)
 
@@ -875,13 +873,12 @@ class TableView:
             wanted = range(*key.indices(len(self)))
             if not wanted:
                 return []
+            low, stop = min(wanted[0], wanted[-1]), max(wanted[0], wanted[-1]) + 1
             if not self._records:
-                low = min(wanted[0], wanted[-1])
                 values = self._session.request({"get": self._name, "start": low,
-                                                "stop": max(wanted[0], wanted[-1]) + 1},
-                                               changes=False)
+                                                "stop": stop}, changes=False)
                 return [values[i - low] for i in wanted]
-            view = self._part(min(wanted[0], wanted[-1]), max(wanted[0], wanted[-1]) + 1)
+            view = self._part(low, stop)
             return [view.entry(view, i - view.start) for i in wanted]
         i = self._position(key)
         if not self._records:
