@@ -159,15 +159,14 @@ def main(argv=None):
     if args.command in ("summary", "dump"):
         return _report(args.command, args.IN)
     data = _read(args.IN)
+    dxf = _dxf()
     if args.command == "export-dxf":
-        dxf = _dxf()
         try:
             result = dxf.export(data, args.OUT, progress=_progress(dxf, "export"))
         except OSError as error:
             return _fail(f"cannot write {args.OUT}: {error.strerror or error}")
         print(f"written: {_counts(result.written)}; left out: {_counts(result.skipped)}")
     else:
-        dxf = _dxf()
         layers = None
         if args.layer is not None:
             target = tuple(args.layer)
