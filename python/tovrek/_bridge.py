@@ -486,7 +486,6 @@ class Record:
         """A record of its own with this one's fields, as the compiled module's copy()."""
         own = Record(self._session, self._table, None)
         object.__setattr__(own, "_own", _copy.deepcopy(self._fields_now()))
-        object.__setattr__(own, "kind_name", None)
         return own
 
     def __copy__(self):

@@ -80,18 +80,11 @@ class OwnRecord(_bridge.Record):
                 raise TypeError(f"{name} has no field '{key}'")
             fields[key] = _bridge._own_value(fields[key], value, key)
         object.__setattr__(self, "_own", fields)
-        object.__setattr__(self, "kind_name", None)
 
     def copy(self):
         twin = type(self)()
         object.__setattr__(twin, "_own", _copy.deepcopy(self._own))
         return twin
-
-    def __copy__(self):
-        return self.copy()
-
-    def __deepcopy__(self, memo):
-        return self.copy()
 
     def __repr__(self):
         return _text(type(self).__name__, self._own)
