@@ -126,15 +126,6 @@ TableView<T> viewOf(const py::object& self, std::string name, int kind,
     return TableView<T>{self, &self.cast<TJGdata&>(), elements, std::move(name), kind};
 }
 
-template <class T, std::size_t N>
-std::span<T> whole(std::array<T, N>& a) {
-    return {a.data(), N};
-}
-template <class T>
-std::span<T> whole(std::vector<T>& v) {
-    return {v.data(), v.size()};
-}
-
 std::string reprOf(TJGdata& d) {
     std::string s = "<ExchangeData";
     if (!d.ZumenFile.empty())
@@ -233,9 +224,9 @@ void bindExchangeData(py::module_& m) {
 
     // Tables of fixed length, read and written by position as in C++ (Mojisyu 1..10, RGB
     // 1..356, IPoints by point number 1..99: entry 0 is there but unused).
-#define TOVREK_WHOLE(f, T)                                                    \
-    cls.def_property_readonly(#f, [](const py::object& self) {                \
-        return viewOf<T>(self, #f, 0, [](TJGdata& d) { return whole(d.f); }); \
+#define TOVREK_WHOLE(f, T)                                                         \
+    cls.def_property_readonly(#f, [](const py::object& self) {                     \
+        return viewOf<T>(self, #f, 0, [](TJGdata& d) { return wholeTable(d.f); }); \
     })
     TOVREK_WHOLE(LGrpScale, double);
     TOVREK_WHOLE(Mojisyu, TJwwTextType);

@@ -116,11 +116,4 @@ inline void setPythonError() {
     }
 }
 
-// The valid part of a counted table: at most count elements, never beyond its length.
-template <class T>
-std::span<T> countedPart(std::vector<T>& table, int count) {
-    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    return {table.data(), n < table.size() ? n : table.size()};
-}
-
 }  // namespace tovrek::python

@@ -3,31 +3,14 @@
 // those of fixed length, the first count entries of the counted ones).
 #pragma once
 
-#include <array>        // tables of fixed length
-#include <cstddef>      // std::size_t
 #include <span>         // tables
 #include <type_traits>  // std::remove_cvref_t
-#include <vector>       // counted tables
 
 #include "JwwGaibu.h"
 #include "tovrek_data_fields.h"
 #include "tovrek_entity_kinds.h"
 
 namespace tovrek::cli {
-
-template <class T>
-std::span<T> countedPart(std::vector<T>& table, int count) {
-    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    return {table.data(), n < table.size() ? n : table.size()};
-}
-template <class T, std::size_t N>
-std::span<T> whole(std::array<T, N>& a) {
-    return {a.data(), N};
-}
-template <class T>
-std::span<T> whole(std::vector<T>& v) {
-    return {v.data(), v.size()};
-}
 
 // Calls fn(name, field) for every single field (a value or a record), then table(name, span)
 // for every table: whole for those of fixed length, the first count entries of the counted.
@@ -42,14 +25,14 @@ void forEachServedName(TJGdata& jg, Field&& field, Table&& table) {
     tovrek::forEachHeaderField(single);
     tovrek::forEachCurrentField(single);
     field("EntSunLine", jg.EntSunLine);
-    table("LGrpScale", whole(jg.LGrpScale));
-    table("Mojisyu", whole(jg.Mojisyu));
-    table("RGB", whole(jg.RGB));
-    table("IPoints", whole(jg.IPoints));
-    table("LGrpStat", whole(jg.LGrpStat));
-    table("LGrpName", whole(jg.LGrpName));
-    table("LayStat", whole(jg.LayStat));
-    table("LayName", whole(jg.LayName));
+    table("LGrpScale", wholeTable(jg.LGrpScale));
+    table("Mojisyu", wholeTable(jg.Mojisyu));
+    table("RGB", wholeTable(jg.RGB));
+    table("IPoints", wholeTable(jg.IPoints));
+    table("LGrpStat", wholeTable(jg.LGrpStat));
+    table("LGrpName", wholeTable(jg.LGrpName));
+    table("LayStat", wholeTable(jg.LayStat));
+    table("LayName", wholeTable(jg.LayName));
     table("EntNo", countedPart(jg.EntNo, jg.EntN));
     table("t_Mem", countedPart(jg.t_Mem, jg.t_MemN));
     table("t_PLine", countedPart(jg.t_PLine, jg.t_PLineN));

@@ -9,9 +9,32 @@
 //     });
 #pragma once
 
+#include <array>    // the tables of fixed length
+#include <cstddef>  // std::size_t
+#include <span>     // a table's valid part
+#include <vector>   // the counted tables
+
 #include "JwwGaibu.h"
 
 namespace tovrek {
+
+// The valid part of a counted table: its first count entries, never beyond its length and
+// none for a negative count (EntNo with EntN, t_Mem with t_MemN, each kind's table).
+template <class T>
+std::span<T> countedPart(std::vector<T>& table, int count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    return {table.data(), n < table.size() ? n : table.size()};
+}
+
+// The whole of a table that is not counted (LGrpScale, Mojisyu, the layer tables ...).
+template <class T, std::size_t N>
+std::span<T> wholeTable(std::array<T, N>& a) {
+    return {a.data(), N};
+}
+template <class T>
+std::span<T> wholeTable(std::vector<T>& v) {
+    return {v.data(), v.size()};
+}
 
 // Calls fn(name, member pointer) for every header field.
 template <class Fn>
