@@ -3,9 +3,6 @@
 
 #include "serve.h"
 
-#include <cmath>        // std::isfinite, std::trunc
-#include <cstdint>      // std::int64_t
-#include <limits>       // int range
 #include <new>          // std::bad_alloc
 #include <span>         // tables
 #include <stdexcept>    // std::length_error
@@ -14,6 +11,7 @@
 #include <vector>       // the tables' names
 
 #include "JwwGaibu.h"
+#include "call_values.h"  // accepts, valueOf, isInt
 #include "calls.h"
 #include "calls_document.h"  // parseJsonValue, shownValue, quotedName
 #include "serve_columns.h"
@@ -56,18 +54,6 @@ Reply toJson(const T& value) {
     }
 }
 
-bool fitsInt(const Json& v) {
-    if (!v.is_number()) return false;
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
-    if (v.is_number_integer()) {
-        const auto n = v.get<std::int64_t>();
-        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
-    }
-    const double d = v.get<double>();
-    return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int>::min() &&
-           d <= std::numeric_limits<int>::max();
-}
-
 // Stores value into target, or throws and leaves target as it was. A record takes an object
 // of any of its fields; the others keep their values.
 template <class T>
@@ -89,26 +75,16 @@ void assign(T& target, const Json& value, const std::string& what) {
             if (!found) throw RequestError{what + " has no field " + quotedName(key)};
         }
         target = std::move(copy);
-    } else if constexpr (std::is_same_v<T, std::u16string>) {
-        if (!value.is_string()) refuse("a string");
-        target = tovrek::utf8ToUtf16(value.get_ref<const std::string&>());
-    } else if constexpr (std::is_same_v<T, bool>) {
-        if (!value.is_boolean()) refuse("true or false");
-        target = value.get<bool>();
-    } else if constexpr (std::is_same_v<T, int>) {
-        if (!fitsInt(value)) refuse("an integer");
-        target = static_cast<int>(value.get<double>());
-    } else {
-        static_assert(std::is_same_v<T, double>);
-        if (!value.is_number() || !std::isfinite(value.get<double>())) refuse("a number");
-        target = value.get<double>();
+    } else {  // a value of the parameter types' kinds
+        if (!accepts<T>(value)) refuse(kindName<T>());
+        target = valueOf<T>(value);
     }
 }
 
 // ---- Fields and tables --------------------------------------------------------------------
 
 std::size_t checkedIndex(const Json& index, std::size_t size, const std::string& name) {
-    if (!fitsInt(index) || index.get<double>() < 0 || index.get<double>() >= double(size)) {
+    if (!isInt(index) || index.get<double>() < 0 || index.get<double>() >= double(size)) {
         if (size == 0) throw RequestError{name + " holds nothing, got index " + shownValue(index)};
         throw RequestError{"\"index\" must be an integer from 0 to " + std::to_string(size - 1) +
                            " (" + name + " holds " + std::to_string(size) + "), got " +
@@ -122,7 +98,7 @@ std::pair<std::size_t, std::size_t> checkedRange(const Json& request, std::size_
     const auto bound = [&](const char* key, std::size_t fallback) {
         if (!request.contains(key)) return fallback;
         const Json& v = request[key];
-        if (!fitsInt(v) || v.get<double>() < 0 || v.get<double>() > double(size))
+        if (!isInt(v) || v.get<double>() < 0 || v.get<double>() > double(size))
             throw RequestError{"\"" + std::string(key) + "\" must be an integer from 0 to " +
                                std::to_string(size) + ", got " + shownValue(v)};
         return static_cast<std::size_t>(v.get<double>());
