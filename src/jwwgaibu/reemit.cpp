@@ -462,8 +462,7 @@ void TJGdata::reemitInIndexOrder(bool release, int a1, int a2, int a3, int a4, i
 // The second pass writes the curves in curve-number order, each curve's lines in index
 // order. Instead of scanning the whole index once per curve number, the curve lines are
 // collected in the first pass and sorted by curve number, so the cost stays near linear.
-// Each line is handed the position just before the next line of its curve (or one past the
-// end of the index for the last), which is what the block continuation test looks at.
+// The lines of a curve are sent as one block, which ends after the curve's last line.
 void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int a5, int a6, int a7,
                                int a8) {
     const int n = usableEntries(*this);
@@ -528,15 +527,12 @@ void TJGdata::reemitCurvesLast(bool release, int a1, int a2, int a3, int a4, int
             open = 0;
             for (; k < curveLines.size() && curveLines[k].first == c; ++k) {
                 const bool last = k + 1 == curveLines.size() || curveLines[k + 1].first != c;
-                const int i = curveLines[k].second;
-                if (release) {
-                    // The next line of the curve follows it in the block, as below.
-                    sendLineOfBlock(*this, heldLines[static_cast<std::size_t>(i)], !last, open, a1,
-                                    a2, a3, a4, a5);
-                    continue;
-                }
-                const int p = last ? n + 1 : curveLines[k + 1].second - 1;
-                SendEntLineP(EntNo[static_cast<std::size_t>(i)].no, p, open, a1, a2, a3, a4, a5);
+                const auto i = static_cast<std::size_t>(curveLines[k].second);
+                // Found in the first pass, so the record is there.
+                const TJwwEntLine& line =
+                    release ? heldLines[i] : *kinds::Line::recordAt(*this, EntNo[i].no);
+                // The block goes on exactly while the next line is of the same curve.
+                sendLineOfBlock(*this, line, !last, open, a1, a2, a3, a4, a5);
             }
         }
     }
