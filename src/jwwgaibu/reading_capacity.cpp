@@ -5,8 +5,9 @@
 #include "reading_capacity.h"
 
 #include <array>
-#include <bit>       // std::countr_zero
+#include <bit>       // std::countr_zero, std::popcount
 #include <cstddef>   // std::size_t
+#include <cstdint>   // std::uint64_t masks of a short line
 #include <iterator>  // std::size
 #include <new>       // std::bad_alloc
 
@@ -132,8 +133,6 @@ int kindOfLine(std::string_view line, bool& inDimension, const char* readableEnd
     return kind;
 }
 
-}  // namespace
-
 // Calls f(position) for every LF of bytes, in order: sixteen bytes compared at once and the
 // LFs found taken from the bits of the result, instead of a search started for every line.
 template <class F>
@@ -152,6 +151,8 @@ void forEachLineFeed(std::string_view bytes, F&& f) {
     for (; at < n; ++at)
         if (data[at] == '\n') f(at);
 }
+
+}  // namespace
 
 RecordCounts countRecordsAhead(std::string_view bytes) {
     RecordCounts counts{};
