@@ -92,9 +92,9 @@ private:
 // alone and the fields are views into line; a line whose splitting drops characters inside
 // a field gets its fields' characters copied one after the other into text. Both buffers
 // keep their room, so a reader that reuses them allocates nothing per line once they have
-// grown. Returns the fields (count() 0 for a
-// line that holds nothing: empty, or separators only). When cut is given, it tells whether
-// the list was full with more of the line left to read.
+// grown. Returns the fields (count() 0 for a line that holds nothing: empty, or separators
+// only). When cut is given, it tells whether the list was full with more of the line left
+// to read.
 LineFields splitLineFields(std::u16string_view line, std::u16string& text,
                            std::vector<std::size_t>& bounds, bool* cut = nullptr);
 
